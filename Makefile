@@ -1,0 +1,50 @@
+# Thin front door: the real build lives in CMake (see CMakePresets.json).
+#   make play   build and run the game        (ARGS="--level 2" to pass options)
+#   make test   build and run the test suite
+#   make test-asan / make bench / make clean
+
+SHELL := /bin/bash
+JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
+ARGS  ?=
+BENCH_ARGS ?=
+
+.PHONY: all deps play build test test-asan build-asan bench build-release clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+# Configure a preset only when its build tree does not exist yet; after that
+# ninja re-runs CMake by itself whenever a CMakeLists.txt changes.
+build/%/build.ninja: | deps
+	cmake --preset $*
+
+build: deps build/dev/build.ninja
+	cmake --build --preset dev
+
+play: build
+	./build/dev/app/skyfist $(ARGS)
+
+test: build
+	ctest --preset dev -j$(JOBS) --output-on-failure
+
+build-asan: deps build/asan/build.ninja
+	cmake --build --preset asan
+
+test-asan: build-asan
+	ctest --preset asan -j$(JOBS) --output-on-failure
+
+build-release: deps build/release/build.ninja
+	cmake --build --preset release
+
+bench: build-release
+	@set -e; found=0; \
+	for b in build/release/bench/bench_*; do \
+	  [[ -f "$$b" && -x "$$b" ]] || continue; \
+	  found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); \
+	done; \
+	[[ $$found == 1 ]] || echo "no benchmarks built"
+
+clean:
+	rm -rf build

@@ -1,0 +1,270 @@
+#include "engine/scene/Engine.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Log.h"
+#include "engine/scene/RoutineRunner.h"
+#include "engine/scene/SceneFile.h"
+
+namespace engine {
+namespace {
+
+constexpr int kUpdate = 0, kFixed = 1, kLate = 2;
+constexpr std::uint8_t kBit[3] = {kHookUpdate, kHookFixed, kHookLate};
+
+void report(const char* hook, SceneComponent& c, const std::exception& e) {
+  log::error(std::string(hook) + " of " + c.displayName() + " failed: " + e.what());
+}
+
+}  // namespace
+
+Engine::Engine(EngineOptions options)
+    : options_(options),
+      clock_(options.headless ? std::unique_ptr<FrameClock>(new VirtualClock()) : std::unique_ptr<FrameClock>(new WallClock())),
+      routines_(std::make_unique<RoutineRunner>()) {
+  previous_ = current_;
+  current_ = this;
+  time_.targetFrameRate = options.targetFrameRate;
+  active_ = std::make_unique<Scene>("Untitled", -1);
+  persistent_ = std::make_unique<Scene>("Persistent", -1);
+}
+
+Engine::~Engine() {
+  // Tear scenes down while this engine is still current: components unregister from it.
+  for (auto& s : systems_)
+    if (active_) s->sceneUnloading(*active_);
+  active_->destroyAll();
+  persistent_->destroyAll();
+  Objects::runDeferredDestroys();
+  Objects::emptyGraveyard();
+  routines_.reset();
+  systems_.clear();
+  current_ = previous_;
+}
+
+Engine& Engine::current() {
+  if (!current_) throw std::logic_error("no engine is running");
+  return *current_;
+}
+
+// --- the frame ----------------------------------------------------------------------------------
+
+void Engine::frame() {
+  inFrame_ = true;
+
+  // 1. Clocks.
+  double real = clock_->nextFrameSeconds(time_.targetFrameRate);
+  if (time_.frameCount == 0) real = 0;
+  ++time_.frameCount;
+  time_.unscaledDeltaTime = static_cast<float>(real);
+  double scaled = std::min(real, static_cast<double>(time_.maximumDeltaTime)) * time_.timeScale;
+  time_.deltaTime = static_cast<float>(scaled);
+  time_.time += scaled;
+  time_.unscaledTime += real;
+
+  // 2. Start hooks.
+  runStarts();
+
+  // 3. Fixed steps.
+  runFixedSteps();
+
+  // 4. Input.
+  input_.readFrame(time_.frameCount);
+
+  // 5. Frame hooks.
+  runHooks(kUpdate);
+
+  // 6. Routines on frames and seconds, delayed calls.
+  routines_->resumeFrameWaits();
+
+  // 7. Late hooks.
+  runHooks(kLate);
+
+  // 8. Drawing.
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->draw();
+
+  // 9. End-of-frame routines.
+  routines_->resumeEndOfFrame();
+
+  // 10. Deferred destroys; nothing runs here, so destroyed objects can be freed.
+  Objects::runDeferredDestroys();
+  compactLists();
+  Objects::emptyGraveyard();
+
+  inFrame_ = false;
+
+  // 11. Scene load.
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    loadSceneNow(index);
+  }
+}
+
+void Engine::runFrames(int count) {
+  for (int i = 0; i < count; ++i) frame();
+}
+
+void Engine::runStarts() {
+  const std::size_t n = waitingStart_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    SceneComponent* c = waitingStart_[i];
+    if (!c || !c->isActiveAndEnabled()) continue;
+    waitingStart_[i] = nullptr;
+    c->waitingStart_ = false;
+    c->started_ = true;
+    for (int h = 0; h < 3; ++h)
+      if (c->hooks_ & kBit[h]) {
+        c->loopIndex_[h] = static_cast<std::int32_t>(hookLists_[h].size());
+        hookLists_[h].push_back(c);
+      }
+    try {
+      c->start();
+    } catch (const std::exception& e) {
+      report("start", *c, e);
+    }
+  }
+  // Keep the ones still waiting (inactive or disabled) in their order, then those added meanwhile.
+  waitingStart_.erase(std::remove(waitingStart_.begin(), waitingStart_.end(), nullptr), waitingStart_.end());
+}
+
+void Engine::runFixedSteps() {
+  fixedAccumulator_ += time_.deltaTime;
+  const double step = time_.fixedDeltaTime;
+  while (fixedAccumulator_ + 1e-9 >= step) {
+    fixedAccumulator_ -= step;
+    time_.fixedTime += step;
+    time_.inFixedStep = true;
+    runHooks(kFixed);
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep(static_cast<float>(step));
+    time_.inFixedStep = false;
+  }
+}
+
+void Engine::runHooks(int which) {
+  auto& list = hookLists_[which];
+  const std::size_t n = list.size();  // components started during the walk wait for the next one
+  for (std::size_t i = 0; i < n; ++i) {
+    SceneComponent* c = list[i];
+    if (!c || !c->enabled_ || !c->node_->activeInHierarchy()) continue;
+    try {
+      switch (which) {
+        case kUpdate: c->update(); break;
+        case kFixed: c->fixedUpdate(); break;
+        default: c->lateUpdate(); break;
+      }
+    } catch (const std::exception& e) {
+      report(which == kUpdate ? "update" : which == kFixed ? "fixedUpdate" : "lateUpdate", *c, e);
+    }
+  }
+}
+
+void Engine::componentAdded(SceneComponent& c) {
+  c.waitingStart_ = true;
+  waitingStart_.push_back(&c);
+  ++liveCount_;
+}
+
+void Engine::componentRemoved(SceneComponent& c) {
+  if (c.waitingStart_) {
+    auto it = std::find(waitingStart_.begin(), waitingStart_.end(), &c);
+    if (it != waitingStart_.end()) *it = nullptr;
+    c.waitingStart_ = false;
+  }
+  for (int h = 0; h < 3; ++h)
+    if (c.loopIndex_[h] >= 0) {
+      hookLists_[h][static_cast<std::size_t>(c.loopIndex_[h])] = nullptr;
+      c.loopIndex_[h] = -1;
+      listsDirty_ = true;
+    }
+  --liveCount_;
+}
+
+void Engine::compactLists() {
+  if (!listsDirty_) return;
+  listsDirty_ = false;
+  for (int h = 0; h < 3; ++h) {
+    auto& list = hookLists_[h];
+    std::size_t out = 0;
+    for (SceneComponent* c : list)
+      if (c) {
+        c->loopIndex_[h] = static_cast<std::int32_t>(out);
+        list[out++] = c;
+      }
+    list.resize(out);
+  }
+  waitingStart_.erase(std::remove(waitingStart_.begin(), waitingStart_.end(), nullptr), waitingStart_.end());
+}
+
+// --- scenes -------------------------------------------------------------------------------------
+
+void Engine::loadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+               std::to_string(buildList_.size()) + " scenes");
+    return;
+  }
+  if (inFrame_) pendingLoad_ = buildIndex;
+  else loadSceneNow(buildIndex);
+}
+
+std::unique_ptr<Scene> Engine::buildScene(int buildIndex, std::string* error) {
+  const SceneSource& src = buildList_[static_cast<std::size_t>(buildIndex)];
+  auto scene = std::make_unique<Scene>(src.name, buildIndex);
+  try {
+    if (!src.file.empty()) {
+      scene->setFile(src.file);
+      scenefile::loadFile(*scene, src.file);
+    } else if (src.build) {
+      src.build(*scene);
+    }
+  } catch (const std::exception& e) {
+    *error = e.what();
+    return nullptr;
+  }
+  return scene;
+}
+
+bool Engine::loadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
+    log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+               std::to_string(buildList_.size()) + " scenes");
+    return false;
+  }
+  std::string error;
+  std::unique_ptr<Scene> next = buildScene(buildIndex, &error);
+  if (!next) {
+    log::error("Scene " + std::to_string(buildIndex) + " couldn't be loaded: " + error);
+    return false;
+  }
+  replaceActiveScene(std::move(next));
+  return true;
+}
+
+void Engine::replaceActiveScene(std::unique_ptr<Scene> next) {
+  for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneUnloading(*active_);
+  std::unique_ptr<Scene> old = std::move(active_);
+  active_ = std::move(next);
+  old->destroyAll();
+  old.reset();
+  Objects::runDeferredDestroys();
+  compactLists();
+  if (!inFrame_) Objects::emptyGraveyard();
+  ++sceneLoads_;
+}
+
+void Engine::keepAcrossLoads(SceneNode& node) {
+  if (&node.scene() == persistent_.get()) return;
+  SceneNode& root = node.root();
+  auto self = root.detachFromOwner();
+  root.moveToScene(*persistent_);
+  root.adoptInto(nullptr, std::move(self), -1);
+}
+
+SceneNode* Engine::findNode(std::string_view name) const {
+  if (SceneNode* n = active_->findActive(name)) return n;
+  return persistent_->findActive(name);
+}
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#pragma once
+// How each field type is written to and read from a scene file. Included by Reflection.h.
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Object.h"
+#include "engine/math/Color.h"
+#include "engine/math/Curve.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec.h"
+#include "engine/scene/WiredEvent.h"
+
+namespace engine {
+
+using Json = nlohmann::json;
+class SceneComponent;
+class TypeInfo;
+template <class T>
+class TypeBuilder;
+
+template <class S, class = void>
+struct HasDescribeStruct : std::false_type {};
+template <class S>
+struct HasDescribeStruct<S, std::void_t<decltype(S::describe(std::declval<TypeBuilder<S>&>()))>>
+    : std::true_type {};
+
+/// A scene file was refused: which file, where in it, and what is wrong.
+class SceneFileError : public std::runtime_error {
+ public:
+  SceneFileError(std::string file, std::string place, std::string reason);
+  const std::string& file() const { return file_; }
+  const std::string& place() const { return place_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_, place_, reason_;
+};
+
+/// A path to a file under the assets folder. Scene files refuse paths that leave it.
+struct AssetPath {
+  std::string path;
+  bool empty() const { return path.empty(); }
+  bool operator==(const AssetPath&) const = default;
+};
+
+/// State of one save: assigns file ids to the objects being written.
+class SaveContext {
+ public:
+  /// Objects inside the part being saved get file ids; others are written by engine id when
+  /// `allowExternal` (cloning), or as null.
+  explicit SaveContext(bool allowExternal) : allowExternal_(allowExternal) {}
+  void assign(const Object& object, std::int64_t fileId) { ids_[&object] = fileId; }
+  std::int64_t fileIdOf(const Object& object) const;
+  Json refTo(const Object* object) const;
+
+ private:
+  std::unordered_map<const Object*, std::int64_t> ids_;
+  bool allowExternal_;
+};
+
+/// State of one load: the objects by file id and the place being read, for error messages.
+class LoadContext {
+ public:
+  explicit LoadContext(std::string file) : file_(std::move(file)) {}
+  void assign(std::int64_t fileId, Object& object);
+  Object* objectWithFileId(std::int64_t fileId) const;
+  /// Resolves {"ref": id} (an object of this file) or {"oid": id} (a live engine object).
+  Object* resolve(const Json& value);
+
+  /// Pushes a step of the place (field name or index) for messages; pop() takes it off.
+  void push(std::string step) { place_.push_back(std::move(step)); }
+  void pop() { place_.pop_back(); }
+  std::string place() const;
+  const std::string& file() const { return file_; }
+  [[noreturn]] void fail(const std::string& reason) const;
+  /// Refuses values whose JSON type is not `expected` ("a number", ...).
+  void expect(bool ok, const char* expected, const Json& got) const;
+
+ private:
+  std::string file_;
+  std::vector<std::string> place_;
+  std::unordered_map<std::int64_t, Object*> objects_;
+};
+
+// --- scalar types -------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+  static Json save(const bool& v, SaveContext&) { return v; }
+  static void load(bool& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_boolean(), "true or false", j);
+    v = j.get<bool>();
+  }
+};
+
+template <class I>
+struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  static Json save(const I& v, SaveContext&) { return v; }
+  static void load(I& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_number_integer(), "an integer", j);
+    auto wide = j.get<long long>();
+    if (wide < static_cast<long long>(std::numeric_limits<I>::min()) ||
+        (wide > 0 && static_cast<unsigned long long>(wide) > std::numeric_limits<I>::max()))
+      c.fail("the integer " + std::to_string(wide) + " is out of range");
+    v = static_cast<I>(wide);
+  }
+};
+
+template <class E>
+struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  using U = std::underlying_type_t<E>;
+  static Json save(const E& v, SaveContext&) { return static_cast<long long>(v); }
+  static void load(E& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
+    v = static_cast<E>(j.get<U>());
+  }
+};
+
+template <class F>
+struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  static Json save(const F& v, SaveContext&) { return v; }
+  static void load(F& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_number(), "a number", j);
+    double d = j.get<double>();
+    if (!std::isfinite(d)) c.fail("the number is not finite");
+    v = static_cast<F>(d);
+  }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static Json save(const std::string& v, SaveContext&) { return v; }
+  static void load(std::string& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_string(), "a string", j);
+    v = j.get<std::string>();
+  }
+};
+
+template <>
+struct FieldCodec<AssetPath> {
+  static Json save(const AssetPath& v, SaveContext&) { return v.path; }
+  static void load(AssetPath& v, const Json& j, LoadContext& c);
+};
+
+// --- math types: arrays of numbers -------------------------------------------------------------
+
+/// Reads a fixed-size array of finite numbers.
+void loadNumbers(const Json& j, LoadContext& c, float* out, int count);
+
+template <>
+struct FieldCodec<Vec2> {
+  static Json save(const Vec2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+  static void load(Vec2& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 2); }
+};
+template <>
+struct FieldCodec<Vec3> {
+  static Json save(const Vec3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static void load(Vec3& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 3); }
+};
+template <>
+struct FieldCodec<Vec4> {
+  static Json save(const Vec4& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static void load(Vec4& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 4); }
+};
+template <>
+struct FieldCodec<Quat> {
+  // Written as [x, y, z, w]; a file may also give Euler degrees [x, y, z].
+  static Json save(const Quat& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static void load(Quat& v, const Json& j, LoadContext& c);
+};
+template <>
+struct FieldCodec<Rgba> {
+  static Json save(const Rgba& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static void load(Rgba& v, const Json& j, LoadContext& c);  // [r,g,b] or [r,g,b,a]
+};
+template <>
+struct FieldCodec<Rgba8> {
+  static Json save(const Rgba8& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static void load(Rgba8& v, const Json& j, LoadContext& c);
+};
+template <>
+struct FieldCodec<Curve> {
+  // [[time, value, inTangent, outTangent, inWeight, outWeight, weightedMode], ...]; the last
+  // three may be left out.
+  static Json save(const Curve& v, SaveContext&);
+  static void load(Curve& v, const Json& j, LoadContext& c);
+};
+
+// --- references and events ----------------------------------------------------------------------
+
+/// Names a C++ type for messages ("a SceneNode", "a Hand").
+std::string describeRefType(const std::type_info& type);
+
+template <class T>
+struct FieldCodec<Ref<T>> {
+  static Json save(const Ref<T>& v, SaveContext& c) { return c.refTo(v.tryGet()); }
+  static void load(Ref<T>& v, const Json& j, LoadContext& c) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    Object* o = c.resolve(j);
+    T* t = dynamic_cast<T*>(o);
+    if (!t)
+      c.fail("the reference points at " + std::string(o->typeName()) + " '" + o->displayName() +
+             "', expected " + describeRefType(typeid(T)));
+    v = t;
+  }
+};
+
+template <>
+struct FieldCodec<WiredEvent> {
+  // [{"target": {"ref": id}, "method": "Name"}, ...]
+  static Json save(const WiredEvent& v, SaveContext& c);
+  static void load(WiredEvent& v, const Json& j, LoadContext& c);
+};
+
+// --- containers and described structs -----------------------------------------------------------
+
+template <class E>
+struct FieldCodec<std::vector<E>> {
+  static Json save(const std::vector<E>& v, SaveContext& c) {
+    Json a = Json::array();
+    for (const E& e : v) a.push_back(FieldCodec<E>::save(e, c));
+    return a;
+  }
+  static void load(std::vector<E>& v, const Json& j, LoadContext& c) {
+    c.expect(j.is_array(), "an array", j);
+    std::vector<E> out(j.size());
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      c.push(std::to_string(i));
+      FieldCodec<E>::load(out[i], j[i], c);
+      c.pop();
+    }
+    v = std::move(out);
+  }
+};
+
+/// The declared fields of a plain struct S with `static void describe(TypeBuilder<S>&)`.
+template <class S>
+const TypeInfo& structInfo();
+
+template <class S>
+struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
+                                      HasDescribeStruct<S>::value>> {
+  static Json save(const S& v, SaveContext& c);
+  static void load(S& v, const Json& j, LoadContext& c);
+};
+
+}  // namespace engine

@@ -1,0 +1,275 @@
+#include "engine/scene/Reflection.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/scene/SceneComponent.h"
+
+namespace engine {
+namespace {
+
+struct Registry {
+  std::vector<std::unique_ptr<TypeInfo>> types;
+  std::unordered_map<std::string, TypeInfo*> byName;
+  std::unordered_map<std::type_index, TypeInfo*> byType;
+};
+
+Registry& registry() {
+  static Registry* r = new Registry();
+  return *r;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::findMethod(std::string_view n) const {
+  for (const auto& m : methods)
+    if (m.name == n) return &m;
+  return nullptr;
+}
+
+TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
+  Registry& r = registry();
+  TypeInfo& ref = *info;
+  r.byName[ref.name] = &ref;
+  r.byType[ref.type] = &ref;
+  r.types.push_back(std::move(info));
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::find(std::string_view name) {
+  auto it = registry().byName.find(std::string(name));
+  return it == registry().byName.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::find(std::type_index type) {
+  auto it = registry().byType.find(type);
+  return it == registry().byType.end() ? nullptr : it->second;
+}
+
+const TypeInfo* TypeRegistry::of(const SceneComponent& component) {
+  return find(std::type_index(typeid(component)));
+}
+
+std::vector<const TypeInfo*> TypeRegistry::all() {
+  std::vector<const TypeInfo*> out;
+  for (const auto& t : registry().types) out.push_back(t.get());
+  return out;
+}
+
+// --- contexts -----------------------------------------------------------------------------------
+
+SceneFileError::SceneFileError(std::string file, std::string place, std::string reason)
+    : std::runtime_error(file + ": " + (place.empty() ? "" : place + ": ") + reason),
+      file_(std::move(file)),
+      place_(std::move(place)),
+      reason_(std::move(reason)) {}
+
+std::int64_t SaveContext::fileIdOf(const Object& object) const {
+  auto it = ids_.find(&object);
+  return it == ids_.end() ? 0 : it->second;
+}
+
+Json SaveContext::refTo(const Object* object) const {
+  if (object == nullptr || object->isDestroyed()) return nullptr;
+  if (std::int64_t id = fileIdOf(*object)) return Json{{"ref", id}};
+  if (allowExternal_) return Json{{"oid", object->id()}};
+  return nullptr;  // a reference leaving the saved part cannot be written
+}
+
+void LoadContext::assign(std::int64_t fileId, Object& object) {
+  if (!objects_.emplace(fileId, &object).second) fail("the id " + std::to_string(fileId) + " is used twice");
+}
+
+Object* LoadContext::objectWithFileId(std::int64_t fileId) const {
+  auto it = objects_.find(fileId);
+  return it == objects_.end() ? nullptr : it->second;
+}
+
+Object* LoadContext::resolve(const Json& value) {
+  if (value.is_object() && value.size() == 1 && value.contains("ref") && value["ref"].is_number_integer()) {
+    auto id = value["ref"].get<std::int64_t>();
+    Object* o = objectWithFileId(id);
+    if (!o) fail("dangling reference: no node or component has the id " + std::to_string(id));
+    return o;
+  }
+  if (value.is_object() && value.size() == 1 && value.contains("oid") && value["oid"].is_number_integer()) {
+    Object* o = Object::find(value["oid"].get<ObjectId>());
+    if (!o) fail("dangling reference: the object " + value["oid"].dump() + " no longer exists");
+    return o;
+  }
+  fail("expected a reference {\"ref\": id} or null, got " + value.dump());
+}
+
+std::string LoadContext::place() const {
+  std::string out;
+  for (const auto& s : place_) out += "/" + s;
+  return out;
+}
+
+void LoadContext::fail(const std::string& reason) const { throw SceneFileError(file_, place(), reason); }
+
+void LoadContext::expect(bool ok, const char* expected, const Json& got) const {
+  if (ok) return;
+  std::string shown = got.dump();
+  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
+  fail(std::string("wrong type: expected ") + expected + ", got " + shown);
+}
+
+// --- codecs -------------------------------------------------------------------------------------
+
+void loadNumbers(const Json& j, LoadContext& c, float* out, int count) {
+  c.expect(j.is_array() && static_cast<int>(j.size()) == count,
+           (std::string("an array of ") + std::to_string(count) + " numbers").c_str(), j);
+  float tmp[4];
+  for (int i = 0; i < count; ++i) {
+    c.expect(j[i].is_number(), "a number", j[i]);
+    double d = j[i].get<double>();
+    if (!std::isfinite(d)) c.fail("the number is not finite");
+    tmp[i] = static_cast<float>(d);
+  }
+  for (int i = 0; i < count; ++i) out[i] = tmp[i];
+}
+
+void FieldCodec<AssetPath>::load(AssetPath& v, const Json& j, LoadContext& c) {
+  c.expect(j.is_string(), "a path string", j);
+  std::string p = j.get<std::string>();
+  if (!p.empty()) {
+    std::string why;
+    if (!paths::resolveAsset(p, &why)) c.fail("the path \"" + p + "\" is refused: " + why);
+  }
+  v.path = std::move(p);
+}
+
+void FieldCodec<Quat>::load(Quat& v, const Json& j, LoadContext& c) {
+  if (j.is_array() && j.size() == 3) {
+    Vec3 e;
+    loadNumbers(j, c, &e.x, 3);
+    v = Quat::fromEuler(e);
+    return;
+  }
+  float q[4];
+  loadNumbers(j, c, q, 4);
+  Quat r{q[0], q[1], q[2], q[3]};
+  float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
+  if (n < 1e-6f) c.fail("the rotation quaternion has zero length");
+  v = Quat{r.x / n, r.y / n, r.z / n, r.w / n};
+}
+
+void FieldCodec<Rgba>::load(Rgba& v, const Json& j, LoadContext& c) {
+  float f[4] = {0, 0, 0, 1};
+  if (j.is_array() && j.size() == 3)
+    loadNumbers(j, c, f, 3);
+  else
+    loadNumbers(j, c, f, 4);
+  v = Rgba{f[0], f[1], f[2], f[3]};
+}
+
+void FieldCodec<Rgba8>::load(Rgba8& v, const Json& j, LoadContext& c) {
+  c.expect(j.is_array() && j.size() == 4, "an array of 4 integers 0..255", j);
+  std::uint8_t b[4];
+  for (int i = 0; i < 4; ++i) {
+    c.expect(j[i].is_number_integer() && j[i].get<int>() >= 0 && j[i].get<int>() <= 255, "an integer 0..255", j[i]);
+    b[i] = static_cast<std::uint8_t>(j[i].get<int>());
+  }
+  v = Rgba8{b[0], b[1], b[2], b[3]};
+}
+
+Json FieldCodec<Curve>::save(const Curve& v, SaveContext&) {
+  Json a = Json::array();
+  for (const Keyframe& k : v.keys())
+    a.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent, k.inWeight, k.outWeight,
+                             static_cast<int>(k.weightedMode)}));
+  return a;
+}
+
+void FieldCodec<Curve>::load(Curve& v, const Json& j, LoadContext& c) {
+  c.expect(j.is_array(), "an array of keys [time, value, inTangent, outTangent, ...]", j);
+  std::vector<Keyframe> keys;
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    c.push(std::to_string(i));
+    const Json& k = j[i];
+    c.expect(k.is_array() && k.size() >= 2 && k.size() <= 7, "a key [time, value, inTangent, outTangent, inWeight, outWeight, weightedMode]", k);
+    float f[6] = {0, 0, 0, 0, 1.0f / 3, 1.0f / 3};
+    for (std::size_t n = 0; n < k.size() && n < 6; ++n) {
+      c.expect(k[n].is_number(), "a number", k[n]);
+      f[n] = k[n].get<float>();  // tangents may be infinite only through code, not files
+    }
+    Keyframe key;
+    key.time = f[0];
+    key.value = f[1];
+    key.inTangent = f[2];
+    key.outTangent = f[3];
+    key.inWeight = f[4];
+    key.outWeight = f[5];
+    if (k.size() == 7) {
+      c.expect(k[6].is_number_integer() && k[6].get<int>() >= 0 && k[6].get<int>() <= 3, "a weighted mode 0..3", k[6]);
+      key.weightedMode = static_cast<WeightedMode>(k[6].get<int>());
+    }
+    keys.push_back(key);
+    c.pop();
+  }
+  v = Curve(std::move(keys));
+}
+
+std::string describeRefType(const std::type_info& type) {
+  if (const TypeInfo* t = TypeRegistry::find(std::type_index(type))) return "a " + t->name;
+  if (type == typeid(SceneNode)) return "a SceneNode";
+  if (type == typeid(SceneComponent)) return "a component";
+  return "an object of another type";
+}
+
+Json FieldCodec<WiredEvent>::save(const WiredEvent& v, SaveContext& c) {
+  Json a = Json::array();
+  for (const auto& w : v.wires()) a.push_back(Json{{"target", c.refTo(w.target.tryGet())}, {"method", w.method}});
+  return a;
+}
+
+void FieldCodec<WiredEvent>::load(WiredEvent& v, const Json& j, LoadContext& c) {
+  c.expect(j.is_array(), "an array of {\"target\": {\"ref\": id}, \"method\": name}", j);
+  v.wires().clear();
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    c.push(std::to_string(i));
+    const Json& w = j[i];
+    c.expect(w.is_object() && w.contains("target") && w.contains("method") && w["method"].is_string(),
+             "{\"target\": {\"ref\": id}, \"method\": name}", w);
+    c.push("target");
+    Object* o = c.resolve(w["target"]);
+    auto* comp = dynamic_cast<SceneComponent*>(o);
+    if (!comp) c.fail("an event target must be a component, got " + std::string(o->typeName()));
+    c.pop();
+    std::string method = w["method"].get<std::string>();
+    const TypeInfo* t = TypeRegistry::of(*comp);
+    if (!t || !t->findMethod(method)) {
+      c.push("method");
+      c.fail("the component " + std::string(comp->typeName()) + " has no method \"" + method + "\"");
+    }
+    v.wire(*comp, method);
+    c.pop();
+  }
+}
+
+Json saveFields(const TypeInfo& type, const void* owner, SaveContext& ctx) {
+  Json o = Json::object();
+  for (const auto& f : type.fields) o[f.name] = f.save(owner, ctx);
+  return o;
+}
+
+void loadFields(const TypeInfo& type, void* owner, const Json& object, LoadContext& ctx) {
+  ctx.expect(object.is_object(), "an object of fields", object);
+  for (auto it = object.begin(); it != object.end(); ++it) {
+    ctx.push(it.key());
+    const FieldInfo* f = type.findField(it.key());
+    if (!f) ctx.fail("unknown field \"" + it.key() + "\"" + (type.name.empty() ? "" : " of " + type.name));
+    f->load(owner, it.value(), ctx);
+    ctx.pop();
+  }
+}
+
+}  // namespace engine

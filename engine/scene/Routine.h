@@ -1,0 +1,135 @@
+#pragma once
+// Resumable routines on C++20 coroutines.
+//
+//   Routine blink(Light& l) {
+//     WaitForSeconds half{0.5f};          // a wait object may be awaited again and again
+//     for (;;) { l.toggle(); co_await half; }
+//   }
+//   component.startRoutine(blink(light));  // runs at once up to the first wait
+//
+// Waits (see Engine.h for where in the frame each resumes):
+//   co_await NextFrame{};                  one frame: the routine step of the next frame
+//   co_await EndOfFrame{};                 the end of the current frame (after drawing)
+//   co_await WaitForSeconds{s};            game time (scaled) has advanced by s, at least a frame
+//   co_await WaitForSecondsRealtime{s};    real time (unscaled) has advanced by s, at least a frame
+//   co_await handle;                       another routine has finished
+//
+// A routine belongs to its host component and dies with it: the coroutine frame is destroyed
+// (never resumed again), also when the host is destroyed from inside the routine itself.
+
+#include <coroutine>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class SceneComponent;
+class RoutineRunner;
+
+namespace detail {
+
+/// Shared state of one routine: the coroutine frame, its host and where it waits.
+struct RoutineState {
+  std::coroutine_handle<> frame;
+  Ref<SceneComponent> host;
+  bool running = false;    // inside resume()
+  bool finished = false;   // ran to its end or was stopped
+  bool stopRequested = false;
+  std::exception_ptr error;
+  std::vector<std::shared_ptr<RoutineState>> awaiters;  // routines waiting for this one to end
+
+  RoutineState() = default;
+  RoutineState(const RoutineState&) = delete;
+  ~RoutineState();
+  void destroyFrame();
+};
+
+}  // namespace detail
+
+/// The handle of a started routine: lets the owner test, await or stop it.
+class RoutineHandle {
+ public:
+  RoutineHandle() = default;
+  explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s) : state_(std::move(s)) {}
+  bool valid() const { return state_ != nullptr; }
+  bool finished() const { return !state_ || state_->finished; }  ///< ended, stopped or never ran
+  bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
+  const std::shared_ptr<detail::RoutineState>& state() const { return state_; }
+
+  // Awaiting a handle waits until that routine has finished.
+  bool await_ready() const noexcept { return finished(); }
+  void await_suspend(std::coroutine_handle<> self);
+  void await_resume() const noexcept {}
+
+ private:
+  std::shared_ptr<detail::RoutineState> state_;
+};
+
+/// The return type of routine bodies. Created suspended; startRoutine runs it.
+class Routine {
+ public:
+  struct promise_type {
+    std::shared_ptr<detail::RoutineState> state = std::make_shared<detail::RoutineState>();
+
+    Routine get_return_object() {
+      state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
+      return Routine(state);
+    }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    struct FinalAwaiter {
+      bool await_ready() noexcept { return false; }
+      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_resume() noexcept {}
+    };
+    FinalAwaiter final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception() { state->error = std::current_exception(); }
+  };
+
+  Routine() = default;
+  Routine(Routine&&) noexcept = default;
+  Routine& operator=(Routine&& other) noexcept;
+  Routine(const Routine&) = delete;
+  ~Routine();
+  bool valid() const { return state_ != nullptr; }
+  std::shared_ptr<detail::RoutineState> release() { return std::move(state_); }
+
+ private:
+  explicit Routine(std::shared_ptr<detail::RoutineState> s) : state_(std::move(s)) {}
+  std::shared_ptr<detail::RoutineState> state_;  // owns the frame until started
+};
+
+/// Wait one frame.
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const;
+  void await_resume() const noexcept {}
+};
+
+/// Wait until the end of the current frame.
+struct EndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const;
+  void await_resume() const noexcept {}
+};
+
+/// Wait a number of seconds of game time. Reusable: each await waits the full length.
+struct WaitForSeconds {
+  float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const;
+  void await_resume() const noexcept {}
+};
+
+/// Wait a number of seconds of real (unscaled) time. Reusable.
+struct WaitForSecondsRealtime {
+  float seconds = 0;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(std::coroutine_handle<> h) const;
+  void await_resume() const noexcept {}
+};
+
+}  // namespace engine

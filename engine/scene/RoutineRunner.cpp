@@ -1,0 +1,206 @@
+#include "engine/scene/RoutineRunner.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneComponent.h"
+
+namespace engine {
+namespace {
+
+TimeState& clocks() { return Engine::current().time(); }
+
+}  // namespace
+
+RoutineHandle RoutineRunner::start(SceneComponent& host, Routine routine) {
+  std::shared_ptr<detail::RoutineState> s = routine.release();
+  if (!s) return {};
+  s->host = Ref<SceneComponent>(host);
+  RoutineHandle handle(s);
+  host.routines_.push_back(handle);
+  resume(s);
+  return handle;
+}
+
+void RoutineRunner::resume(const std::shared_ptr<detail::RoutineState>& s) {
+  if (s->finished || !s->frame) return;
+  std::shared_ptr<detail::RoutineState> keep = s;  // the frame may drop the last other holder
+  keep->running = true;
+  keep->frame.resume();
+  keep->running = false;
+  if (keep->error) {
+    std::string what = "unknown error";
+    try {
+      std::rethrow_exception(keep->error);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    keep->error = nullptr;
+    log::error("Routine on " + (keep->host ? keep->host->displayName() : std::string("a destroyed component")) +
+               " failed: " + what);
+    keep->finished = true;
+  }
+  if (keep->finished || keep->stopRequested) finish(keep);
+}
+
+void RoutineRunner::finish(const std::shared_ptr<detail::RoutineState>& s) {
+  s->finished = true;
+  if (!s->frame) return;  // already finished and freed
+  if (s->running) {
+    s->stopRequested = true;  // freed when its resume() returns
+    return;
+  }
+  s->destroyFrame();
+  forgetFromHost(s);
+  // Routines that waited for this one go on now.
+  std::vector<std::shared_ptr<detail::RoutineState>> waiting;
+  waiting.swap(s->awaiters);
+  for (auto& w : waiting) resume(w);
+}
+
+void RoutineRunner::forgetFromHost(const std::shared_ptr<detail::RoutineState>& s) {
+  SceneComponent* host = s->host.tryGet();
+  if (!host) return;
+  auto& list = host->routines_;
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->state() == s) {
+      list.erase(it);
+      return;
+    }
+}
+
+void RoutineRunner::stop(const RoutineHandle& handle) {
+  if (!handle.valid() || handle.state()->finished) return;
+  finish(handle.state());
+}
+
+void RoutineRunner::waitFrame(std::shared_ptr<detail::RoutineState> s) {
+  frameWaits_.push_back({std::move(s), 0, clocks().frameCount, Kind::Frame});
+}
+
+void RoutineRunner::waitEndOfFrame(std::shared_ptr<detail::RoutineState> s) {
+  endWaits_.push_back({std::move(s), 0, clocks().frameCount, Kind::EndOfFrame});
+}
+
+void RoutineRunner::waitSeconds(std::shared_ptr<detail::RoutineState> s, float seconds, bool realtime) {
+  const TimeState& t = clocks();
+  double now = realtime ? t.unscaledTime : t.time;
+  frameWaits_.push_back({std::move(s), now + seconds, t.frameCount, realtime ? Kind::RealSeconds : Kind::GameSeconds});
+}
+
+void RoutineRunner::waitRoutine(std::shared_ptr<detail::RoutineState> s, const std::shared_ptr<detail::RoutineState>& on) {
+  if (!on || on->finished) {
+    // Already over: go on at the next frame rather than re-entering the body from inside itself.
+    waitFrame(std::move(s));
+    return;
+  }
+  on->awaiters.push_back(std::move(s));
+}
+
+void RoutineRunner::resumeFrameWaits() {
+  const TimeState& t = clocks();
+  const std::int64_t frame = t.frameCount;
+  // Only the waits present at the start of this step are looked at; waits begun while resuming
+  // go to the end of the list and are due on a later frame.
+  const std::size_t n = frameWaits_.size();
+  std::size_t resumed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Waiting& w = frameWaits_[i];
+    if (!w.state) continue;
+    if (w.state->finished) {
+      w.state.reset();
+      ++resumed;
+      continue;
+    }
+    bool due = w.sinceFrame < frame &&
+               (w.kind == Kind::Frame || (w.kind == Kind::GameSeconds ? t.time >= w.deadline : t.unscaledTime >= w.deadline));
+    if (!due) continue;
+    std::shared_ptr<detail::RoutineState> s = std::move(w.state);  // `w` may move: the list grows
+    ++resumed;
+    resume(s);
+  }
+  if (resumed) {
+    frameWaits_.erase(std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
+                      frameWaits_.end());
+  }
+
+  // Delayed method calls.
+  const std::size_t m = invokes_.size();
+  bool anyDone = false;
+  for (std::size_t i = 0; i < m; ++i) {
+    if (invokes_[i].cancelled) continue;
+    if (!(invokes_[i].sinceFrame < frame && t.time >= invokes_[i].due)) continue;
+    SceneComponent* host = invokes_[i].host.tryGet();
+    std::string method = invokes_[i].method;
+    if (invokes_[i].repeat > 0) {
+      invokes_[i].due += invokes_[i].repeat;
+    } else {
+      invokes_[i].cancelled = true;
+      anyDone = true;
+    }
+    if (!host) {
+      invokes_[i].cancelled = true;
+      anyDone = true;
+      continue;
+    }
+    // A delayed call also runs on a disabled component; only a destroyed host cancels it.
+    const TypeInfo* type = TypeRegistry::of(*host);
+    const MethodInfo* mi = type ? type->findMethod(method) : nullptr;
+    if (!mi) {
+      log::error("Trying to invoke method " + std::string(host->typeName()) + "." + method + " which does not exist.");
+      continue;
+    }
+    try {
+      mi->call(type->fromComponent(host));
+    } catch (const std::exception& e) {
+      log::error("Delayed call " + std::string(host->typeName()) + "." + method + " failed: " + e.what());
+    }
+  }
+  if (anyDone) {
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const Invocation& v) { return v.cancelled; }),
+                   invokes_.end());
+  }
+}
+
+void RoutineRunner::resumeEndOfFrame() {
+  const std::size_t n = endWaits_.size();
+  std::size_t resumed = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    Waiting& w = endWaits_[i];
+    if (!w.state) continue;
+    // Waits begun in this step (by routines resumed here) lie past `n`: they belong to the next frame.
+    if (w.state->finished) {
+      w.state.reset();
+      ++resumed;
+      continue;
+    }
+    std::shared_ptr<detail::RoutineState> s = std::move(w.state);
+    ++resumed;
+    resume(s);
+  }
+  if (resumed) {
+    endWaits_.erase(std::remove_if(endWaits_.begin(), endWaits_.end(), [](const Waiting& w) { return !w.state; }),
+                    endWaits_.end());
+  }
+}
+
+void RoutineRunner::invoke(SceneComponent& host, std::string_view method, float seconds, float repeat) {
+  const TimeState& t = clocks();
+  invokes_.push_back({Ref<SceneComponent>(host), std::string(method), t.time + (seconds > 0 ? seconds : 0), repeat, t.frameCount, false});
+}
+
+void RoutineRunner::cancelInvokes(const SceneComponent& host, std::string_view method) {
+  for (auto& v : invokes_)
+    if (v.host.tryGet() == &host && (method.empty() || v.method == method)) v.cancelled = true;
+}
+
+bool RoutineRunner::isInvoking(const SceneComponent& host, std::string_view method) const {
+  for (const auto& v : invokes_)
+    if (!v.cancelled && v.host.tryGet() == &host && (method.empty() || v.method == method)) return true;
+  return false;
+}
+
+}  // namespace engine

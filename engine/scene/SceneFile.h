@@ -1,0 +1,50 @@
+#pragma once
+// Scene files: JSON documents holding nodes, their components, the values of the components'
+// declared fields, and references between them.
+//
+//   {
+//     "name": "Level 1",
+//     "settings": { "targetFrameRate": 60, "fixedDeltaTime": 0.02 },
+//     "nodes": [
+//       { "id": 1, "name": "Door", "tag": "Untagged", "layer": 0, "active": true,
+//         "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "id": 2, "type": "Door", "enabled": true,
+//                           "fields": { "speed": 2, "hinge": {"ref": 3} } } ],
+//         "children": [ { "id": 3, "name": "Hinge" } ] }
+//     ]
+//   }
+//
+// Every member but "name" of a node is optional. "rotation" is Euler degrees [x, y, z] or a
+// quaternion [x, y, z, w]. Ids are unique in the file; {"ref": id} points at a node or component.
+// A bad file is refused with a SceneFileError naming the file, the place in it (a JSON path such
+// as /nodes/0/components/1/fields/speed) and the problem; nothing of it is left in the scene.
+
+#include <filesystem>
+#include <string>
+
+#include "engine/scene/Reflection.h"
+#include "engine/scene/Scene.h"
+
+namespace engine::scenefile {
+
+/// Loads a scene file into `scene` (adding its nodes at the root). Throws SceneFileError.
+void loadFile(Scene& scene, const std::filesystem::path& file);
+/// Loads a parsed document; `fileName` is used in messages. Throws SceneFileError.
+void load(Scene& scene, const Json& document, const std::string& fileName);
+/// Parses JSON text, turning a syntax error into a SceneFileError with line and column.
+Json parse(const std::string& text, const std::string& fileName);
+
+/// Writes the whole scene as a document that load() reads back.
+Json save(const Scene& scene);
+/// Writes the scene to a file (pretty-printed, written to a temporary file then renamed).
+void saveFile(const Scene& scene, const std::filesystem::path& file);
+
+/// Clones `original` and everything below it under `parent` (null = the original's scene root).
+/// References inside the copied part point at the copies; references outside stay as they are.
+/// The copy keeps the original's local transform relative to the new parent unless
+/// `worldPositionStays`, in which case it keeps the original's world transform.
+SceneNode& instantiate(const SceneNode& original, SceneNode* parent = nullptr, bool worldPositionStays = false);
+/// Clones and places the copy at a world position and rotation.
+SceneNode& instantiate(const SceneNode& original, Vec3 position, Quat rotation, SceneNode* parent = nullptr);
+
+}  // namespace engine::scenefile

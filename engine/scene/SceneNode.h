@@ -1,0 +1,189 @@
+#pragma once
+// A node of the scene graph: identity (name, tag, layer), activity, transform, hierarchy and
+// the components attached to it.
+//
+// Transform rules: local position / rotation / scale relative to the parent; world values derived
+// through the parent chain on demand. Euler angles are degrees, applied z, then x, then y, and are
+// always derived from the rotation (never remembered as set). Re-parenting keeps the world
+// position, rotation and scale unless asked not to.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Quat.h"
+#include "engine/math/Vec.h"
+
+namespace engine {
+
+class Scene;
+class SceneComponent;
+template <class T>
+constexpr std::uint8_t hookMaskOf();
+
+enum class Space { World, Self };
+
+class SceneNode final : public Object {
+ public:
+  static constexpr int kLayerCount = 32;
+
+  ~SceneNode() override;
+  const char* typeName() const override { return "SceneNode"; }
+  std::string displayName() const override { return name_; }
+
+  // --- identity -------------------------------------------------------------------------------
+  const std::string& name() const { return name_; }              ///< the node's name
+  void setName(std::string name) { name_ = std::move(name); }   ///< renames the node
+  const std::string& tag() const { return tag_; }                ///< "Untagged" by default
+  void setTag(std::string tag) { tag_ = std::move(tag); }       ///< sets the tag
+  bool compareTag(std::string_view tag) const { return tag_ == tag; }  ///< tag equality
+  int layer() const { return layer_; }                           ///< 0..31
+  void setLayer(int layer);                                      ///< throws std::out_of_range outside 0..31
+  std::string path() const;                                      ///< "Root/Child/Node", for messages
+  Scene& scene() const { return *scene_; }                       ///< the scene that holds the node
+
+  // --- activity -------------------------------------------------------------------------------
+  bool activeSelf() const { return activeSelf_; }                ///< the node's own flag
+  bool activeInHierarchy() const { return activeInHierarchy_; }  ///< own flag and all parents'
+  void setActive(bool active);                                   ///< (de)activates; hooks follow
+
+  // --- local transform ------------------------------------------------------------------------
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p);
+  Quat localRotation() const { return localRotation_; }
+  void setLocalRotation(Quat q);
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s);
+  Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
+  void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
+
+  // --- world transform ------------------------------------------------------------------------
+  Vec3 position() const;                 ///< world position
+  void setPosition(Vec3 p);              ///< sets the world position
+  Quat rotation() const;                 ///< world rotation
+  void setRotation(Quat q);              ///< sets the world rotation
+  Vec3 eulerAngles() const { return rotation().toEuler(); }  ///< world Euler angles, degrees
+  void setEulerAngles(Vec3 degrees) { setRotation(Quat::fromEuler(degrees)); }
+  Vec3 lossyScale() const;               ///< world scale (product of local scales)
+  Vec3 forward() const { return rotation() * Vec3::forward(); }
+  Vec3 right() const { return rotation() * Vec3::right(); }
+  Vec3 up() const { return rotation() * Vec3::up(); }
+  void setForward(Vec3 direction) { setRotation(Quat::lookRotation(direction)); }
+
+  void translate(Vec3 delta, Space space = Space::Self);    ///< moves by delta
+  void rotate(Vec3 eulerDegrees, Space space = Space::Self);  ///< rotates by Euler angles
+  void lookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());  ///< turns forward towards a point
+
+  Vec3 transformPoint(Vec3 local) const;         ///< local point -> world
+  Vec3 inverseTransformPoint(Vec3 world) const;  ///< world point -> local
+  Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+  Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
+
+  /// Bumped on every transform or hierarchy change anywhere; cheap "did anything move" test.
+  static std::uint64_t transformEpoch() { return transformEpoch_; }
+
+  // --- hierarchy ------------------------------------------------------------------------------
+  SceneNode* parent() const { return parent_; }
+  /// Re-parents (null = scene root). Keeps the world transform when worldPositionStays.
+  void setParent(SceneNode* parent, bool worldPositionStays = true);
+  int childCount() const { return static_cast<int>(children_.size()); }
+  SceneNode& child(int index) const;  ///< throws std::out_of_range
+  int siblingIndex() const;
+  void setSiblingIndex(int index);
+  bool isChildOf(const SceneNode& ancestor) const;  ///< true for itself too
+  /// Child by name, or by a path "a/b/c" below this node; includes inactive nodes.
+  SceneNode* findChild(std::string_view pathOrName) const;
+  SceneNode& root();
+
+  // --- components -----------------------------------------------------------------------------
+  /// Adds a component of type T (constructed with args) and returns it.
+  template <class T, class... Args>
+  T& addComponent(Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *owned;
+    setHooks(ref, hookMaskOf<T>());
+    attach(std::move(owned));
+    return ref;
+  }
+  /// Adds a component created elsewhere (scene loading by type name).
+  SceneComponent& addComponent(std::unique_ptr<SceneComponent> component);
+
+  template <class T>
+  T* getComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+    return out;
+  }
+  /// First T on this node or below it (depth first); inactive nodes only when asked.
+  template <class T>
+  T* getComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (const auto& ch : children_)
+      if (T* t = ch->template getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    collectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <class T>
+  T* getComponentInParent() const {
+    for (const SceneNode* n = this; n; n = n->parent_)
+      if (T* t = n->getComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<SceneComponent>>& components() const { return components_; }
+  const std::vector<std::unique_ptr<SceneNode>>& children() const { return children_; }
+
+ protected:
+  void teardown() override;
+
+ private:
+  friend class Scene;
+  friend class SceneComponent;
+  friend class Engine;
+  SceneNode(Scene& scene, std::string name);
+
+  void attach(std::unique_ptr<SceneComponent> component);
+  static void setHooks(SceneComponent& c, std::uint8_t mask);
+  void refreshActive(bool parentActive);
+  std::unique_ptr<SceneNode> detachFromOwner();
+  void adoptInto(SceneNode* parent, std::unique_ptr<SceneNode> self, int index);
+  void moveToScene(Scene& scene);
+  void touched() { ++transformEpoch_; }
+  template <class T>
+  void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (const auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
+  }
+
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+  Scene* scene_;
+  SceneNode* parent_ = nullptr;
+  std::vector<std::unique_ptr<SceneNode>> children_;
+  std::vector<std::unique_ptr<SceneComponent>> components_;
+
+  static inline std::uint64_t transformEpoch_ = 0;
+};
+
+}  // namespace engine
