@@ -142,21 +142,32 @@ void Engine::runFixedSteps() {
   }
 }
 
-void Engine::runHooks(int which) {
-  auto& list = hookLists_[which];
+namespace {
+
+// One loop per hook so that the call is direct in the loop body. `notifiedEnabled_` is true
+// exactly while the component is enabled on an active node: one load on memory the call touches
+// anyway, instead of a walk to the node.
+template <void (SceneComponent::*Hook)()>
+void walk(const std::vector<SceneComponent*>& list, const char* name) {
   const std::size_t n = list.size();  // components started during the walk wait for the next one
   for (std::size_t i = 0; i < n; ++i) {
     SceneComponent* c = list[i];
-    if (!c || !c->enabled_ || !c->node_->activeInHierarchy()) continue;
+    if (!c || !SceneComponentAccess::runnable(*c)) continue;
     try {
-      switch (which) {
-        case kUpdate: c->update(); break;
-        case kFixed: c->fixedUpdate(); break;
-        default: c->lateUpdate(); break;
-      }
+      (c->*Hook)();
     } catch (const std::exception& e) {
-      report(which == kUpdate ? "update" : which == kFixed ? "fixedUpdate" : "lateUpdate", *c, e);
+      report(name, *c, e);
     }
+  }
+}
+
+}  // namespace
+
+void Engine::runHooks(int which) {
+  switch (which) {
+    case kUpdate: walk<&SceneComponent::update>(hookLists_[kUpdate], "update"); break;
+    case kFixed: walk<&SceneComponent::fixedUpdate>(hookLists_[kFixed], "fixedUpdate"); break;
+    default: walk<&SceneComponent::lateUpdate>(hookLists_[kLate], "lateUpdate"); break;
   }
 }
 

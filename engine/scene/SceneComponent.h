@@ -18,6 +18,11 @@ struct Collision;
 class Gizmos;
 class TypeInfo;
 
+/// Frame-loop access to a component's run state.
+struct SceneComponentAccess {
+  static bool runnable(const SceneComponent& c);
+};
+
 /// Which per-step hooks a component type overrides; the frame loop lists it only for those.
 enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, kHookAll = 7 };
 
@@ -86,6 +91,7 @@ class SceneComponent : public Object {
   friend class SceneNode;
   friend class Engine;
   friend class RoutineRunner;
+  friend struct SceneComponentAccess;
 
  public:
   /// Sets the hook mask (done by addComponent<T> and by registered factories).
@@ -110,6 +116,8 @@ class SceneComponent : public Object {
 #include "engine/scene/SceneNode.h"
 
 namespace engine {
+inline bool SceneComponentAccess::runnable(const SceneComponent& c) { return c.notifiedEnabled_; }
+
 template <class T>
 T* SceneComponent::getComponent() const {
   return node_->getComponent<T>();

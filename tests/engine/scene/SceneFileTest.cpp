@@ -1,0 +1,163 @@
+// Scene files: a round trip, cloning a template with its inner references remapped, and each
+// kind of bad file refused with the file, the place and the reason.
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneFile.h"
+
+using namespace engine;
+
+namespace {
+
+struct Waypoint {
+  Vec3 at;
+  float wait = 0;
+  static void describe(TypeBuilder<Waypoint>& t) { t.field("at", &Waypoint::at).field("wait", &Waypoint::wait); }
+};
+
+struct Patrol : SceneComponent {
+  float speed = 1;
+  int laps = 0;
+  bool loop = false;
+  std::string label;
+  Rgba tint = Rgba::white();
+  Curve ease;
+  Ref<SceneNode> target;
+  Ref<Patrol> partner;
+  std::vector<Waypoint> route;
+  AssetPath sound;
+  WiredEvent arrived;
+  int pings = 0;
+  void Ping() { ++pings; }
+  static void describe(TypeBuilder<Patrol>& t) {
+    t.field("speed", &Patrol::speed).field("laps", &Patrol::laps).field("loop", &Patrol::loop)
+        .field("label", &Patrol::label).field("tint", &Patrol::tint).field("ease", &Patrol::ease)
+        .field("target", &Patrol::target).field("partner", &Patrol::partner).field("route", &Patrol::route)
+        .field("sound", &Patrol::sound).field("arrived", &Patrol::arrived).method("Ping", &Patrol::Ping);
+  }
+};
+
+const char* const kScene = R"({
+  "name": "Test",
+  "nodes": [
+    { "id": 1, "name": "Guard", "tag": "Character", "layer": 11, "position": [1, 2, 3], "rotation": [0, 90, 0],
+      "components": [ { "id": 2, "type": "Patrol", "fields": {
+          "speed": 2.5, "laps": 3, "loop": true, "label": "north", "tint": [1, 0, 0],
+          "ease": [[0, 0, 0, 0], [1, 1, 0, 0]],
+          "target": {"ref": 3}, "partner": {"ref": 5},
+          "route": [ {"at": [0, 0, 1], "wait": 0.5}, {"at": [4, 0, 1]} ],
+          "arrived": [ {"target": {"ref": 5}, "method": "Ping"} ] } } ],
+      "children": [ { "id": 3, "name": "Eyes", "active": false } ] },
+    { "id": 4, "name": "Other", "components": [ { "id": 5, "type": "Patrol" } ] }
+  ]
+})";
+
+struct SceneFileTest : ::testing::Test {
+  Engine eng;
+  void SetUp() override { TypeRegistry::add<Patrol>("Patrol"); }
+  void loadText(const std::string& text, const char* file = "test.json") {
+    scenefile::load(eng.activeScene(), scenefile::parse(text, file), file);
+  }
+};
+
+}  // namespace
+
+TEST_F(SceneFileTest, LoadsNodesComponentsFieldsAndReferences) {
+  loadText(kScene);
+  Scene& s = eng.activeScene();
+  SceneNode* guard = s.findActive("Guard");
+  ASSERT_NE(guard, nullptr);
+  EXPECT_EQ(guard->tag(), "Character");
+  EXPECT_EQ(guard->layer(), 11);
+  EXPECT_EQ(guard->position(), (Vec3{1, 2, 3}));
+  auto* p = guard->getComponent<Patrol>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_EQ(p->laps, 3);
+  EXPECT_EQ(p->tint, (Rgba{1, 0, 0, 1}));
+  EXPECT_FLOAT_EQ(p->ease.evaluate(0.5f), 0.5f);
+  EXPECT_EQ(p->target.tryGet(), guard->findChild("Eyes"));
+  EXPECT_FALSE(p->target->activeSelf());
+  auto* other = s.findActive("Other")->getComponent<Patrol>();
+  EXPECT_EQ(p->partner.tryGet(), other);
+  ASSERT_EQ(p->route.size(), 2u);
+  EXPECT_FLOAT_EQ(p->route[0].wait, 0.5f);
+  p->arrived.invoke();
+  EXPECT_EQ(other->pings, 1);
+}
+
+TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
+  loadText(kScene);
+  Json first = scenefile::save(eng.activeScene());
+  Engine other;
+  scenefile::load(other.activeScene(), first, "saved.json");
+  EXPECT_EQ(scenefile::save(other.activeScene()), first);
+}
+
+TEST_F(SceneFileTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
+  loadText(kScene);
+  Scene& s = eng.activeScene();
+  SceneNode& guard = *s.findActive("Guard");
+  auto* outside = s.findActive("Other")->getComponent<Patrol>();
+  auto& holder = s.createNode("Holder");
+  SceneNode& copy = scenefile::instantiate(guard, &holder);
+  auto* p = copy.getComponent<Patrol>();
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(&copy, &guard);
+  EXPECT_EQ(copy.parent(), &holder);
+  EXPECT_EQ(p->target.tryGet(), copy.findChild("Eyes")) << "inner reference points into the copy";
+  EXPECT_EQ(p->partner.tryGet(), outside) << "outer reference is kept";
+  EXPECT_EQ(p->route.size(), 2u);
+  EXPECT_EQ(copy.localPosition(), guard.localPosition());
+  EXPECT_TRUE(copy.activeSelf());
+}
+
+TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* place;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"syntax error", "{\"nodes\": [ {\"name\": \"a\",, } ]}", "line 1, column 26", "syntax error"},
+      {"unknown component", R"({"nodes": [{"name": "a", "components": [{"type": "Nope"}]}]})", "/nodes/0/components/0/type",
+       "unknown component type \"Nope\""},
+      {"wrong field type", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": "fast"}}]}]})",
+       "/nodes/0/components/0/fields/speed", "expected a number"},
+      {"unknown field", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sped": 1}}]}]})",
+       "/nodes/0/components/0/fields/sped", "unknown field"},
+      {"dangling reference", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"target": {"ref": 99}}}]}]})",
+       "/nodes/0/components/0/fields/target", "no node or component has the id 99"},
+      {"reference of the wrong type", R"({"nodes": [{"id": 1, "name": "a", "components": [{"type": "Patrol", "fields": {"partner": {"ref": 1}}}]}]})",
+       "/nodes/0/components/0/fields/partner", "expected a Patrol"},
+      {"path outside the assets", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "../../etc/passwd"}}]}]})",
+       "/nodes/0/components/0/fields/sound", "refused"},
+      {"absolute path", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "/etc/passwd"}}]}]})",
+       "/nodes/0/components/0/fields/sound", "refused"},
+      {"layer out of range", R"({"nodes": [{"name": "a", "layer": 40}]})", "/nodes/0/layer", "0..31"},
+      {"event method missing", R"({"nodes": [{"name": "a", "components": [{"id": 2, "type": "Patrol", "fields": {"arrived": [{"target": {"ref": 2}, "method": "Fly"}]}}]}]})",
+       "/nodes/0/components/0/fields/arrived/0/method", "no method \"Fly\""},
+  };
+  for (const Case& c : cases) {
+    try {
+      loadText(c.text, "levels/bad.json");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(e.file(), "levels/bad.json") << c.name;
+      EXPECT_NE(e.place().find(c.place), std::string::npos) << c.name << ": place " << e.place();
+      EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.name << ": reason " << e.reason();
+    }
+    EXPECT_EQ(eng.activeScene().rootCount(), 0) << c.name << ": nothing of a refused file stays";
+  }
+}
+
+TEST_F(SceneFileTest, AMissingFileIsRefusedByName) {
+  try {
+    scenefile::loadFile(eng.activeScene(), "/no/such/level.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.file(), "/no/such/level.json");
+  }
+}
