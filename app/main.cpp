@@ -1,0 +1,17 @@
+#include <cstdio>
+
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+  std::string error, help;
+  auto options = skyfist::parseOptions(argc, argv, error, help);
+  if (!options) {
+    if (!help.empty()) {
+      std::printf("%s", help.c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+    return 2;
+  }
+  return skyfist::run(*options);
+}
