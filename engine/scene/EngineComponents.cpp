@@ -1,5 +1,6 @@
 // Registration of the engine layer's component types under the names scene files use.
 
+#include "engine/physics/Physics.h"
 #include "engine/records/Animator.h"
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
@@ -23,6 +24,7 @@ void registerEngineComponents() {
   TypeRegistry::add<CanvasGroup>("CanvasGroup");
   TypeRegistry::add<UiButton>("UiButton");
   TypeRegistry::add<MeshRenderer>("MeshRenderer");
+  registerPhysicsComponents();
 }
 
 }  // namespace engine

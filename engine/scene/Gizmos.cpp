@@ -1,7 +1,7 @@
 #include "engine/scene/Gizmos.h"
 
+#include "engine/scene/SceneComponent.h"  // before Scene.h: SceneNode.h templates need it complete
 #include "engine/scene/Scene.h"
-#include "engine/scene/SceneComponent.h"
 
 namespace engine {
 

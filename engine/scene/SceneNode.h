@@ -187,3 +187,6 @@ class SceneNode final : public Object {
 };
 
 }  // namespace engine
+
+// Components are complete wherever nodes are: their templates above need the full type.
+#include "engine/scene/SceneComponent.h"

@@ -1,0 +1,87 @@
+#pragma once
+// Sound: clips, the audio source record, and the output a front end may provide.
+//
+// An AudioSource records every sound it plays (clip, volume, game time) and hands it to the
+// installed AudioOutput; with none installed (headless runs, tests) playing is silent.
+// Clips named by an AssetPath load lazily on first play: 16-bit PCM WAV files give their samples
+// and duration; a missing or unreadable file is reported once and the clip stays silent (its
+// duration is 0).
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/scene/Reflection.h"
+#include "engine/scene/SceneComponent.h"
+
+namespace engine {
+
+class AudioClip {
+ public:
+  AudioClip(std::string name, float durationSeconds) : name_(std::move(name)), duration_(durationSeconds) {}
+
+  /// The clip of an asset path, loaded once and shared; a failed load gives a silent clip.
+  static std::shared_ptr<AudioClip> load(std::string_view assetPath);
+  /// A clip made in code: mono samples in -1..1 at `sampleRate` per second.
+  static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples, int sampleRate = 44100);
+
+  const std::string& name() const { return name_; }
+  float duration() const { return duration_; }  ///< seconds
+  const std::vector<float>& samples() const { return samples_; }  ///< interleaved; may be empty
+  int sampleRate() const { return sampleRate_; }
+  int channels() const { return channels_; }
+
+ private:
+  std::string name_;
+  float duration_;
+  std::vector<float> samples_;
+  int sampleRate_ = 44100;
+  int channels_ = 1;
+};
+
+/// Where sounds go. A front end implements it and installs it with AudioOutput::install.
+class AudioOutput {
+ public:
+  virtual ~AudioOutput() = default;
+  /// Plays a clip once at `volume` (0..1) from a world position.
+  virtual void playOneShot(const AudioClip& clip, float volume, Vec3 position) = 0;
+
+  /// Installs the output (not owned; null = silent). Returns the previous one.
+  static AudioOutput* install(AudioOutput* output);
+  static AudioOutput* current();  ///< the installed output, or null
+};
+
+class AudioSource : public SceneComponent {
+ public:
+  AssetPath clip;      ///< the default clip
+  float volume = 1;    ///< 0..1
+  bool mute = false;   ///< plays are still recorded, nothing reaches the output
+
+  /// One recorded play.
+  struct Played {
+    std::string clip;  ///< the clip's name
+    float volume;      ///< effective volume (source volume x scale)
+    float time;        ///< game time
+  };
+
+  static void describe(TypeBuilder<AudioSource>& t);
+
+  /// Plays the default clip once; without a default clip nothing happens (a warning is logged).
+  void playOneShot(float volumeScale = 1);
+  /// Plays `sound` once; null does nothing.
+  void playOneShot(const std::shared_ptr<AudioClip>& sound, float volumeScale = 1);
+  /// The default clip, loaded on first use; null when `clip` is empty.
+  std::shared_ptr<AudioClip> loadedClip();
+
+  int playCount() const { return static_cast<int>(played_.size()); }
+  const std::vector<Played>& played() const { return played_; }  ///< every play, in order
+
+ private:
+  std::vector<Played> played_;
+  std::shared_ptr<AudioClip> loaded_;
+  std::string loadedPath_;
+};
+
+}  // namespace engine

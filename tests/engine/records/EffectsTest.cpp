@@ -1,0 +1,107 @@
+// Particle effects and one-shot audio: what is recorded, what reaches the output, and how a
+// sound file under the assets folder is read.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
+#include "engine/records/Audio.h"
+#include "engine/records/ParticleEffect.h"
+#include "engine/scene/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ParticleEffectTest, PlaysAreRecordedWhereAndWhenAndLastTheirLifetime) {
+  Engine eng;
+  auto& node = eng.activeScene().createNode("Flash");
+  auto& fx = node.addComponent<ParticleEffect>();
+  fx.lifetime = 0.5f;
+  eng.frame();
+  EXPECT_FALSE(fx.isPlaying());
+  node.setPosition({1, 2, 3});
+  fx.setStartColor(Rgba::red());
+  fx.play();
+  EXPECT_TRUE(fx.isPlaying());
+  eng.runFrames(29);  // 29/60 s < lifetime
+  EXPECT_TRUE(fx.isPlaying());
+  eng.runFrames(1);
+  EXPECT_FALSE(fx.isPlaying());
+  ASSERT_EQ(fx.playCount(), 1);
+  EXPECT_EQ(fx.plays()[0].position, (Vec3{1, 2, 3}));
+  EXPECT_EQ(fx.plays()[0].color, Rgba::red());
+
+  fx.looping = true;
+  fx.play();
+  eng.runFrames(120);
+  EXPECT_TRUE(fx.isPlaying());
+  fx.stop();
+  EXPECT_FALSE(fx.isPlaying());
+  EXPECT_EQ(fx.playCount(), 2);
+}
+
+struct RecordingOutput : AudioOutput {
+  std::vector<std::pair<std::string, float>> heard;
+  void playOneShot(const AudioClip& clip, float volume, Vec3) override { heard.emplace_back(clip.name(), volume); }
+};
+
+// A mono 16-bit WAV of `frames` frames at 8000 Hz.
+std::string wav(int frames) {
+  auto u32 = [](std::uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+  auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+  const std::string data(static_cast<std::size_t>(frames) * 2, '\x10');
+  std::string fmt = u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16);
+  std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+  return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
+}
+
+TEST(AudioSourceTest, OneShotsAreRecordedAndReachTheInstalledOutput) {
+  const auto dir = std::filesystem::temp_directory_path() / ("skyfist-audio-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "sfx");
+  std::ofstream(dir / "sfx" / "punch.wav", std::ios::binary) << wav(4000);
+  std::string truncated = wav(100);
+  truncated.resize(truncated.size() - 50);  // the data chunk claims more than is there
+  std::ofstream(dir / "sfx" / "broken.wav", std::ios::binary) << truncated;
+  paths::setDataPath(dir);
+  log::setStderrEnabled(false);
+  CapturedLog captured;
+
+  Engine eng;
+  auto& src = eng.activeScene().createNode("Hand").addComponent<AudioSource>();
+  src.clip.path = "sfx/punch.wav";
+  src.volume = 0.5f;
+  src.playOneShot();  // silent: no output installed
+  RecordingOutput out;
+  AudioOutput* previous = AudioOutput::install(&out);
+  eng.runFrames(3);
+  src.playOneShot(AudioClip::fromSamples("beep", std::vector<float>(441)), 0.5f);
+  src.mute = true;
+  src.playOneShot();
+
+  ASSERT_EQ(src.playCount(), 3);
+  EXPECT_EQ(src.played()[0].clip, "punch");
+  EXPECT_FLOAT_EQ(src.played()[1].volume, 0.25f);
+  EXPECT_FLOAT_EQ(src.played()[1].time, 2 / 60.0f);
+  EXPECT_EQ(out.heard, (std::vector<std::pair<std::string, float>>{{"beep", 0.25f}}));
+  EXPECT_FLOAT_EQ(src.loadedClip()->duration(), 0.5f);
+  EXPECT_EQ(src.loadedClip()->samples().size(), 4000u);
+
+  auto broken = AudioClip::load("sfx/broken.wav");
+  EXPECT_EQ(broken->duration(), 0);
+  EXPECT_TRUE(broken->samples().empty());
+  EXPECT_EQ(AudioClip::load("sfx/broken.wav"), broken);
+  EXPECT_EQ(captured.count(LogLevel::Warning), 1);  // reported once
+
+  AudioOutput::install(previous);
+  log::setStderrEnabled(true);
+  paths::setDataPath({});
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
