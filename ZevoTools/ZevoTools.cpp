@@ -1,11 +1,15 @@
 #include "ZevoTools/ZevoTools.h"
 
+#include "ZevoTools/Paint/PaintComponents.h"
+#include "ZevoTools/UtilityRegistration.h"
 #include "engine/scene/Reflection.h"
 
 namespace ZevoTools {
 
 void registerComponents() {
   engine::registerEngineComponents();
+  registerUtilityComponents();
+  registerPaintComponents();
 }
 
 }  // namespace ZevoTools

@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include <cstdio>
+
 #include <CLI/CLI.hpp>
 
 namespace skyfist {
@@ -20,6 +22,16 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--max-frames", o.maxFrames, "Stop after this many frames")->check(kNotNegative);
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
+  app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
+      ->check(CLI::IsMember({"careful", "reckless"}));
+  auto* replay = app.add_option("--replay", o.replay, "Replay the taps recorded in this file");
+  app.add_option("--record", o.record, "Write the run's taps to this file");
+  replay->excludes("--autoplay");
+  app.add_option("--screenshot", o.screenshot, "Render offscreen to this PNG file and stop");
+  app.add_option("--at-frame", o.atFrame, "The frame the screenshot shows")->check(kNotNegative);
+  std::string size;
+  app.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
+  app.add_option("--bench-frames", o.benchFrames, "Print median and p99 frame times over this many frames")->check(kNotNegative);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -28,6 +40,16 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   } catch (const CLI::ParseError& e) {
     error = e.what();
     return std::nullopt;
+  }
+  if (!size.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 || w > 8192 || h > 8192) {
+      error = "--size: expected WxH with 16..8192 pixels per side, got \"" + size + "\"";
+      return std::nullopt;
+    }
+    o.width = w;
+    o.height = h;
   }
   return o;
 }

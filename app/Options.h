@@ -16,6 +16,14 @@ struct Options {
   long long maxFrames = 0;            // 0 = until the run ends by itself
   std::optional<std::string> dataDir;
   bool json = false;
+  std::string autoplay;                 // "", "careful" or "reckless"
+  std::optional<std::string> replay;    // replay taps from this file
+  std::optional<std::string> record;    // write the run's taps to this file
+  // The window and pictures.
+  std::optional<std::string> screenshot;  // render offscreen to this PNG and stop
+  long long atFrame = 0;                  // the frame the screenshot shows (0: when the run ends)
+  int width = 540, height = 960;          // window / picture size in pixels (--size WxH)
+  long long benchFrames = 0;              // print median and p99 frame times over this many frames
 };
 
 /// Parses argv. On bad arguments returns nullopt and fills `error` with a one-line message; on
@@ -24,5 +32,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
 
 /// Runs what the options ask for; returns the process exit code (0 ok, 2 bad arguments or files).
 int run(const Options& options);
+/// Runs one scene file headless (--scene): the engine demo, or any scene a designer wants to try.
+int runSceneHeadless(const Options& options);
 
 }  // namespace skyfist

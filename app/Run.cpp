@@ -5,7 +5,9 @@
 
 #include "ZevoTools/ZevoTools.h"
 #include "app/DemoComponents.h"
+#include "app/LevelRun.h"
 #include "app/Options.h"
+#include "game/GameComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -25,13 +27,17 @@ std::filesystem::path sceneFile(const std::string& given) {
 }  // namespace
 
 int run(const Options& options) {
-  ZevoTools::registerComponents();
+  if (!options.scene) return runLevelsHeadless(options);
+  return runSceneHeadless(options);
+}
+
+int runSceneHeadless(const Options& options) {
+  registerGameComponents();
   demo::registerDemoComponents();
   if (options.dataDir) engine::paths::setPersistentDataPath(*options.dataDir);
   if (options.seed) engine::Random::seed(*options.seed);
 
-  // Until the levels exist, every run plays the engine demo scene headless.
-  std::filesystem::path file = sceneFile(options.scene.value_or("scenes/demo.json"));
+  std::filesystem::path file = sceneFile(*options.scene);
   engine::Engine eng(engine::EngineOptions{true, true, 60});
   eng.setBuildList({{file.stem().string(), file, {}}});
   if (!eng.loadSceneNow(0)) {

@@ -177,13 +177,16 @@ SceneNode& SceneNode::root() {
 }
 
 std::unique_ptr<SceneNode> SceneNode::detachFromOwner() {
+  // From the back: tearing a scene down removes its last node first, which keeps that linear.
   auto& list = parent_ ? parent_->children_ : scene_->roots_;
-  for (auto it = list.begin(); it != list.end(); ++it)
+  for (auto it = list.end(); it != list.begin();) {
+    --it;
     if (it->get() == this) {
       std::unique_ptr<SceneNode> self = std::move(*it);
       list.erase(it);
       return self;
     }
+  }
   throw std::logic_error("node '" + name_ + "' is not held by its owner");
 }
 

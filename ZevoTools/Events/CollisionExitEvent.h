@@ -1,0 +1,18 @@
+#pragma once
+// Invokes `wiredEvent` when a collision contact of its node ends with a node on one of `layer`'s
+// layers.
+
+#include "ZevoTools/Events/CollisionEventBase.h"
+
+namespace ZevoTools::Events {
+
+class CollisionExitEvent : public CollisionEventBase {
+ public:
+  engine::LayerMask layer = 0;
+  engine::WiredEvent wiredEvent;
+
+  void onCollisionExit(const engine::Collision& collision) override;  ///< invokes wiredEvent on a match
+  static void describe(engine::TypeBuilder<CollisionExitEvent>& t);
+};
+
+}  // namespace ZevoTools::Events

@@ -1,0 +1,7 @@
+#include "ZevoTools/MotionRegistration.h"
+
+namespace ZevoTools {
+
+void registerMotionComponents() {}
+
+}  // namespace ZevoTools

@@ -1,0 +1,239 @@
+#include "ZevoTools/Save/JsonManager.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "engine/platform/Paths.h"
+
+namespace fs = std::filesystem;
+
+namespace ZevoTools::Save {
+namespace {
+
+// The nice value asked for as "high priority": well above normal, short of real-time.
+constexpr int kHighPriorityNice = -10;
+
+[[noreturn]] void throwErrno(const std::string& what, const fs::path& path) {
+  throw fs::filesystem_error(what, path, std::error_code(errno, std::system_category()));
+}
+
+bool endsWithSeparator(const std::string& s) { return !s.empty() && s.back() == '/'; }
+
+void createFolderUnlessExists(const fs::path& folder) {
+  std::error_code ec;
+  if (fs::exists(fs::symlink_status(folder, ec))) return;  // a folder, or a file left as it is
+  fs::create_directories(folder);
+}
+
+/// Writes all of `text` to `fd`, retrying short writes and interrupts.
+bool writeAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+/// Flushes a folder's entries (renames, new files) to disk. Some file systems cannot; that is
+/// not worth failing a save that is already in place.
+void syncFolder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+/// Writes `text` to `file` and flushes it; the file is created or truncated.
+void writeAndFlush(const fs::path& file, const std::string& text) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throwErrno("cannot create file", file);
+  if (!writeAll(fd, text) || ::fsync(fd) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    throwErrno("cannot write file", file);
+  }
+  if (::close(fd) != 0) throwErrno("cannot write file", file);
+}
+
+/// The folder a list of folder string `folder` (ending with "/") lives in, without the slash.
+fs::path listFolder(const std::string& folder) {
+  fs::path p = fs::path(folder).lexically_normal();
+  while (!p.has_filename() && p.has_parent_path() && p != p.parent_path()) p = p.parent_path();
+  return p;
+}
+
+/// Hidden siblings of a list folder: the new list while it is written, and (where folders
+/// cannot be exchanged in one step) the old list while the new one is moved in.
+fs::path stagingFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".saving"); }
+fs::path retiredFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".retired"); }
+
+/// Puts a list back whose swap was cut off between moving the old list out and the new one in.
+void recoverInterruptedSwap(const std::string& folder) {
+  if (!endsWithSeparator(folder)) return;
+  const fs::path list = listFolder(folder);
+  if (list.filename().empty()) return;
+  std::error_code ec;
+  const fs::path retired = retiredFolder(list);
+  if (!fs::exists(fs::symlink_status(list, ec)) && fs::is_directory(fs::symlink_status(retired, ec)))
+    fs::rename(retired, list);
+}
+
+/// Swaps the complete folder `staging` in as `list`; afterwards `staging` holds the old list or
+/// is gone. Both steps leave either the old or the new list in place.
+void swapIn(const fs::path& staging, const fs::path& list) {
+#ifdef RENAME_EXCHANGE
+  if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, list.c_str(), RENAME_EXCHANGE) == 0) return;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP && errno != ENOENT)
+    throwErrno("cannot swap in the saved list", list);
+#endif
+  std::error_code ec;
+  const fs::path retired = retiredFolder(list);
+  fs::remove_all(retired);
+  if (fs::exists(fs::symlink_status(list, ec))) fs::rename(list, retired);
+  fs::rename(staging, list);
+}
+
+}  // namespace
+
+namespace detail {
+
+bool isDataPath(const std::string& path) {
+  const std::string data = engine::paths::dataPath().string();
+  if (data.empty() || path.compare(0, data.size(), data) != 0) return false;
+  // Begins with the folder itself, not with a longer name that shares its first letters.
+  return path.size() == data.size() || data.back() == '/' || path[data.size()] == '/';
+}
+
+std::string folderOf(const std::string& path) {
+  return isDataPath(path) ? path : JsonManager::SavesFolder() + path;
+}
+
+void checkPath(const std::string& path) {
+  if (isDataPath(path)) {
+    createFolderUnlessExists(path);
+    return;
+  }
+  const std::string saves = JsonManager::SavesFolder();
+  createFolderUnlessExists(saves);
+  recoverInterruptedSwap(saves + path);
+  createFolderUnlessExists(saves + path);
+}
+
+void writeFileDurably(const std::string& file, const std::string& text) {
+  const fs::path target(file);
+  fs::path temp = target;
+  temp.replace_filename("." + target.filename().string() + ".saving");
+  try {
+    writeAndFlush(temp, text);
+    fs::rename(temp, target);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove(temp, ec);  // the old file is untouched; drop the partial one
+    throw;
+  }
+  // The folder is not synced: without it a power cut may keep the old file, but never a torn one,
+  // and a save stays one flush long.
+}
+
+std::optional<std::string> readFileIfExists(const std::string& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(file, ec))) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throwErrno("cannot open file", file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (in.bad()) throwErrno("cannot read file", file);
+  return std::move(text).str();
+}
+
+std::size_t countFiles(const std::string& folder) {
+  std::error_code ec;
+  if (!fs::is_directory(folder, ec)) return 0;
+  std::size_t n = 0;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder))
+    if (e.is_regular_file(ec)) ++n;
+  return n;
+}
+
+void writeList(const std::string& path, const std::string& name, const std::vector<std::string>& texts) {
+  const std::string folder = folderOf(path);
+  const bool dataPath = isDataPath(path);
+  if (dataPath || !endsWithSeparator(folder)) {
+    // A data-path folder keeps its other files. A folder argument without a final "/" puts the
+    // element files beside the folder, not in it: the folder is emptied and the files replaced
+    // one by one.
+    std::error_code ec;
+    if (!dataPath && fs::is_directory(fs::symlink_status(folder, ec))) fs::remove_all(folder);
+    checkPath(path);
+    for (std::size_t i = 0; i < texts.size(); ++i) writeFileDurably(folder + std::to_string(i) + name, texts[i]);
+    return;
+  }
+
+  checkPath(path);
+  const fs::path list = listFolder(folder);
+  const fs::path staging = stagingFolder(list);
+  fs::remove_all(staging);  // what an earlier, interrupted save left behind
+  fs::create_directory(staging);
+  try {
+    for (std::size_t i = 0; i < texts.size(); ++i) writeAndFlush(staging / (std::to_string(i) + name), texts[i]);
+    syncFolder(staging);
+    swapIn(staging, list);
+  } catch (...) {
+    std::error_code ec;
+    fs::remove_all(staging, ec);
+    throw;
+  }
+  syncFolder(list.parent_path());
+  // The new list is in place; what is left of the old one is cleared now or by the next save.
+  std::error_code ec;
+  fs::remove_all(staging, ec);
+  fs::remove_all(retiredFolder(list), ec);
+}
+
+}  // namespace detail
+
+std::string JsonManager::SavesFolder() { return engine::paths::persistentDataPath().string() + "/Saves/"; }
+
+std::string JsonManager::EnsurePath(const std::string& suredPath, const std::string& desiredPath) {
+  // Raising priority needs a privilege most processes lack; the folders matter, not the priority.
+  errno = 0;
+  const int current = ::getpriority(PRIO_PROCESS, 0);
+  if (errno != 0 || current > kHighPriorityNice) (void)::setpriority(PRIO_PROCESS, 0, kHighPriorityNice);
+
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t slash = desiredPath.find('/', from);
+    parts.push_back(desiredPath.substr(from, slash - from));
+    if (slash == std::string::npos) break;
+    from = slash + 1;
+  }
+
+  std::string prefix = "/" + parts[0];
+  for (std::size_t i = 0;;) {
+    const std::string folder = suredPath + prefix;
+    std::error_code ec;
+    if (fs::is_regular_file(fs::status(folder, ec))) break;
+    fs::create_directories(folder);
+    if (++i == parts.size() || parts[i].empty()) break;
+    prefix += "/" + parts[i];
+  }
+  return suredPath + desiredPath;
+}
+
+}  // namespace ZevoTools::Save

@@ -1,0 +1,74 @@
+#include "ZevoTools/Update/TaskList.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace ZevoTools::Update {
+
+const TaskList::Item& TaskList::operator[](int index) const {
+  if (index < 0 || index >= size())
+    throw std::out_of_range("task index " + std::to_string(index) + " outside a list of " + std::to_string(size()));
+  return items_[static_cast<std::size_t>(index)];
+}
+
+void TaskList::add(Item task) {
+  if (task) items_.push_back(std::move(task));
+}
+
+int TaskList::indexOf(const ITickable& task) const {
+  const std::size_t n = items_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const ITickable* item = items_[i].get();
+    if (item == &task || item->Equals(task)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool TaskList::remove(const ITickable& task) {
+  const int i = indexOf(task);
+  if (i < 0) return false;
+  removeAt(i);
+  return true;
+}
+
+void TaskList::removeAt(int index) {
+  if (index < 0 || index >= size())
+    throw std::out_of_range("task index " + std::to_string(index) + " outside a list of " + std::to_string(size()));
+  const auto at = items_.begin() + index;
+  Item task = std::move(*at);
+  items_.erase(at);
+  retire(std::move(task));
+}
+
+void TaskList::clear() {
+  std::vector<Item> old;
+  old.swap(items_);
+  for (Item& task : old) retire(std::move(task));
+}
+
+void TaskList::retire(Item&& task) {
+  if (walkDepth_ > 0) retired_.push_back(std::move(task));
+  // Outside a walk the reference simply drops here.
+}
+
+void TaskList::releaseRetired() {
+  // One at a time: a task's destructor may remove or retire other tasks.
+  while (!retired_.empty()) {
+    Item last = std::move(retired_.back());
+    retired_.pop_back();
+    last.reset();
+  }
+}
+
+void TaskList::tickAll() {
+  struct Depth {
+    Depth() { ++walkDepth_; }
+    ~Depth() {
+      if (--walkDepth_ == 0) releaseRetired();
+    }
+  } depth;
+  // The size is read again before every tick on purpose (see the header).
+  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->Tick();
+}
+
+}  // namespace ZevoTools::Update

@@ -1,0 +1,188 @@
+#include "app/Autoplayer.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <unordered_map>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/scene/Camera.h"
+#include "engine/scene/Engine.h"
+#include "game/Character.h"
+#include "game/CharacterSpawner.h"
+#include "game/PlayerController.h"
+#include "game/PounchManager.h"
+#include "game/StageManager.h"
+
+namespace skyfist {
+namespace {
+
+using engine::Vec3;
+
+constexpr float kBlueClearance = 1.6f;  // how far from any blue member a careful tap lands
+constexpr int kFramesBetweenTaps = 8;
+
+struct Seen {
+  Vec3 position;
+  std::int64_t frame;
+};
+
+// Last seen positions, for a velocity estimate. One table per run is enough: ids never repeat.
+std::unordered_map<engine::ObjectId, Seen>& seen() {
+  static std::unordered_map<engine::ObjectId, Seen> table;
+  return table;
+}
+
+Vec3 velocityOf(const Character& c, std::int64_t frame) {
+  Vec3 p = c.node().position();
+  auto& table = seen();
+  auto it = table.find(c.id());
+  Vec3 v{};
+  if (it != table.end() && it->second.frame < frame) {
+    float dt = static_cast<float>(frame - it->second.frame) / static_cast<float>(engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60);
+    if (dt > 0) v = (p - it->second.position) / dt;
+  }
+  table[c.id()] = {p, frame};
+  return v;
+}
+
+// The hand that a punch at `point` would use: the nearer one, ties to the left.
+bool nearerIsRight(const PounchManager& pm, Vec3 point) {
+  float dR = engine::distance(pm.rightHand->position(), point);
+  float dL = engine::distance(pm.leftHand->position(), point);
+  return dR < dL;
+}
+
+// Seconds a hand takes from where it is to a punch at `point`: up, then down.
+float flightTime(const PounchManager& pm, bool right, Vec3 point) {
+  Vec3 hand = (right ? pm.rightHand : pm.leftHand)->position();
+  Vec3 up{point.x, hand.y + pm.idleHeight * 5, point.z};
+  float path = engine::distance(hand, up) + engine::distance(up, Vec3{point.x, point.y + pm.idleHeight, point.z});
+  return path / (pm.pounchSpeed > 0 ? pm.pounchSpeed : 1);
+}
+
+}  // namespace
+
+bool Autoplayer::chooseTarget(engine::Vec2& screen) {
+  StageManager* sm = StageManager::instance.tryGet();
+  PlayerController* rig = PlayerController::instance.tryGet();
+  PounchManager* pm = PounchManager::instance.tryGet();
+  engine::Camera* cam = engine::Camera::main();
+  if (!sm || !rig || !pm || !cam || sm->win || rig->moving || !pm->rightHand || !pm->leftHand) return false;
+  if (sm->stageIndex < 0 || sm->stageIndex >= static_cast<int>(sm->stages.size())) return false;
+
+  const std::int64_t frame = engine::Time::frameCount();
+  std::vector<const Character*> reds, blues;
+  std::unordered_map<engine::ObjectId, Vec3> velocity;
+  for (Character* c : engine::Engine::current().activeScene().findObjectsOfType<Character>()) {
+    velocity[c->id()] = velocityOf(*c, frame);
+    (c->isBlue ? blues : reds).push_back(c);
+  }
+  const std::vector<const Character*>& wanted = mode_ == Mode::Careful ? reds : blues;
+
+  // Members of the current stage first: the others may be out of range or about to move.
+  const Stage& stage = sm->stages[static_cast<std::size_t>(sm->stageIndex)];
+  CharacterSpawner* side = (mode_ == Mode::Careful ? stage.redSpawner : stage.blueSpawner).tryGet();
+
+  float best = std::numeric_limits<float>::max();
+  bool found = false;
+  Vec3 pmPos = pm->node().position();
+  for (const Character* c : wanted) {
+    if (side && !c->node().isChildOf(side->node())) continue;
+    Vec3 p = c->node().position();
+    Vec3 v = velocity[c->id()];
+    bool right = nearerIsRight(*pm, p);
+    Vec3 aim = p + v * flightTime(*pm, right, p);
+    right = nearerIsRight(*pm, aim);
+    if (pm->state(right) != PounchManager::HandState::idle) continue;
+    if (engine::distance(pmPos, aim) > pm->range * 0.95f) continue;
+    if (mode_ == Mode::Careful) {
+      bool clear = true;
+      float t = flightTime(*pm, right, aim);
+      for (const Character* b : blues) {
+        Vec3 bp = b->node().position() + velocity[b->id()] * t;
+        if (engine::distance(Vec3{bp.x, 0, bp.z}, Vec3{aim.x, 0, aim.z}) < kBlueClearance) clear = false;
+      }
+      if (!clear) continue;
+    }
+    float score = engine::distance(pmPos, aim);
+    if (score < best) {
+      best = score;
+      Vec3 s = cam->worldToScreenPoint(aim);
+      if (s.z <= 0) continue;
+      screen = engine::Vec2{s.x, s.y};
+      found = true;
+    }
+  }
+  return found;
+}
+
+void Autoplayer::poll(std::int64_t frame, engine::RawInput& out) {
+  if (held_ && frame >= releaseAt_) held_ = false;
+  engine::Vec2 at;
+  if (!held_ && frame >= nextTapAllowed_ && chooseTarget(at)) {
+    held_ = true;
+    pointer_ = at;
+    releaseAt_ = frame + 1;
+    nextTapAllowed_ = frame + kFramesBetweenTaps;
+    taps_.push_back({frame, at});
+  }
+  out.pointerHeld = held_;
+  out.pointer = pointer_;
+}
+
+ReplayInput::ReplayInput(std::vector<Tap> taps) {
+  for (const Tap& t : taps) script_.tap(t.frame, t.at);
+}
+
+void RecordingInput::poll(std::int64_t frame, engine::RawInput& out) {
+  inner_.poll(frame, out);
+  if (out.pointerHeld && !wasHeld_) taps_.push_back({frame, out.pointer});
+  wasHeld_ = out.pointerHeld;
+}
+
+bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const Tap& t : taps) rows.push_back({t.frame, t.at.x, t.at.y});
+  std::ofstream out(file, std::ios::trunc);
+  out << nlohmann::json{{"taps", rows}}.dump(1) << "\n";
+  if (!out) {
+    error = file + ": cannot be written";
+    return false;
+  }
+  return true;
+}
+
+bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = file + ": cannot be opened";
+    return false;
+  }
+  nlohmann::json doc;
+  try {
+    in >> doc;
+  } catch (const nlohmann::json::parse_error& e) {
+    error = file + ": byte " + std::to_string(e.byte) + ": not JSON";
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("taps") || !doc["taps"].is_array()) {
+    error = file + ": expected {\"taps\": [[frame, x, y], ...]}";
+    return false;
+  }
+  taps.clear();
+  const auto& rows = doc["taps"];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    if (!r.is_array() || r.size() != 3 || !r[0].is_number_integer() || !r[1].is_number() || !r[2].is_number() ||
+        r[0].get<long long>() < 1) {
+      error = file + ": /taps/" + std::to_string(i) + ": expected [frame >= 1, x, y]";
+      return false;
+    }
+    taps.push_back({r[0].get<std::int64_t>(), {r[1].get<float>(), r[2].get<float>()}});
+  }
+  return true;
+}
+
+}  // namespace skyfist

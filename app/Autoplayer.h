@@ -1,0 +1,69 @@
+#pragma once
+// Plays a level as a person would: it only produces pointer taps, in screen pixels, projected from
+// where the crowd members are. It reads the scene to decide where to tap; it never calls game code.
+//
+// careful:  taps red members that stand clear of every blue one, when a hand is idle and taps are
+//           accepted (the rig is at rest, the level is not over).
+// reckless: taps blue members, and so ends in the fail panel.
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/Vec.h"
+#include "engine/scene/Input.h"
+
+namespace skyfist {
+
+struct Tap {
+  std::int64_t frame;
+  engine::Vec2 at;
+};
+
+class Autoplayer final : public engine::InputSource {
+ public:
+  enum class Mode { Careful, Reckless };
+  explicit Autoplayer(Mode mode) : mode_(mode) {}
+
+  void poll(std::int64_t frame, engine::RawInput& out) override;
+  const std::vector<Tap>& taps() const { return taps_; }
+
+ private:
+  bool chooseTarget(engine::Vec2& screen);
+
+  Mode mode_;
+  std::vector<Tap> taps_;
+  std::int64_t releaseAt_ = -1;
+  std::int64_t nextTapAllowed_ = 0;
+  engine::Vec2 pointer_{};
+  bool held_ = false;
+};
+
+/// Replays recorded taps: down on the tap's frame, up on the next.
+class ReplayInput final : public engine::InputSource {
+ public:
+  explicit ReplayInput(std::vector<Tap> taps);
+  void poll(std::int64_t frame, engine::RawInput& out) override { script_.poll(frame, out); }
+
+ private:
+  engine::ScriptedInput script_;
+};
+
+/// Wraps a source and records every frame on which the pointer went down.
+class RecordingInput final : public engine::InputSource {
+ public:
+  explicit RecordingInput(engine::InputSource& inner) : inner_(inner) {}
+  void poll(std::int64_t frame, engine::RawInput& out) override;
+  const std::vector<Tap>& taps() const { return taps_; }
+
+ private:
+  engine::InputSource& inner_;
+  std::vector<Tap> taps_;
+  bool wasHeld_ = false;
+};
+
+/// Writes taps as {"taps": [[frame, x, y], ...]}. Returns false with a message on failure.
+bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error);
+/// Reads a file written by writeTaps; a bad file gives false with the file, place and problem.
+bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error);
+
+}  // namespace skyfist

@@ -1,0 +1,235 @@
+#include "app/LevelRun.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "ZevoTools/Update/ZevoUpdate.h"
+#include "app/Autoplayer.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/StateHash.h"
+#include "game/Character.h"
+#include "game/Cloud.h"
+#include "game/Coin.h"
+#include "game/Exp.h"
+#include "game/GameComponents.h"
+#include "game/PlayerController.h"
+#include "game/StageManager.h"
+
+namespace skyfist {
+namespace {
+
+constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play at 60 frames per second
+
+// Watches the level from outside and prints its events; reads state, changes nothing.
+class LevelObserver {
+ public:
+  LevelObserver(engine::Engine& eng, bool quiet) : eng_(eng), quiet_(quiet) {}
+
+  void afterFrame() {
+    if (eng_.sceneLoads() != loads_) {
+      loads_ = eng_.sceneLoads();
+      event("scene loaded: build index " + std::to_string(eng_.activeScene().buildIndex()));
+      stage_ = 0;
+      finishSeen_ = winSeen_ = failSeen_ = false;
+      countMembers(totalRed_, totalBlue_);
+      level_ = savedLevel();
+    }
+    StageManager* sm = StageManager::instance.tryGet();
+    if (!sm) return;
+    if (sm->stageIndex != stage_) {
+      event("stage advanced: " + std::to_string(stage_ + 1) + " -> " + std::to_string(sm->stageIndex + 1) + " of " +
+            std::to_string(sm->stages.size()));
+      stage_ = sm->stageIndex;
+    }
+    if (!finishSeen_ && PlayerControllerFinish()) {
+      finishSeen_ = true;
+      event("finish begun");
+    }
+    if (!winSeen_ && sm->winUI && sm->winUI->activeInHierarchy()) {
+      winSeen_ = true;
+      endAt_ = eng_.time().frameCount + std::max(sm->deadRedCount(), sm->deadBlueCount()) + 2;  // the count-up
+      event("win panel shown");
+    }
+    if (!failSeen_ && sm->fail && sm->fail->activeInHierarchy()) {
+      failSeen_ = true;
+      if (!winSeen_) endAt_ = eng_.time().frameCount + 1;
+      event("fail panel shown");
+    }
+  }
+
+  bool finished() const { return endAt_ > 0 && eng_.time().frameCount >= endAt_; }
+
+  RunSummary summary(long long frames) const {
+    RunSummary s;
+    s.level = level_;
+    s.scene = eng_.activeScene().buildIndex();
+    s.result = winSeen_ ? "won" : failSeen_ ? "failed" : "unfinished";
+    if (const StageManager* sm = StageManager::instance.tryGet()) {
+      s.stages = static_cast<int>(sm->stages.size());
+      s.stagesCleared = std::min(sm->stageIndex, s.stages);
+      s.redKills = sm->deadRedCount();
+      s.blueKills = sm->deadBlueCount();
+    }
+    int red = 0, blue = 0;
+    countMembers(red, blue);
+    s.redMembersKilled = totalRed_ - red;
+    s.blueMembersKilled = totalBlue_ - blue;
+    s.score = Exp::exp;
+    s.coins = Coin::amount;
+    s.frames = frames;
+    s.gameSeconds = eng_.time().time;
+    s.stateHash = hash();
+    return s;
+  }
+
+ private:
+  static bool PlayerControllerFinish();
+  void event(const std::string& what) {
+    if (!quiet_)
+      std::printf("frame %lld  t=%.3f s  %s\n", static_cast<long long>(eng_.time().frameCount), eng_.time().time, what.c_str());
+  }
+  void countMembers(int& red, int& blue) const {
+    red = blue = 0;
+    for (Character* c : eng_.activeScene().findObjectsOfType<Character>(true)) (c->isBlue ? blue : red)++;
+  }
+  std::string hash() const {
+    engine::StateHasher h;
+    engine::hashSceneState(eng_.activeScene(), h);
+    h.integer(Exp::exp);
+    h.integer(Coin::amount);
+    if (const StageManager* sm = StageManager::instance.tryGet()) {
+      h.integer(sm->stageIndex);
+      h.integer(sm->deadRedCount());
+      h.integer(sm->deadBlueCount());
+      h.integer(sm->win ? 1 : 0);
+    }
+    h.integer(ZevoTools::Update::ZevoUpdate::Tasks.size());
+    h.integer(ZevoTools::Update::ZevoUpdate::LateTasks.size());
+    h.integer(ZevoTools::Update::ZevoUpdate::FixedTasks.size());
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.value()));
+    return text;
+  }
+
+  engine::Engine& eng_;
+  bool quiet_;
+  int loads_ = 0;
+  int stage_ = 0;
+  int level_ = 0;
+  int totalRed_ = 0, totalBlue_ = 0;
+  bool finishSeen_ = false, winSeen_ = false, failSeen_ = false;
+  std::int64_t endAt_ = 0;
+};
+
+void printSummary(const RunSummary& s, bool json) {
+  if (json) {
+    nlohmann::json j{{"level", s.level},
+                     {"scene", s.scene},
+                     {"result", s.result},
+                     {"stages_cleared", s.stagesCleared},
+                     {"stages", s.stages},
+                     {"red_kills", s.redKills},
+                     {"blue_kills", s.blueKills},
+                     {"red_members_killed", s.redMembersKilled},
+                     {"blue_members_killed", s.blueMembersKilled},
+                     {"score", s.score},
+                     {"coins", s.coins},
+                     {"frames", s.frames},
+                     {"game_seconds", s.gameSeconds},
+                     {"state_hash", s.stateHash}};
+    std::printf("%s\n", j.dump().c_str());
+    return;
+  }
+  std::printf("level %d (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, state %s\n",
+              s.level + 1, s.scene, s.result.c_str(), s.stagesCleared, s.stages, s.redKills, s.blueKills, s.score, s.coins,
+              s.frames, s.gameSeconds, s.stateHash.c_str());
+}
+
+std::filesystem::path temporaryDataDir() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "skyfist-run-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "skyfist-run";
+  return pattern;
+}
+
+}  // namespace
+
+bool LevelObserver::PlayerControllerFinish() { return PlayerController::Finish; }
+
+std::string levelSceneFile(int buildIndex) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string(); }
+
+int runLevelsHeadless(const Options& o) {
+  registerGameComponents();
+  // A headless run never touches the player's save unless it is told where to keep its data.
+  std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : temporaryDataDir();
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  engine::paths::setPersistentDataPath(dataDir);
+  engine::resetSettingsForPath(dataDir / "settings.json");
+  if (o.level) {
+    engine::settings().setInt("Level", *o.level);
+    engine::settings().save();
+  }
+  if (o.seed) engine::Random::seed(*o.seed);
+
+  std::unique_ptr<engine::InputSource> source;
+  if (!o.autoplay.empty()) {
+    source = std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful);
+  } else if (o.replay) {
+    std::vector<Tap> taps;
+    std::string error;
+    if (!readTaps(*o.replay, taps, error)) {
+      std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+      return 2;
+    }
+    source = std::make_unique<ReplayInput>(std::move(taps));
+  }
+  std::unique_ptr<engine::InputSource> recorder;
+  RecordingInput* recording = nullptr;
+  if (o.record) {
+    if (!source) source = std::make_unique<engine::ScriptedInput>();
+    auto r = std::make_unique<RecordingInput>(*source);
+    recording = r.get();
+    recorder = std::move(r);
+  }
+
+  engine::Engine eng(engine::EngineOptions{true, true, 60});
+  std::vector<engine::SceneSource> list;
+  for (int i = 0; i < 5; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
+  eng.setBuildList(std::move(list));
+  if (recorder) eng.input().setSource(std::move(recorder));  // `source` stays here, wrapped
+  else if (source) eng.input().setSource(std::move(source));
+
+  if (!eng.loadSceneNow(0)) {
+    std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
+                 levelSceneFile(0).c_str());
+    return 2;
+  }
+  LevelObserver observer(eng, o.json);
+  observer.afterFrame();
+  const long long maxFrames = o.maxFrames > 0 ? o.maxFrames : kDefaultMaxFrames;
+  long long frames = 0;
+  while (frames < maxFrames && !eng.quitRequested() && !observer.finished()) {
+    eng.frame();
+    ++frames;
+    observer.afterFrame();
+  }
+  if (recording) {
+    std::string error;
+    if (!writeTaps(*o.record, recording->taps(), error)) {
+      std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+      return 2;
+    }
+  }
+  printSummary(observer.summary(frames), o.json);
+  return 0;
+}
+
+}  // namespace skyfist

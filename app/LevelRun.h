@@ -1,0 +1,33 @@
+#pragma once
+// The headless run of the levels: the real frame loop on the virtual clock, taps from the
+// autoplayer or a recording, one line per level event and a summary at the end.
+
+#include <cstdint>
+#include <string>
+
+#include "app/Options.h"
+
+namespace skyfist {
+
+struct RunSummary {
+  int level = 0;             // the saved 0-based level played
+  int scene = -1;            // its build index
+  std::string result = "unfinished";  // "won", "failed" or "unfinished"
+  int stagesCleared = 0;
+  int stages = 0;
+  int redKills = 0, blueKills = 0;                  // the level's counters, as the win panel shows them
+  int redMembersKilled = 0, blueMembersKilled = 0;  // members
+  int score = 0;
+  int coins = 0;
+  long long frames = 0;
+  double gameSeconds = 0;
+  std::string stateHash;
+};
+
+/// The five level scenes, build indices 0-4, under the assets folder.
+std::string levelSceneFile(int buildIndex);
+
+/// Runs the levels headless as the options say; prints events and the summary. Exit code.
+int runLevelsHeadless(const Options& options);
+
+}  // namespace skyfist

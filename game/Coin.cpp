@@ -1,0 +1,30 @@
+#include "game/Coin.h"
+
+#include <string>
+
+#include "engine/platform/SettingsStore.h"
+
+namespace skyfist {
+
+namespace {
+constexpr int kBoxReward = 500;
+}  // namespace
+
+void Coin::describe(engine::TypeBuilder<Coin>& t) { t.field("text", &Coin::text); }
+
+void Coin::start() {
+  instance = this;
+  amount = engine::settings().getInt("Coin", 0);
+  text->text = std::to_string(amount);
+}
+
+void Coin::Increment() {
+  amount += kBoxReward;
+  // Saved at once, before the display: a scene start reads the count back from the store.
+  engine::SettingsStore& store = engine::settings();
+  store.setInt("Coin", amount);
+  store.save();
+  instance->text->text = std::to_string(amount);
+}
+
+}  // namespace skyfist

@@ -1,0 +1,17 @@
+#pragma once
+// What an animation controller's state looks like on a member built from plain shapes: the
+// renderer bends the member's meshes by this extra transform, turning about its feet. Idle
+// breathes, "Walk" bobs and rocks, "Pray" bows again and again; other states stand still.
+
+#include <cstdint>
+
+#include "engine/records/Animator.h"
+#include "engine/scene/Mat4.h"
+
+namespace render {
+
+/// The pose of `animator` at game time `time`, in its node's frame, turning about local
+/// (0, footY, 0). `phase` (0..1) keeps a crowd from moving in lockstep.
+engine::Mat4 animationPose(const engine::Animator& animator, double time, float phase, float footY);
+
+}  // namespace render

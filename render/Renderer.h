@@ -1,0 +1,145 @@
+#pragma once
+// The renderer: draws what the running engine's scenes hold, through OpenGL ES 3.0, and changes
+// nothing of them. Installed as an engine system, it draws in step 8 of every frame.
+//
+// What it draws, in this order:
+//   1. the main camera's background, a soft vertical gradient of its background colour;
+//   2. every MeshRenderer on an active node, instanced: one draw per (shape, texture, opaque or
+//      see-through), lit by one sun and a sky/ground ambient; crowd members with an enabled
+//      Animator move as its current state says (Poses.h);
+//   3. blob shadows under animated members and the particles of every particle effect
+//      (Particles.h), one draw together;
+//   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (kUiLayer; their
+//      world position and scale are pixels), then, in scene order, panel backdrops (behind a
+//      CanvasGroup that holds buttons), buttons, text labels and rich-text labels, one draw.
+//
+// Screen space uses engine::Screen's pixels (origin bottom-left), which the front end sets; the
+// drawable may have another size (the whole screen space is stretched onto it). Alpha of UI
+// below canvas groups is multiplied by CanvasGroup::alphaAt.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math/Color.h"
+#include "engine/records/MeshRenderer.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Mat4.h"
+#include "render/Font.h"
+#include "render/GlApi.h"
+#include "render/Particles.h"
+
+namespace engine {
+class SceneNode;
+class TextLabel;
+class UiButton;
+}  // namespace engine
+
+namespace render {
+
+class Renderer final : public engine::EngineSystem {
+ public:
+  /// Nodes on this layer draw their meshes in screen space (the layer UI elements use).
+  static constexpr int kUiLayer = 5;
+
+  /// What the last frame took.
+  struct Stats {
+    int drawCalls = 0;
+    int meshInstances = 0;
+    int particles = 0;
+    int glyphs = 0;
+  };
+
+  /// Compiles the shaders and uploads meshes and the font in the GL context that is current.
+  /// Throws std::runtime_error naming what failed (a shader the driver refuses).
+  explicit Renderer(FontAtlas font);
+  ~Renderer() override;
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// The drawable's size in pixels (the window's framebuffer).
+  void setViewport(int width, int height);
+  /// Draws the running engine's scenes (frame step 8).
+  void draw() override;
+  /// The pixels of the drawable as drawn last, RGBA8, top row first.
+  std::vector<std::uint8_t> readPixels() const;
+
+  const Stats& stats() const { return stats_; }  ///< counts of the last frame
+  double setupMilliseconds() const { return setupMs_; }  ///< shader compile and uploads
+  const FontAtlas& font() const { return font_; }
+
+ private:
+  struct MeshInstance;
+  struct Batch;
+  struct UiVertex;
+  struct GpuMesh {
+    GLuint vao = 0, vertices = 0, indices = 0;
+    GLsizei indexCount = 0;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = ~0ull;
+    std::weak_ptr<engine::Texture2D> source;
+  };
+
+  void collect(engine::Engine& eng);
+  void visit(const engine::SceneNode& node, double time);
+  void addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time);
+  void addLabel(const engine::SceneNode& node, const engine::TextLabel& label);
+  void addButton(const engine::SceneNode& node, const engine::UiButton& button);
+  void addPanel(const engine::SceneNode& node);
+  void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
+  void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
+  void addGradient(engine::Rgba bottom, engine::Rgba top);
+  void addGlyphs(const std::vector<GlyphQuad>& quads, float alpha);
+
+  void drawBackground();
+  void drawMeshes(const engine::Mat4& viewProj, bool uiSpace);
+  void drawSprites(const engine::Mat4& viewProj, engine::Vec3 right, engine::Vec3 up);
+  void drawUi();
+  GLuint textureFor(const std::shared_ptr<engine::Texture2D>& texture);
+  void dropStaleTextures();
+
+  FontAtlas font_;
+  int width_ = 1, height_ = 1;
+  Stats stats_;
+  double setupMs_ = 0;
+
+  GLuint meshProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0;
+  struct {
+    GLint viewProj, tex, lightDir, lit;
+  } meshU_{};
+  struct {
+    GLint viewProj, right, up;
+  } spriteU_{};
+  struct {
+    GLint screen, font, edge;
+  } uiU_{};
+  GpuMesh meshes_[6];
+  GLuint instanceBuffer_ = 0;
+  std::size_t instanceCapacity_ = 0;
+  GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteBuffer_ = 0;
+  std::size_t spriteCapacity_ = 0;
+  GLuint uiVao_ = 0, uiBuffer_ = 0;
+  std::size_t uiCapacity_ = 0;
+  GLuint whiteTexture_ = 0, fontTexture_ = 0;
+  std::unordered_map<const engine::Texture2D*, GpuTexture> textures_;
+  std::int64_t framesSinceSweep_ = 0;
+
+  // Per-frame lists, kept between frames so that a steady frame allocates nothing.
+  std::vector<Batch> batches_;
+  std::vector<float> instanceData_;
+  std::vector<float> spriteData_;
+  std::vector<Particle> particles_;
+  std::vector<UiVertex> ui_;
+  std::vector<UiVertex> background_;
+  std::vector<GlyphQuad> glyphScratch_;
+  std::vector<TextRun> runScratch_;
+  engine::Rgba clearColor_{};
+  engine::Vec3 cameraForward_{0, 0, 1};
+  engine::Vec3 cameraPosition_{};
+};
+
+}  // namespace render

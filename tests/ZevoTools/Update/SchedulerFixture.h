@@ -1,0 +1,50 @@
+#pragma once
+// A headless engine with the scheduler's static lists emptied before and after each test, and a
+// task that records its ticks.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/scene/Engine.h"
+
+namespace zevotest {
+
+inline void clearSchedulerLists() {
+  ZevoTools::Update::ZevoUpdate::Tasks.clear();
+  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
+  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+}
+
+class SchedulerTest : public ::testing::Test {
+ protected:
+  SchedulerTest() { clearSchedulerLists(); }
+  ~SchedulerTest() override { clearSchedulerLists(); }  // before the engine goes
+
+  engine::Engine eng;
+};
+
+/// Appends its name to a shared log at each tick and then runs an optional hook.
+class Probe : public ZevoTools::Update::ITickable {
+ public:
+  Probe(std::string name, std::vector<std::string>& log) : name(std::move(name)), log(&log) {}
+  void Tick() override {
+    log->push_back(name);
+    if (onTick) onTick(*this);
+  }
+  std::int32_t InstanceId() const override { return 0; }
+
+  std::string name;
+  std::vector<std::string>* log;
+  std::function<void(Probe&)> onTick;
+};
+
+inline std::shared_ptr<Probe> probe(std::string name, std::vector<std::string>& log) {
+  return std::make_shared<Probe>(std::move(name), log);
+}
+
+}  // namespace zevotest

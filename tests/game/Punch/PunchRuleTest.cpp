@@ -1,0 +1,164 @@
+// Which taps punch, with which hand, and how the hands move.
+
+#include <cmath>
+
+#include "PunchFixture.h"
+
+namespace punchtest {
+namespace {
+
+/// The hand has left the controller's node for a punch.
+bool punching(const PounchManager& pm, bool rightHand) {
+  const SceneNode& hand = rightHand ? *pm.rightHand : *pm.leftHand;
+  return pm.state(rightHand) == State::moving && hand.parent() == nullptr;
+}
+bool idleAtHome(const PounchManager& pm, bool rightHand) {
+  const SceneNode& hand = rightHand ? *pm.rightHand : *pm.leftHand;
+  return pm.state(rightHand) == State::idle && hand.parent() == &pm.node();
+}
+
+TEST(PunchRule, TheNearerHandPunchesAndTiesGoToTheLeft) {
+  struct Case {
+    const char* name;
+    float x;  // tap on the floor at (x, 0, 2)
+    bool right;
+  } cases[] = {{"nearer right", 3, true}, {"nearer left", -3, false}, {"tie", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PunchScene s;
+    s.eng.frame();
+    const Vec3 tap{c.x, 0, 2};
+    if (c.x == 0) {  // a tie needs the two distances equal to the bit
+      const Vec3 p = s.floorHitUnder(tap).point;
+      ASSERT_EQ(engine::distance(s.pm->rightHand->position(), p), engine::distance(s.pm->leftHand->position(), p));
+    }
+    s.tapAt(tap);
+    EXPECT_TRUE(punching(*s.pm, c.right));
+    EXPECT_TRUE(idleAtHome(*s.pm, !c.right));
+  }
+}
+
+TEST(PunchRule, RefusedTapsLeaveBothHandsIdle) {
+  enum Block { none, rigMoving, levelOver };
+  struct Case {
+    const char* name;
+    Block block;
+    Vec3 tap;
+  } cases[] = {
+      {"rig travelling", rigMoving, {2, 0, 2}},
+      {"level over", levelOver, {2, 0, 2}},
+      {"misses the floor", none, {2, 30, 60}},
+      {"out of range", none, {0, 0, 10.5f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PunchScene s;
+    s.rig->moving = c.block == rigMoving;
+    s.level->win = c.block == levelOver;
+    s.eng.frame();
+    s.tapAt(c.tap);
+    EXPECT_TRUE(idleAtHome(*s.pm, true));
+    EXPECT_TRUE(idleAtHome(*s.pm, false));
+  }
+}
+
+TEST(PunchRule, ATapExactlyAtRangeIsAccepted) {
+  PunchScene s;
+  s.eng.frame();
+  const Vec3 tap{-2, 0, 6};
+  const float d = engine::distance(s.pm->node().position(), s.floorHitUnder(tap).point);
+
+  s.pm->range = std::nextafter(d, 0.0f);
+  s.tapAt(tap);
+  EXPECT_TRUE(idleAtHome(*s.pm, false)) << "just beyond range";
+
+  s.pm->range = d;
+  s.tapAt(tap);
+  EXPECT_TRUE(punching(*s.pm, false)) << "exactly at range";
+}
+
+TEST(PunchRule, ASurfaceSteeperThanSixtyDegreesIsRefused) {
+  struct Case {
+    float normalY;
+    bool accepted;
+  } cases[] = {{0.5f, true}, {0.49f, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.normalY);
+    PunchScene s;
+    // A turn about z leaves up's y at 1 - 2 z^2: z = 0.5 gives exactly 0.5.
+    const float z = std::sqrt((1 - c.normalY) / 2);
+    s.addTiltedFloor({3, 1, 3}, engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
+    s.eng.frame();
+    const Vec3 tap{3, 1, 3};
+    ASSERT_EQ(s.floorHitUnder(tap).normal.y, c.normalY);
+    s.tapAt(tap);
+    EXPECT_EQ(punching(*s.pm, true), c.accepted);
+    EXPECT_TRUE(idleAtHome(*s.pm, false)) << "the other hand is never tried";
+  }
+}
+
+TEST(PunchRule, ABusyNearerHandRefusesTheTapAndTheOtherHandIsNotTried) {
+  PunchScene s;
+  s.eng.frame();
+  s.tapAt({3, 0, 2});
+  ASSERT_TRUE(punching(*s.pm, true));
+  s.pm->Hit(true);  // on its way home now
+  s.eng.frame();
+  ASSERT_EQ(s.pm->state(true), State::returning);
+
+  s.tapAt({3, 0, 2});
+  EXPECT_EQ(s.pm->state(true), State::returning);
+  EXPECT_TRUE(idleAtHome(*s.pm, false));
+
+  s.tapAt({-3, 0, 2});  // nearer to the left hand
+  EXPECT_TRUE(punching(*s.pm, false));
+}
+
+TEST(HandMotion, APunchRisesAboveTheTapThenFallsOntoIt) {
+  PunchScene s;
+  s.eng.frame();
+  const Vec3 tap{-2, 0, 3};
+  const Vec3 hit = s.floorHitUnder(tap).point;
+  SceneNode& hand = *s.pm->leftHand;
+  s.tapAt(tap);
+  // The up point is taken from the hand's height on the tap frame, before it stepped.
+  const float upY = hand.position().y + s.pm->idleHeight * 5;
+  const Vec3 target{hit.x, hit.y + s.pm->idleHeight, hit.z};
+
+  float highest = hand.position().y;
+  ASSERT_TRUE(s.runUntil([&] {
+    highest = std::max(highest, hand.position().y);
+    return engine::distance(hand.position(), target) < 1e-4f;
+  }));
+  EXPECT_LT(highest, upY + 0.05f);
+  EXPECT_GT(highest, upY - 0.6f) << "turns down within a tenth of the left hand's distance";
+  s.eng.runFrames(5);
+  EXPECT_EQ(s.pm->state(false), State::moving) << "waits at the target until a contact ends the punch";
+  EXPECT_LT(engine::distance(hand.position(), target), 1e-4f);
+}
+
+TEST(HandMotion, AnIdleHandBobsOnlyInHeight) {
+  PunchScene s;
+  s.eng.runFrames(30);
+  for (int i = 0; i < 3; ++i) {
+    s.eng.frame();
+    const Vec3 local = s.pm->rightHand->localPosition();
+    const float y = kRightHandHome.y + std::sin(engine::Time::time() * s.pm->idleSpeed) * s.pm->idleHeight;
+    EXPECT_NEAR(local.y, y, 1e-5f);
+    EXPECT_EQ(local.x, kRightHandHome.x);
+    EXPECT_EQ(local.z, kRightHandHome.z);
+  }
+}
+
+TEST(HandMotion, TheEditorDrawsTheRangeAroundTheControllersNode) {
+  PunchScene s;
+  s.pm->node().setPosition({1, 2, 3});
+  engine::Gizmos gizmos;
+  gizmos.drawScene(s.scene());
+  ASSERT_EQ(gizmos.shapes().size(), 1u);
+  EXPECT_EQ(gizmos.shapes()[0].radius, s.pm->range);
+  EXPECT_EQ(gizmos.shapes()[0].center, (Vec3{1, 2, 3}));
+}
+
+}  // namespace
+}  // namespace punchtest
