@@ -1,5 +1,6 @@
 #include "ZevoTools/ZevoTools.h"
 
+#include "ZevoTools/Events/ContactComponents.h"
 #include "ZevoTools/Paint/PaintComponents.h"
 #include "ZevoTools/UtilityRegistration.h"
 #include "engine/scene/Reflection.h"
@@ -10,6 +11,7 @@ void registerComponents() {
   engine::registerEngineComponents();
   registerUtilityComponents();
   registerPaintComponents();
+  registerContactComponents();
 }
 
 }  // namespace ZevoTools

@@ -106,11 +106,14 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
       }
       if (!clear) continue;
     }
+    // A person taps only what is on the screen.
+    Vec3 s = cam->worldToScreenPoint(aim);
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= static_cast<float>(engine::Screen::width()) ||
+        s.y >= static_cast<float>(engine::Screen::height()))
+      continue;
     float score = engine::distance(pmPos, aim);
     if (score < best) {
       best = score;
-      Vec3 s = cam->worldToScreenPoint(aim);
-      if (s.z <= 0) continue;
       screen = engine::Vec2{s.x, s.y};
       found = true;
     }

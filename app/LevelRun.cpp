@@ -45,8 +45,7 @@ class LevelObserver {
     StageManager* sm = StageManager::instance.tryGet();
     if (!sm) return;
     if (sm->stageIndex != stage_) {
-      event("stage advanced: " + std::to_string(stage_ + 1) + " -> " + std::to_string(sm->stageIndex + 1) + " of " +
-            std::to_string(sm->stages.size()));
+      event("stage advanced: stage " + std::to_string(stage_ + 1) + " of " + std::to_string(sm->stages.size()) + " cleared");
       stage_ = sm->stageIndex;
     }
     if (!finishSeen_ && PlayerControllerFinish()) {

@@ -1,8 +1,11 @@
 #include <cstdio>
+#include <string>
 
+#include "app/LevelBuilder.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
   std::string error, help;
   auto options = skyfist::parseOptions(argc, argv, error, help);
   if (!options) {

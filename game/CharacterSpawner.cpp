@@ -282,11 +282,16 @@ void CharacterSpawner::LookPosition(float heading) {
 
 // --- edit time --------------------------------------------------------------------------------
 
-Character& CharacterSpawner::addMember(engine::SceneNode& clone) {
-  clone.setLocalScale(kMemberScale);
+void CharacterSpawner::addMember(engine::SceneNode& clone) {
   Character* c = clone.getComponent<Character>();
+  if (c == nullptr) {
+    // A clone without its Character could never be listed, hit or cleared again.
+    engine::Objects::destroyImmediate(clone);
+    engine::log::error("Crowd \"" + node().path() + "\": the member template's clone has no Character");
+    return;
+  }
+  clone.setLocalScale(kMemberScale);
   characters.emplace_back(c);
-  return *c;
 }
 
 void CharacterSpawner::CreateSquare() {

@@ -84,8 +84,8 @@ class CharacterSpawner : public engine::SceneComponent {
   bool firstMemberIsBlue() const;
   /// True when the ring list fits size.x x segmentCount; reports a misfit once.
   bool ringListFits();
-  /// A member cloned from the template under this node, scaled and listed.
-  Character& addMember(engine::SceneNode& clone);
+  /// Scales and lists a member cloned from the template under this node.
+  void addMember(engine::SceneNode& clone);
 
   int particleIndex = 0;
   float currentRadius = 0;

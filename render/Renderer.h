@@ -63,6 +63,10 @@ class Renderer final : public engine::EngineSystem {
   void setViewport(int width, int height);
   /// Draws the running engine's scenes (frame step 8).
   void draw() override;
+  /// Turns drawing on or off (off: draw() does nothing). Pictures of one frame skip the others.
+  void setDrawing(bool on) { drawing_ = on; }
+  /// Whether the last draw() call drew.
+  bool drewLastFrame() const { return drewLast_; }
   /// The pixels of the drawable as drawn last, RGBA8, top row first.
   std::vector<std::uint8_t> readPixels() const;
 
@@ -99,10 +103,12 @@ class Renderer final : public engine::EngineSystem {
   void drawMeshes(const engine::Mat4& viewProj, bool uiSpace);
   void drawSprites(const engine::Mat4& viewProj, engine::Vec3 right, engine::Vec3 up);
   void drawUi();
+  void uploadUi(const std::vector<UiVertex>& vertices);
   GLuint textureFor(const std::shared_ptr<engine::Texture2D>& texture);
   void dropStaleTextures();
 
   FontAtlas font_;
+  bool drawing_ = true, drewLast_ = false;
   int width_ = 1, height_ = 1;
   Stats stats_;
   double setupMs_ = 0;
@@ -129,7 +135,12 @@ class Renderer final : public engine::EngineSystem {
   std::int64_t framesSinceSweep_ = 0;
 
   // Per-frame lists, kept between frames so that a steady frame allocates nothing.
+  struct Range {
+    const Batch* batch;
+    std::size_t offset;  // bytes into the instance buffer
+  };
   std::vector<Batch> batches_;
+  std::vector<Range> ranges_;
   std::vector<float> instanceData_;
   std::vector<float> spriteData_;
   std::vector<Particle> particles_;

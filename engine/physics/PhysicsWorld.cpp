@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -44,8 +45,14 @@ struct Pose {
   Quat rotation{};
   Vec3 scale{1, 1, 1};
   int layer = 0;
-  bool operator==(const Pose&) const = default;
 };
+static_assert(sizeof(Pose) == 44, "Pose is compared bit by bit and must have no padding");
+
+// Bit equality: cheaper than eleven float compares, and a NaN equals itself, so a broken pose is
+// not "moved" on every sync.
+bool same(const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; }
+bool same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+bool same(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
 
 // Root nodes are the common case; their world pose is their local one, read without a call.
 Pose readPose(const SceneNode& n) {
@@ -313,14 +320,9 @@ void PhysicsWorld::Impl::sync() {
   const std::size_t n = syncEntries.size();
   for (std::size_t i = 0; i < n; ++i) {
     // The nodes lie all over the heap: ask for the ones a few steps ahead early.
-    if (i + 16 < n) {
-      const char* ahead = reinterpret_cast<const char*>(syncEntries[i + 16].node);
-      __builtin_prefetch(ahead);
-      __builtin_prefetch(ahead + 64);
-      __builtin_prefetch(ahead + 128);
-    }
+    if (i + 8 < n) __builtin_prefetch(syncEntries[i + 8].node);
     const Pose now = readPose(*syncEntries[i].node);
-    if (!(now == syncEntries[i].pose)) applyPose(*proxies[i], now);
+    if (!same(now, syncEntries[i].pose)) applyPose(*proxies[i], now);
   }
 }
 
@@ -554,9 +556,9 @@ void PhysicsWorld::Impl::removeFromWorld(Proxy& p) {
 
 void PhysicsWorld::Impl::applyPose(Proxy& p, const Pose& now) {
   // A new scale changes the shape; an object out of the world may have become valid.
-  if (!(now.scale == synced(p).scale) || !p.inWorld) {
-    if (p.reported && now.position == synced(p).position && now.rotation == synced(p).rotation &&
-        now.scale == synced(p).scale) {
+  if (!same(now.scale, synced(p).scale) || !p.inWorld) {
+    if (p.reported && same(now.position, synced(p).position) && same(now.rotation, synced(p).rotation) &&
+        same(now.scale, synced(p).scale)) {
       synced(p).layer = now.layer;  // still broken; a new layer changes nothing
       return;
     }
@@ -965,7 +967,7 @@ std::uint8_t PhysicsWorld::Impl::move(CharacterController& cc, Vec3 motion) {
   node.setPosition(pos - p->offset);
   // The capsule is where the node is now; queries and other moves see it at once.
   const Pose now = readPose(node);
-  if (!(now == synced(*p))) applyPose(*p, now);
+  if (!same(now, synced(*p))) applyPose(*p, now);
   cc.collisionFlags_ = flags;
   const float dt = Time::deltaTime();
   cc.velocity_ = dt > 0 ? (node.position() - before) / dt : Vec3{};

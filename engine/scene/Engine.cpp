@@ -112,7 +112,7 @@ void Engine::runStarts() {
     SceneComponent* c = waitingStart_[i];
     if (!c || !c->isActiveAndEnabled()) continue;
     waitingStart_[i] = nullptr;
-    c->waitingStart_ = false;
+    c->waitingIndex_ = -1;
     c->started_ = true;
     for (int h = 0; h < 3; ++h)
       if (c->hooks_ & kBit[h]) {
@@ -126,7 +126,17 @@ void Engine::runStarts() {
     }
   }
   // Keep the ones still waiting (inactive or disabled) in their order, then those added meanwhile.
-  waitingStart_.erase(std::remove(waitingStart_.begin(), waitingStart_.end(), nullptr), waitingStart_.end());
+  compactWaiting();
+}
+
+void Engine::compactWaiting() {
+  std::size_t out = 0;
+  for (SceneComponent* c : waitingStart_)
+    if (c) {
+      c->waitingIndex_ = static_cast<std::int32_t>(out);
+      waitingStart_[out++] = c;
+    }
+  waitingStart_.resize(out);
 }
 
 void Engine::runFixedSteps() {
@@ -172,16 +182,16 @@ void Engine::runHooks(int which) {
 }
 
 void Engine::componentAdded(SceneComponent& c) {
-  c.waitingStart_ = true;
+  c.waitingIndex_ = static_cast<std::int32_t>(waitingStart_.size());
   waitingStart_.push_back(&c);
   ++liveCount_;
 }
 
 void Engine::componentRemoved(SceneComponent& c) {
-  if (c.waitingStart_) {
-    auto it = std::find(waitingStart_.begin(), waitingStart_.end(), &c);
-    if (it != waitingStart_.end()) *it = nullptr;
-    c.waitingStart_ = false;
+  if (c.waitingIndex_ >= 0) {
+    waitingStart_[static_cast<std::size_t>(c.waitingIndex_)] = nullptr;
+    c.waitingIndex_ = -1;
+    listsDirty_ = true;
   }
   for (int h = 0; h < 3; ++h)
     if (c.loopIndex_[h] >= 0) {
@@ -205,7 +215,7 @@ void Engine::compactLists() {
       }
     list.resize(out);
   }
-  waitingStart_.erase(std::remove(waitingStart_.begin(), waitingStart_.end(), nullptr), waitingStart_.end());
+  compactWaiting();
 }
 
 // --- scenes -------------------------------------------------------------------------------------

@@ -154,6 +154,7 @@ class Engine {
   void runFixedSteps();
   void runHooks(int which);
   void compactLists();
+  void compactWaiting();
   void replaceActiveScene(std::unique_ptr<Scene> next);
   std::unique_ptr<Scene> buildScene(int buildIndex, std::string* error);
 

@@ -107,7 +107,7 @@ class SceneComponent : public Object {
   bool started_ = false;
   bool notifiedEnabled_ = false;  // onEnable sent, onDisable not yet
   std::int32_t loopIndex_[3] = {-1, -1, -1};  // places in the frame loop's hook lists
-  bool waitingStart_ = false;
+  std::int32_t waitingIndex_ = -1;  // place in the frame loop's not-yet-started list, -1 when not there
   std::vector<RoutineHandle> routines_;
 };
 

@@ -11,6 +11,7 @@
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Direction.h"
+#include "game/GameComponents.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
 
@@ -29,6 +30,7 @@ inline bool sameHeading(float a, float b, float tolerance = 1e-3f) {
 
 struct CrowdFixture {
   explicit CrowdFixture(bool playing = true) : eng(EngineOptions{playing, true, 60}) {
+    registerGameComponents();  // builders clone members through the registered types
     StageManager::instance = nullptr;
     PlayerController::instance = nullptr;
   }

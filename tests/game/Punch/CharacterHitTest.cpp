@@ -36,14 +36,14 @@ TEST(CharacterHit, TheLabelFliesToTheCounterAndTheScoreChangesOnArrival) {
     EXPECT_EQ(label.text, c.text);
     EXPECT_TRUE(label.node().activeSelf());
     EXPECT_EQ(label.node().position(), engine::Camera::main()->worldToScreenPoint(memberAt));
-    EXPECT_EQ(s.bursts[0]->plays().at(0).position, memberAt + Vec3{0, 0.001f, 0});
+    EXPECT_EQ(s.bursts[0]->plays().at(0).position, (memberAt + Vec3{0, 0.001f, 0}));
     EXPECT_EQ(s.bursts[0]->node().parent(), nullptr);
     EXPECT_EQ(flights(), 1);
 
     int ticks = 0;
     while (label.node().activeSelf() && ticks < 1000) {
       const Vec2 before = onScreen(label);
-      const float step = 300 * (ticks == 0 ? 1.0f / 44 : engine::Time::deltaTime());
+      const float step = 300.0f / static_cast<float>(engine::Time::targetFrameRate());
       ASSERT_EQ(Exp::exp, c.scoreBefore) << "the score waits for the label";
       if (c.counterMoves && ticks == 20) s.exp->node().setPosition({900, 1700, 0});
       s.eng.frame();

@@ -26,7 +26,7 @@ TEST(Hand, ATapKillsTheMemberUnderItAndTheHandComesHome) {
   const float contactGame = gameTime();
   EXPECT_EQ(s.right->source->playCount(), 1);
   EXPECT_EQ(s.bursts[0]->playCount(), 1);
-  EXPECT_EQ(s.bursts[0]->plays()[0].position, memberAt + Vec3{0, 0.001f, 0});
+  EXPECT_EQ(s.bursts[0]->plays()[0].position, (memberAt + Vec3{0, 0.001f, 0}));
   EXPECT_EQ(s.bursts[0]->node().parent(), nullptr);
   EXPECT_TRUE(s.labels[0]->node().activeSelf());
   EXPECT_TRUE(s.crowd->characters.empty());

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,13 +101,29 @@ struct PunchScene {
     return c;
   }
 
-  /// A box on the floor layer tilted about z so that its top faces up at the given rotation.
-  SceneNode& addTiltedFloor(Vec3 at, engine::Quat tilt) {
+  /// A box on the floor layer, turned about z by `tilt`.
+  SceneNode& addSlope(Vec3 at, engine::Quat tilt) {
     SceneNode& n = node("Slope", at);
     n.setLayer(kFloorLayer);
     n.setRotation(tilt);
     n.addComponent<engine::BoxCollider>().setSize({4, 0.2f, 4});
     return n;
+  }
+  /// Turns the slope about z until the tap over `tap` meets it with a normal whose y is exactly
+  /// `y` as the physics reports it. The reported normal carries noise of some 1e-5 around the
+  /// exact one, so the turn is searched outwards from the exact angle; false when none is found.
+  /// Keep the world still meanwhile and until the tap (idleSpeed 0): the ray's precision depends
+  /// on the extent of the world.
+  bool tiltSlopeTo(SceneNode& slope, Vec3 tap, float y) {
+    const float exact = std::sqrt((1 - y) / 2);  // a turn about z leaves up's y at 1 - 2 z^2
+    float above = exact, below = exact;
+    for (int i = 0; i < 20000; ++i) {
+      float& z = i % 2 == 0 ? above : below;
+      slope.setRotation(engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
+      if (floorHitUnder(tap).normal.y == y) return true;
+      z = std::nextafter(z, i % 2 == 0 ? 1.0f : 0.0f);
+    }
+    return false;
   }
 
   /// The screen point of a world point, as the player would tap it.
@@ -113,10 +131,13 @@ struct PunchScene {
     const Vec3 s = engine::Camera::main()->worldToScreenPoint(world);
     return {s.x, s.y};
   }
-  /// Taps the screen over `world` on the next frame and runs that frame.
+  /// Taps the screen over `world` and runs frames up to the one the pointer goes down on (the
+  /// next frame, or the one after when the pointer is still up from the last tap).
   void tapAt(Vec3 world) {
-    script->tap(engine::Time::frameCount() + 1, screenOf(world));
-    eng.frame();
+    const std::int64_t f = std::max(engine::Time::frameCount() + 1, lastTap + 2);
+    script->tap(f, screenOf(world));
+    lastTap = f;
+    while (engine::Time::frameCount() < f) eng.frame();
   }
   /// The floor hit a tap over `world` would make (the same ray and mask as the controller).
   engine::RaycastHit floorHitUnder(Vec3 world) {
@@ -138,6 +159,7 @@ struct PunchScene {
 
   engine::Engine eng;
   engine::ScriptedInput* script = nullptr;
+  std::int64_t lastTap = -10;
   PounchManager* pm = nullptr;
   Hand* right = nullptr;
   Hand* left = nullptr;
@@ -179,8 +201,9 @@ struct PunchScene {
     SceneNode& counter = node("Score", kCounterAt);
     exp = &counter.addComponent<Exp>();
     exp->ExpText = &node("Score Text", kCounterAt, &counter).addComponent<engine::TextLabel>();
+    SceneNode& canvas = node("Labels");
     for (int i = 0; i < 3; ++i) {
-      SceneNode& l = node("Label " + std::to_string(i), {}, &counter);
+      SceneNode& l = node("Label " + std::to_string(i), {}, &canvas);
       auto& label = l.addComponent<engine::TextLabel>();
       l.setActive(false);
       exp->exps.push_back(&label);

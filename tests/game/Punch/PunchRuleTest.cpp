@@ -64,7 +64,8 @@ TEST(PunchRule, RefusedTapsLeaveBothHandsIdle) {
 
 TEST(PunchRule, ATapExactlyAtRangeIsAccepted) {
   PunchScene s;
-  s.eng.frame();
+  s.pm->idleSpeed = 0;  // a still world: the ray's precision depends on the world's extent
+  s.eng.runFrames(3);   // and the world settles over its first steps
   const Vec3 tap{-2, 0, 6};
   const float d = engine::distance(s.pm->node().position(), s.floorHitUnder(tap).point);
 
@@ -80,17 +81,23 @@ TEST(PunchRule, ATapExactlyAtRangeIsAccepted) {
 TEST(PunchRule, ASurfaceSteeperThanSixtyDegreesIsRefused) {
   struct Case {
     float normalY;
+    bool exact;  // the physics must report exactly this y
     bool accepted;
-  } cases[] = {{0.5f, true}, {0.49f, false}};
+  } cases[] = {{0.5f, true, true}, {0.49f, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.normalY);
     PunchScene s;
-    // A turn about z leaves up's y at 1 - 2 z^2: z = 0.5 gives exactly 0.5.
-    const float z = std::sqrt((1 - c.normalY) / 2);
-    s.addTiltedFloor({3, 1, 3}, engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
-    s.eng.frame();
+    s.pm->idleSpeed = 0;
     const Vec3 tap{3, 1, 3};
-    ASSERT_EQ(s.floorHitUnder(tap).normal.y, c.normalY);
+    SceneNode& slope = s.addSlope(tap, engine::Quat{});
+    s.eng.runFrames(3);
+    if (c.exact) {
+      ASSERT_TRUE(s.tiltSlopeTo(slope, tap, c.normalY));
+    } else {
+      const float z = std::sqrt((1 - c.normalY) / 2);
+      slope.setRotation(engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
+      ASSERT_NEAR(s.floorHitUnder(tap).normal.y, c.normalY, 1e-4f);
+    }
     s.tapAt(tap);
     EXPECT_EQ(punching(*s.pm, true), c.accepted);
     EXPECT_TRUE(idleAtHome(*s.pm, false)) << "the other hand is never tried";

@@ -1,0 +1,803 @@
+#include "render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "engine/records/Animator.h"
+#include "engine/records/CanvasGroup.h"
+#include "engine/records/ParticleEffect.h"
+#include "engine/records/TextLabel.h"
+#include "engine/records/UiButton.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SceneNode.h"
+#include "engine/scene/Time.h"
+#include "render/Meshes.h"
+#include "render/Poses.h"
+
+namespace render {
+
+using engine::Mat4;
+using engine::Rgba;
+using engine::Vec2;
+using engine::Vec3;
+
+// --- shaders --------------------------------------------------------------------------------------
+
+namespace {
+
+const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUvTransform;
+uniform mat4 uViewProj;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+  vColor = iColor;
+  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+const char* kMeshFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+uniform vec3 uLightDir;
+uniform float uLit;
+out vec4 outColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  float sun = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(vec3(0.40, 0.38, 0.42), vec3(0.66, 0.70, 0.80), 0.5 + 0.5 * n.y);
+  vec4 base = texture(uTexture, vUv) * vColor;
+  vec3 lit = base.rgb * (ambient + 0.55 * sun);
+  outColor = vec4(mix(base.rgb, lit, uLit), base.a);
+}
+)";
+
+const char* kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iFlat;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out float vFlat;
+void main() {
+  vec3 u = iFlat > 0.5 ? vec3(1.0, 0.0, 0.0) : uRight;
+  vec3 v = iFlat > 0.5 ? vec3(0.0, 0.0, 1.0) : uUp;
+  vec3 p = iPositionSize.xyz + (u * aCorner.x + v * aCorner.y) * (0.5 * iPositionSize.w);
+  vCorner = aCorner;
+  vColor = iColor;
+  vFlat = iFlat;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* kSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+in float vFlat;
+out vec4 outColor;
+void main() {
+  float r = length(vCorner);
+  float a;
+  vec3 rgb = vColor.rgb;
+  if (vFlat > 0.5) {
+    a = 1.0 - smoothstep(0.35, 1.0, r);
+  } else {
+    a = 1.0 - smoothstep(0.55, 1.0, r);
+    rgb = mix(rgb, vec3(1.0), 0.45 * (1.0 - smoothstep(0.0, 0.5, r)));
+  }
+  a *= vColor.a;
+  if (a < 0.004) discard;
+  outColor = vec4(rgb, a);
+}
+)";
+
+const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vParams = aParams;
+  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
+// mode, half width, half height, radius; uv = pixels from the centre), 2 flat colour.
+const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uFont;
+uniform float uEdge;
+out vec4 outColor;
+void main() {
+  if (vParams.x < 0.5) {
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    float edge = uEdge - vParams.y;
+    float fill = smoothstep(edge - w, edge + w, d);
+    float outline = smoothstep(edge - vParams.z - w, edge - vParams.z + w, d);
+    vec3 rgb = mix(vColor.rgb * 0.22, vColor.rgb, fill);
+    float a = vColor.a * max(fill, outline * 0.85);
+    if (a < 0.004) discard;
+    outColor = vec4(rgb, a);
+  } else if (vParams.x < 1.5) {
+    vec2 q = abs(vUv) - vParams.yz + vParams.w;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
+    float a = vColor.a * clamp(0.5 - dist, 0.0, 1.0);
+    if (a < 0.004) discard;
+    outColor = vec4(vColor.rgb, a);
+  } else {
+    outColor = vColor;
+  }
+}
+)";
+
+constexpr int kShapeCount = 6;  // MeshShape values before None
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4;
+constexpr int kSpriteFloats = 9;
+const Vec3 kSunDirection = Vec3{-0.35f, 0.85f, -0.4f}.normalized();  // towards the sun
+
+// The cofactor matrix of the upper 3x3: the inverse transpose times the determinant, which
+// turns normals correctly under any scale (the shader normalises); sign-corrected for mirrors.
+void normalMatrix(const Mat4& m, float out[9]) {
+  auto a = [&](int r, int c) { return m(r, c); };
+  float c00 = a(1, 1) * a(2, 2) - a(1, 2) * a(2, 1);
+  float c01 = a(1, 2) * a(2, 0) - a(1, 0) * a(2, 2);
+  float c02 = a(1, 0) * a(2, 1) - a(1, 1) * a(2, 0);
+  float c10 = a(0, 2) * a(2, 1) - a(0, 1) * a(2, 2);
+  float c11 = a(0, 0) * a(2, 2) - a(0, 2) * a(2, 0);
+  float c12 = a(0, 1) * a(2, 0) - a(0, 0) * a(2, 1);
+  float c20 = a(0, 1) * a(1, 2) - a(0, 2) * a(1, 1);
+  float c21 = a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2);
+  float c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
+  float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
+  float s = det < 0 ? -1.0f : 1.0f;
+  // Column-major mat3: column j holds row j of the cofactor matrix transposed = cofactors (., j).
+  const float cols[9] = {c00, c01, c02, c10, c11, c12, c20, c21, c22};
+  for (int i = 0; i < 9; ++i) out[i] = cols[i] * s;
+}
+
+Mat4 screenOrtho(float w, float h) {
+  // Pixels to clip space; z kept in a wide slab so screen-space meshes keep their depth order.
+  Mat4 m = Mat4::identity();
+  m(0, 0) = 2 / w;
+  m(1, 1) = 2 / h;
+  m(2, 2) = 1.0f / 4096.0f;
+  m(0, 3) = -1;
+  m(1, 3) = -1;
+  return m;
+}
+
+bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+float footOf(engine::MeshShape shape) {
+  switch (shape) {
+    case engine::MeshShape::Capsule:
+    case engine::MeshShape::Cylinder: return -1;
+    case engine::MeshShape::Box:
+    case engine::MeshShape::Sphere: return -0.5f;
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+// --- per-frame records ------------------------------------------------------------------------------
+
+struct Renderer::UiVertex {
+  float x, y, u, v;
+  float r, g, b, a;
+  float mode, p1, p2, p3;
+};
+
+struct Renderer::Batch {
+  int shape = 0;
+  GLuint texture = 0;
+  bool transparent = false;
+  bool uiSpace = false;
+  std::vector<float> data;  // kInstanceFloats per instance
+  std::vector<std::pair<float, int>> order;  // depth, instance (see-through batches)
+  int count() const { return static_cast<int>(data.size() / kInstanceFloats); }
+};
+
+// --- setup ----------------------------------------------------------------------------------------
+
+Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
+  auto started = std::chrono::steady_clock::now();
+  meshProgram_ = gl::buildProgram(kMeshVertex, kMeshFragment, "mesh");
+  spriteProgram_ = gl::buildProgram(kSpriteVertex, kSpriteFragment, "particles");
+  uiProgram_ = gl::buildProgram(kUiVertex, kUiFragment, "ui");
+  meshU_ = {gl::GetUniformLocation(meshProgram_, "uViewProj"), gl::GetUniformLocation(meshProgram_, "uTexture"),
+            gl::GetUniformLocation(meshProgram_, "uLightDir"), gl::GetUniformLocation(meshProgram_, "uLit")};
+  spriteU_ = {gl::GetUniformLocation(spriteProgram_, "uViewProj"), gl::GetUniformLocation(spriteProgram_, "uRight"),
+              gl::GetUniformLocation(spriteProgram_, "uUp")};
+  uiU_ = {gl::GetUniformLocation(uiProgram_, "uScreen"), gl::GetUniformLocation(uiProgram_, "uFont"),
+          gl::GetUniformLocation(uiProgram_, "uEdge")};
+
+  gl::GenBuffers(1, &instanceBuffer_);
+  for (int s = 0; s < kShapeCount; ++s) {
+    MeshData data = buildMesh(static_cast<engine::MeshShape>(s));
+    GpuMesh& m = meshes_[s];
+    gl::GenVertexArrays(1, &m.vao);
+    gl::BindVertexArray(m.vao);
+    gl::GenBuffers(1, &m.vertices);
+    gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
+                   GL_STATIC_DRAW);
+    for (GLuint a = 0; a < 3; ++a) gl::EnableVertexAttribArray(a);
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    gl::GenBuffers(1, &m.indices);
+    gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
+                   GL_STATIC_DRAW);
+    m.indexCount = static_cast<GLsizei>(data.indices.size());
+    for (GLuint a = 3; a < 12; ++a) {
+      gl::EnableVertexAttribArray(a);
+      gl::VertexAttribDivisor(a, 1);
+    }
+  }
+
+  const float corners[8] = {-1, -1, 1, -1, -1, 1, 1, 1};
+  gl::GenVertexArrays(1, &spriteVao_);
+  gl::BindVertexArray(spriteVao_);
+  gl::GenBuffers(1, &spriteCorners_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, spriteCorners_);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  gl::GenBuffers(1, &spriteBuffer_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+  for (GLuint a = 1; a < 4; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
+  const GLsizei spriteStride = kSpriteFloats * sizeof(float);
+  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, spriteStride, nullptr);
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(4 * sizeof(float)));
+  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(8 * sizeof(float)));
+
+  gl::GenVertexArrays(1, &uiVao_);
+  gl::BindVertexArray(uiVao_);
+  gl::GenBuffers(1, &uiBuffer_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  for (GLuint a = 0; a < 4; ++a) gl::EnableVertexAttribArray(a);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  gl::VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  gl::VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+  gl::BindVertexArray(0);
+
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  const std::uint8_t white[4] = {255, 255, 255, 255};
+  gl::GenTextures(1, &whiteTexture_);
+  gl::BindTexture(GL_TEXTURE_2D, whiteTexture_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl::GenTextures(1, &fontTexture_);
+  gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // One draw of each program now, so the driver finishes compiling before the first frame.
+  gl::Finish();
+  setupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+Renderer::~Renderer() {
+  for (GpuMesh& m : meshes_) {
+    gl::DeleteVertexArrays(1, &m.vao);
+    gl::DeleteBuffers(1, &m.vertices);
+    gl::DeleteBuffers(1, &m.indices);
+  }
+  GLuint buffers[] = {instanceBuffer_, spriteCorners_, spriteBuffer_, uiBuffer_};
+  gl::DeleteBuffers(4, buffers);
+  GLuint vaos[] = {spriteVao_, uiVao_};
+  gl::DeleteVertexArrays(2, vaos);
+  for (auto& [key, t] : textures_) gl::DeleteTextures(1, &t.id);
+  GLuint own[] = {whiteTexture_, fontTexture_};
+  gl::DeleteTextures(2, own);
+  gl::DeleteProgram(meshProgram_);
+  gl::DeleteProgram(spriteProgram_);
+  gl::DeleteProgram(uiProgram_);
+}
+
+void Renderer::setViewport(int width, int height) {
+  width_ = std::max(1, width);
+  height_ = std::max(1, height);
+}
+
+// --- gathering ------------------------------------------------------------------------------------
+
+void Renderer::collect(engine::Engine& eng) {
+  for (Batch& b : batches_) {
+    b.data.clear();
+    b.order.clear();
+  }
+  particles_.clear();
+  spriteData_.clear();
+  ui_.clear();
+  background_.clear();
+  const double now = eng.time().time;
+  for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
+    for (const auto& root : scene->roots()) visit(*root, now);
+}
+
+void Renderer::visit(const engine::SceneNode& node, double time) {
+  if (!node.activeInHierarchy()) return;
+  bool isPanel = false;
+  for (const auto& c : node.components()) {
+    if (c->isDestroyed() || !c->enabled()) continue;
+    engine::SceneComponent* comp = c.get();
+    if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(comp)) {
+      addMesh(node, *mesh, time);
+    } else if (auto* label = dynamic_cast<engine::TextLabel*>(comp)) {
+      addLabel(node, *label);
+    } else if (auto* button = dynamic_cast<engine::UiButton*>(comp)) {
+      addButton(node, *button);
+    } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(comp)) {
+      collectParticles(*fx, node.position(), time, static_cast<std::uint32_t>(fx->id()), particles_);
+    } else if (dynamic_cast<engine::CanvasGroup*>(comp)) {
+      isPanel = true;
+    }
+  }
+  if (isPanel) addPanel(node);
+  for (const auto& child : node.children()) visit(*child, time);
+}
+
+void Renderer::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time) {
+  if (!mesh.visible || mesh.mesh == engine::MeshShape::None) return;
+  const bool uiSpace = node.layer() == kUiLayer;
+  Vec3 position = node.position();
+  Vec3 scale = node.lossyScale();
+  if (!isFinite(position) || !isFinite(scale)) return;
+  Mat4 model = Mat4::trs(position, node.rotation(), scale);
+
+  // A member with a controller on its node (or its parent) moves as the controller's state says.
+  const engine::SceneNode* animated = &node;
+  const engine::Animator* animator = node.getComponent<engine::Animator>();
+  if (!animator && node.parent()) {
+    animated = node.parent();
+    animator = animated->getComponent<engine::Animator>();
+  }
+  if (animator && !uiSpace) {
+    const float phase = static_cast<float>((animated->id() * 2654435761u) % 1000u) / 1000.0f;
+    Mat4 pose = animationPose(*animator, time, phase, animated == &node ? footOf(mesh.mesh) : 0.0f);
+    if (animated == &node) {
+      model = model * pose;
+    } else {
+      Mat4 pivot = Mat4::trs(animated->position(), animated->rotation(), animated->lossyScale());
+      model = pivot * pose * pivot.inverse() * model;
+    }
+    // A soft shadow at the member's feet keeps crowds readable from the camera's height.
+    if (animated == &node) {
+      Vec3 foot = node.position() - Vec3{0, std::abs(scale.y) * -footOf(mesh.mesh) - 0.03f, 0};
+      float radius = std::max(std::abs(scale.x), std::abs(scale.z)) * 1.5f;
+      spriteData_.insert(spriteData_.end(), {foot.x, foot.y, foot.z, radius, 0, 0, 0, 0.35f, 1});
+    }
+  }
+
+  std::shared_ptr<engine::Material> material = mesh.shownMaterial();
+  Rgba color = material ? material->color() : Rgba::white();
+  GLuint texture = whiteTexture_;
+  Vec2 uvScale{1, 1}, uvOffset{0, 0};
+  if (material) {
+    if (auto tex = material->mainTexture()) {
+      texture = textureFor(tex);
+      uvScale = material->mainTextureScale();
+      uvOffset = material->mainTextureOffset();
+    }
+  }
+  if (!(color.a > 0.002f)) return;
+  const bool transparent = color.a < 0.998f;
+  const int shape = static_cast<int>(mesh.mesh);
+
+  Batch* batch = nullptr;
+  for (Batch& b : batches_)
+    if (b.shape == shape && b.texture == texture && b.transparent == transparent && b.uiSpace == uiSpace) batch = &b;
+  if (!batch) {
+    batches_.emplace_back();
+    batch = &batches_.back();
+    batch->shape = shape;
+    batch->texture = texture;
+    batch->transparent = transparent;
+    batch->uiSpace = uiSpace;
+  }
+  float normals[9];
+  normalMatrix(model, normals);
+  if (transparent) {
+    float depth = dot(position - cameraPosition_, cameraForward_);
+    batch->order.emplace_back(depth, batch->count());
+  }
+  batch->data.insert(batch->data.end(), model.m.begin(), model.m.end());
+  batch->data.insert(batch->data.end(), normals, normals + 9);
+  batch->data.insert(batch->data.end(), {color.r, color.g, color.b, color.a, uvScale.x, uvScale.y, uvOffset.x, uvOffset.y});
+}
+
+void Renderer::addLabel(const engine::SceneNode& node, const engine::TextLabel& label) {
+  const float alpha = engine::CanvasGroup::alphaAt(node);
+  if (label.text.empty() || !(alpha * label.color.a > 0.002f)) return;
+  Vec3 p = node.position();
+  Vec3 s = node.lossyScale();
+  const float scale = std::abs(s.y);
+  if (!isFinite(p) || !std::isfinite(scale) || scale < 1e-4f || !(label.fontSize > 0)) return;
+  const bool rich = dynamic_cast<const engine::RichTextLabel*>(&label) != nullptr;
+  runScratch_ = rich ? richRuns(label.text, label.color, label.fontSize) : plainRuns(label.text, label.color, label.fontSize);
+  glyphScratch_.clear();
+  layoutText(font_, runScratch_, label.alignment, {p.x, p.y}, scale, glyphScratch_);
+  addGlyphs(glyphScratch_, alpha);
+}
+
+void Renderer::addButton(const engine::SceneNode& node, const engine::UiButton& button) {
+  const float alpha = engine::CanvasGroup::alphaAt(node);
+  if (!(alpha > 0.002f)) return;
+  Vec3 p = node.position();
+  Vec3 s = node.lossyScale();
+  Vec2 half{std::abs(button.size.x * s.x) / 2, std::abs(button.size.y * s.y) / 2};
+  if (!isFinite(p) || !std::isfinite(half.x) || !std::isfinite(half.y)) return;
+  const bool live = button.acceptsClicks();
+  Rgba face = live ? Rgba{0.18f, 0.72f, 0.36f, 1} : Rgba{0.45f, 0.5f, 0.47f, 1};
+  Rgba rim{face.r * 0.55f, face.g * 0.55f, face.b * 0.55f, alpha};
+  face.a = alpha;
+  const float radius = std::min(half.x, half.y) * 0.45f;
+  const float depth = std::min(8.0f, half.y * 0.15f);
+  addRect({p.x - half.x, p.y - half.y - depth}, {p.x + half.x, p.y + half.y - depth}, rim, radius);
+  addRect({p.x - half.x, p.y - half.y}, {p.x + half.x, p.y + half.y}, face, radius);
+}
+
+void Renderer::panelBounds(const engine::SceneNode& node, Vec2& lo, Vec2& hi, bool& any) {
+  if (!node.activeInHierarchy()) return;
+  for (const auto& c : node.components()) {
+    if (c->isDestroyed() || !c->enabled()) continue;
+    Vec3 p = node.position();
+    Vec3 s = node.lossyScale();
+    if (!isFinite(p) || !isFinite(s)) continue;
+    Vec2 half{};
+    if (auto* button = dynamic_cast<const engine::UiButton*>(c.get())) {
+      half = {std::abs(button->size.x * s.x) / 2, std::abs(button->size.y * s.y) / 2};
+      lo = any ? Vec2{std::min(lo.x, p.x - half.x), std::min(lo.y, p.y - half.y)} : Vec2{p.x - half.x, p.y - half.y};
+      hi = any ? Vec2{std::max(hi.x, p.x + half.x), std::max(hi.y, p.y + half.y)} : Vec2{p.x + half.x, p.y + half.y};
+      any = true;
+    } else if (auto* label = dynamic_cast<const engine::TextLabel*>(c.get())) {
+      if (label->plainText().empty()) continue;
+      std::vector<GlyphQuad> quads;
+      layoutText(font_, plainRuns(label->plainText(), label->color, label->fontSize), label->alignment, {p.x, p.y},
+                 std::abs(s.y), quads);
+      for (const GlyphQuad& q : quads) {
+        lo = any ? Vec2{std::min(lo.x, q.min.x), std::min(lo.y, q.min.y)} : q.min;
+        hi = any ? Vec2{std::max(hi.x, q.max.x), std::max(hi.y, q.max.y)} : q.max;
+        any = true;
+      }
+    }
+  }
+  for (const auto& child : node.children()) panelBounds(*child, lo, hi, any);
+}
+
+void Renderer::addPanel(const engine::SceneNode& node) {
+  // A group that holds buttons is a panel (win, fail): a backdrop behind its content keeps
+  // the texts readable over the 3D view.
+  if (!node.getComponentInChildren<engine::UiButton>()) return;
+  const float alpha = engine::CanvasGroup::alphaAt(node);
+  if (!(alpha > 0.002f)) return;
+  Vec2 lo{}, hi{};
+  bool any = false;
+  panelBounds(node, lo, hi, any);
+  if (!any) return;
+  const float pad = 48;
+  // Dim the whole view a little, then a rounded card behind the panel's content.
+  addRect({0, 0}, {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
+          {0.02f, 0.03f, 0.08f, 0.35f * alpha}, 0);
+  addRect({lo.x - pad, lo.y - pad}, {hi.x + pad, hi.y + pad}, {0.08f, 0.1f, 0.22f, 0.82f * alpha}, 36);
+}
+
+void Renderer::addRect(Vec2 lo, Vec2 hi, Rgba c, float radius) {
+  const Vec2 centre = (lo + hi) * 0.5f;
+  const Vec2 half = (hi - lo) * 0.5f;
+  radius = std::min({radius, half.x, half.y});
+  auto v = [&](float x, float y) {
+    ui_.push_back({x, y, x - centre.x, y - centre.y, c.r, c.g, c.b, c.a, 1, half.x, half.y, radius});
+  };
+  v(lo.x, lo.y), v(hi.x, lo.y), v(hi.x, hi.y), v(lo.x, lo.y), v(hi.x, hi.y), v(lo.x, hi.y);
+}
+
+void Renderer::addGradient(Rgba bottom, Rgba top) {
+  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
+  auto v = [&](float x, float y, Rgba c) { background_.push_back({x, y, 0, 0, c.r, c.g, c.b, c.a, 2, 0, 0, 0}); };
+  v(0, 0, bottom), v(w, 0, bottom), v(w, h, top), v(0, 0, bottom), v(w, h, top), v(0, h, top);
+}
+
+void Renderer::addGlyphs(const std::vector<GlyphQuad>& quads, float alpha) {
+  for (const GlyphQuad& q : quads) {
+    Rgba c = q.color;
+    c.a *= alpha;
+    // Outline about 2.5 atlas pixels wide, bold thickens the fill by about 1.
+    const float outline = 2.5f * font_.distancePerPixel();
+    const float weight = q.bold ? 1.0f * font_.distancePerPixel() : 0.0f;
+    auto v = [&](float x, float y, float u, float vv) {
+      ui_.push_back({x, y, u, vv, c.r, c.g, c.b, c.a, 0, weight, outline, 0});
+    };
+    const float skew = q.skew;
+    v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
+    v(q.max.x, q.min.y, q.uvMax.x, q.uvMin.y);
+    v(q.max.x + skew, q.max.y, q.uvMax.x, q.uvMax.y);
+    v(q.min.x, q.min.y, q.uvMin.x, q.uvMin.y);
+    v(q.max.x + skew, q.max.y, q.uvMax.x, q.uvMax.y);
+    v(q.min.x + skew, q.max.y, q.uvMin.x, q.uvMax.y);
+    ++stats_.glyphs;
+  }
+}
+
+// --- textures -------------------------------------------------------------------------------------
+
+GLuint Renderer::textureFor(const std::shared_ptr<engine::Texture2D>& texture) {
+  GpuTexture& t = textures_[texture.get()];
+  if (t.source.expired() || t.source.lock() != texture) {
+    // A new texture, or a new one at the address of one that is gone.
+    if (!t.id) gl::GenTextures(1, &t.id);
+    t.source = texture;
+    t.version = ~0ull;
+  }
+  if (t.version != texture->uploadVersion()) {
+    gl::BindTexture(GL_TEXTURE_2D, t.id);
+    gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                   texture->rawPixels().data());
+    const GLint wrap = texture->wrapMode() == engine::TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    t.version = texture->uploadVersion();
+  }
+  return t.id;
+}
+
+void Renderer::dropStaleTextures() {
+  if (++framesSinceSweep_ < 120) return;
+  framesSinceSweep_ = 0;
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (it->second.source.expired()) {
+      gl::DeleteTextures(1, &it->second.id);
+      it = textures_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+// --- drawing --------------------------------------------------------------------------------------
+
+void Renderer::draw() {
+  drewLast_ = drawing_;
+  if (!drawing_) return;
+  engine::Engine* eng = engine::Engine::tryCurrent();
+  stats_ = {};
+  gl::Viewport(0, 0, width_, height_);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+
+  engine::Camera* camera = engine::Camera::main();
+  Mat4 viewProj = Mat4::identity();
+  Vec3 right{1, 0, 0}, up{0, 1, 0};
+  Rgba background{0.1f, 0.1f, 0.12f, 1};
+  if (camera) {
+    const engine::SceneNode& cn = camera->node();
+    viewProj = camera->projectionMatrix() * camera->worldToCameraMatrix();
+    right = cn.right();
+    up = cn.up();
+    cameraForward_ = cn.forward();
+    cameraPosition_ = cn.position();
+    background = camera->backgroundColor;
+  }
+  gl::ClearColor(background.r, background.g, background.b, 1);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!eng) return;
+
+  collect(*eng);
+  if (camera) {
+    auto mixTo = [](Rgba a, Rgba b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; };
+    addGradient(mixTo(background, Rgba::black(), 0.12f), mixTo(background, Rgba::white(), 0.22f));
+    drawBackground();
+    drawMeshes(viewProj, false);
+    drawSprites(viewProj, right, up);
+  }
+  drawMeshes(screenOrtho(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())), true);
+  drawUi();
+  dropStaleTextures();
+}
+
+void Renderer::drawBackground() {
+  if (background_.empty()) return;
+  gl::Disable(GL_DEPTH_TEST);
+  gl::UseProgram(uiProgram_);
+  gl::Uniform2f(uiU_.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  gl::BindVertexArray(uiVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  uploadUi(background_);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(background_.size()));
+  ++stats_.drawCalls;
+}
+
+void Renderer::uploadUi(const std::vector<UiVertex>& vertices) {
+  const std::size_t bytes = vertices.size() * sizeof(UiVertex);
+  if (bytes > uiCapacity_) {
+    uiCapacity_ = std::max(bytes, uiCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+}
+
+void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace) {
+  bool any = false;
+  for (const Batch& b : batches_) any = any || (b.uiSpace == uiSpace && !b.data.empty());
+  if (!any) return;
+  // Opaque batches first, then see-through ones far to near (their instances sorted too).
+  instanceData_.clear();
+  std::vector<Range>& ranges = ranges_;
+  ranges.clear();
+  for (int pass = 0; pass < 2; ++pass)
+    for (Batch& b : batches_) {
+      if (b.uiSpace != uiSpace || b.data.empty() || b.transparent != (pass == 1)) continue;
+      ranges.push_back({&b, instanceData_.size() * sizeof(float)});
+      if (b.transparent) {
+        std::sort(b.order.begin(), b.order.end(), [](auto& x, auto& y) { return x.first > y.first; });
+        for (auto& [depth, index] : b.order)
+          instanceData_.insert(instanceData_.end(), b.data.begin() + index * kInstanceFloats,
+                               b.data.begin() + (index + 1) * kInstanceFloats);
+      } else {
+        instanceData_.insert(instanceData_.end(), b.data.begin(), b.data.end());
+      }
+    }
+  const std::size_t bytes = instanceData_.size() * sizeof(float);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = std::max(bytes, instanceCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+  gl::UseProgram(meshProgram_);
+  gl::UniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, viewProj.m.data());
+  gl::Uniform1i(meshU_.tex, 0);
+  const Vec3 light = uiSpace ? Vec3{-0.3f, 0.5f, -0.8f}.normalized() : kSunDirection;
+  gl::Uniform3f(meshU_.lightDir, light.x, light.y, light.z);
+  gl::Uniform1f(meshU_.lit, 1);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  if (uiSpace) gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CW);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  for (const Range& r : ranges) {
+    const Batch& b = *r.batch;
+    if (b.transparent) {
+      gl::Enable(GL_BLEND);
+      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      gl::DepthMask(GL_FALSE);
+    } else {
+      gl::Disable(GL_BLEND);
+      gl::DepthMask(GL_TRUE);
+    }
+    // Planes and quads are seen from both sides.
+    const bool flat = b.shape == static_cast<int>(engine::MeshShape::Plane) || b.shape == static_cast<int>(engine::MeshShape::Quad);
+    if (flat) gl::Disable(GL_CULL_FACE);
+    else gl::Enable(GL_CULL_FACE);
+    const GpuMesh& m = meshes_[b.shape];
+    gl::BindVertexArray(m.vao);
+    gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    auto at = [&](std::size_t floats) { return reinterpret_cast<void*>(r.offset + floats * sizeof(float)); };
+    for (int col = 0; col < 4; ++col) gl::VertexAttribPointer(3 + col, 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
+    for (int col = 0; col < 3; ++col) gl::VertexAttribPointer(7 + col, 3, GL_FLOAT, GL_FALSE, stride, at(16 + col * 3));
+    gl::VertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+    gl::VertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(29));
+    gl::BindTexture(GL_TEXTURE_2D, b.texture);
+    gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, b.count());
+    ++stats_.drawCalls;
+    stats_.meshInstances += b.count();
+  }
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_BLEND);
+}
+
+void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
+  for (const Particle& p : particles_)
+    spriteData_.insert(spriteData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, 0});
+  stats_.particles = static_cast<int>(particles_.size());
+  if (spriteData_.empty()) return;
+  const std::size_t bytes = spriteData_.size() * sizeof(float);
+  gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+  if (bytes > spriteCapacity_) {
+    spriteCapacity_ = std::max(bytes, spriteCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), spriteData_.data());
+  gl::UseProgram(spriteProgram_);
+  gl::UniformMatrix4fv(spriteU_.viewProj, 1, GL_FALSE, viewProj.m.data());
+  gl::Uniform3f(spriteU_.right, right.x, right.y, right.z);
+  gl::Uniform3f(spriteU_.up, up.x, up.y, up.z);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthMask(GL_FALSE);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::BindVertexArray(spriteVao_);
+  gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(spriteData_.size() / kSpriteFloats));
+  ++stats_.drawCalls;
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+}
+
+void Renderer::drawUi() {
+  if (ui_.empty()) return;
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::UseProgram(uiProgram_);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
+  gl::Uniform1i(uiU_.font, 0);
+  gl::Uniform1f(uiU_.edge, font_.edgeValue());
+  gl::BindVertexArray(uiVao_);
+  gl::Uniform2f(uiU_.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
+  uploadUi(ui_);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));
+  ++stats_.drawCalls;
+  gl::Disable(GL_BLEND);
+}
+
+std::vector<std::uint8_t> Renderer::readPixels() const {
+  std::vector<std::uint8_t> rows(static_cast<std::size_t>(width_) * height_ * 4);
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+  // GL's first row is the bottom one.
+  std::vector<std::uint8_t> out(rows.size());
+  const std::size_t stride = static_cast<std::size_t>(width_) * 4;
+  for (int y = 0; y < height_; ++y)
+    std::memcpy(out.data() + y * stride, rows.data() + (height_ - 1 - y) * stride, stride);
+  for (std::size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+  return out;
+}
+
+}  // namespace render

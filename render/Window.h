@@ -1,0 +1,59 @@
+#pragma once
+// The game's window and its OpenGL ES 3.0 context, on SDL2. The same window can live on a real
+// display or on SDL's offscreen driver (an EGL pbuffer), which needs no display at all and is
+// what screenshots and tests use.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+
+namespace render {
+
+struct WindowConfig {
+  int width = 540;           ///< pixels; portrait 9:16 is the game's own shape
+  int height = 960;
+  bool offscreen = false;    ///< SDL's offscreen driver: no display needed, nothing shown
+  bool resizable = true;
+  bool vsync = true;         ///< wait for the display between frames (ignored offscreen)
+  std::string title = "Skyfist";
+};
+
+class Window {
+ public:
+  /// Opens the window with a current GLES 3.0 context and loads the GL entry points. Returns
+  /// null and says what is missing in `error` (no display, no GLES 3 context, a GL function).
+  static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+  ~Window();
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+
+  SDL_Window* handle() const { return window_; }
+  /// The framebuffer's size in pixels (may differ from the window's on high-density screens).
+  void drawableSize(int& width, int& height) const;
+  /// The window's size in the units of its mouse events.
+  void windowSize(int& width, int& height) const;
+  /// Shows what was drawn.
+  void swap();
+  bool offscreen() const { return offscreen_; }
+  /// "OpenGL ES 3.2 Mesa ... (llvmpipe ...)": the context's version and renderer.
+  const std::string& description() const { return description_; }
+
+ private:
+  Window() = default;
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  bool offscreen_ = false;
+  bool ownsVideo_ = false;
+  std::string description_;
+};
+
+/// True when a real display can be opened: SDL's video starts on a driver that shows windows
+/// (not the offscreen or dummy one).
+bool displayAvailable();
+
+/// Writes RGBA8 pixels (top row first) as a PNG. False with the reason in `error`.
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error);
+
+}  // namespace render
