@@ -165,7 +165,33 @@ bool LevelObserver::PlayerControllerFinish() { return PlayerController::Finish; 
 std::string levelSceneFile(int buildIndex) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string(); }
 
 int runLevelsHeadless(const Options& o) {
+  std::string error;
+  std::optional<RunSummary> summary = playHeadless(o, error);
+  if (!summary) {
+    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+    return 2;
+  }
+  printSummary(*summary, o.json);
+  return 0;
+}
+
+// The program's static state as at its start, so that several runs in one process (tests) each
+// begin like a fresh program: the first-start flag, the counters, the scheduler's lists.
+void resetProgramState() {
+  StageManager::firstEnter = true;
+  StageManager::instance = nullptr;
+  PlayerController::Finish = false;
+  Exp::exp = 0;
+  Exp::expIndex = 0;
+  Coin::amount = 0;
+  ZevoTools::Update::ZevoUpdate::Tasks.clear();
+  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
+  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+}
+
+std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   registerGameComponents();
+  resetProgramState();
   // A headless run never touches the player's save unless it is told where to keep its data.
   std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : temporaryDataDir();
   std::error_code ec;
@@ -176,18 +202,15 @@ int runLevelsHeadless(const Options& o) {
     engine::settings().setInt("Level", *o.level);
     engine::settings().save();
   }
-  if (o.seed) engine::Random::seed(*o.seed);
+  // Every run draws the same sequence for the same seed, also the second run in one process.
+  engine::Random::seed(o.seed.value_or(engine::Random::kDefaultSeed));
 
   std::unique_ptr<engine::InputSource> source;
   if (!o.autoplay.empty()) {
     source = std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful);
   } else if (o.replay) {
     std::vector<Tap> taps;
-    std::string error;
-    if (!readTaps(*o.replay, taps, error)) {
-      std::fprintf(stderr, "skyfist: %s\n", error.c_str());
-      return 2;
-    }
+    if (!readTaps(*o.replay, taps, error)) return std::nullopt;
     source = std::make_unique<ReplayInput>(std::move(taps));
   }
   std::unique_ptr<engine::InputSource> recorder;
@@ -207,9 +230,8 @@ int runLevelsHeadless(const Options& o) {
   else if (source) eng.input().setSource(std::move(source));
 
   if (!eng.loadSceneNow(0)) {
-    std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
-                 levelSceneFile(0).c_str());
-    return 2;
+    error = "cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded (see the error above)";
+    return std::nullopt;
   }
   LevelObserver observer(eng, o.json);
   observer.afterFrame();
@@ -220,15 +242,8 @@ int runLevelsHeadless(const Options& o) {
     ++frames;
     observer.afterFrame();
   }
-  if (recording) {
-    std::string error;
-    if (!writeTaps(*o.record, recording->taps(), error)) {
-      std::fprintf(stderr, "skyfist: %s\n", error.c_str());
-      return 2;
-    }
-  }
-  printSummary(observer.summary(frames), o.json);
-  return 0;
+  if (recording && !writeTaps(*o.record, recording->taps(), error)) return std::nullopt;
+  return observer.summary(frames);
 }
 
 }  // namespace skyfist

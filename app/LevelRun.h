@@ -3,6 +3,7 @@
 // autoplayer or a recording, one line per level event and a summary at the end.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "app/Options.h"
@@ -29,5 +30,7 @@ std::string levelSceneFile(int buildIndex);
 
 /// Runs the levels headless as the options say; prints events and the summary. Exit code.
 int runLevelsHeadless(const Options& options);
+/// The same run, returning the summary; on bad files or arguments nullopt and `error`.
+std::optional<RunSummary> playHeadless(const Options& options, std::string& error);
 
 }  // namespace skyfist

@@ -1,10 +1,13 @@
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/LevelBuilder.h"
+#include "app/SceneValidator.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+  if (argc >= 2 && std::string(argv[1]) == "validate") return skyfist::validateFiles({argv + 2, argv + argc});
   if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
   std::string error, help;
   auto options = skyfist::parseOptions(argc, argv, error, help);

@@ -48,7 +48,7 @@ out vec2 vUv;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vNormal = mat3(iNormal0, iNormal1, iNormal2) * aNormal;
+  vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);  // unit before mediump
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
   vColor = iColor;
   gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
@@ -67,9 +67,9 @@ out vec4 outColor;
 void main() {
   vec3 n = normalize(vNormal);
   float sun = max(dot(n, uLightDir), 0.0);
-  vec3 ambient = mix(vec3(0.40, 0.38, 0.42), vec3(0.66, 0.70, 0.80), 0.5 + 0.5 * n.y);
+  vec3 ambient = mix(vec3(0.34, 0.32, 0.34), vec3(0.52, 0.54, 0.60), 0.5 + 0.5 * n.y);
   vec4 base = texture(uTexture, vUv) * vColor;
-  vec3 lit = base.rgb * (ambient + 0.55 * sun);
+  vec3 lit = base.rgb * (ambient + vec3(0.58, 0.55, 0.50) * sun);
   outColor = vec4(mix(base.rgb, lit, uLit), base.a);
 }
 )";
@@ -109,8 +109,8 @@ void main() {
   if (vFlat > 0.5) {
     a = 1.0 - smoothstep(0.35, 1.0, r);
   } else {
-    a = 1.0 - smoothstep(0.55, 1.0, r);
-    rgb = mix(rgb, vec3(1.0), 0.45 * (1.0 - smoothstep(0.0, 0.5, r)));
+    a = 1.0 - smoothstep(0.45, 1.0, r);
+    rgb = mix(rgb, vec3(1.0), 0.3 * (1.0 - r * r));
   }
   a *= vColor.a;
   if (a < 0.004) discard;
@@ -187,9 +187,13 @@ void normalMatrix(const Mat4& m, float out[9]) {
   float c21 = a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2);
   float c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
   float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
-  float s = det < 0 ? -1.0f : 1.0f;
   // Column-major mat3: column j holds row j of the cofactor matrix transposed = cofactors (., j).
   const float cols[9] = {c00, c01, c02, c10, c11, c12, c20, c21, c22};
+  // Brought to about unit size: pixel-sized screen-space meshes would give huge cofactors.
+  float largest = 0;
+  for (float c : cols) largest = std::max(largest, std::abs(c));
+  float s = largest > 0 ? 1.0f / largest : 1.0f;
+  if (det < 0) s = -s;
   for (int i = 0; i < 9; ++i) out[i] = cols[i] * s;
 }
 

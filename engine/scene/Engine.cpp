@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/records/UiButton.h"
 #include "engine/scene/RoutineRunner.h"
 #include "engine/scene/SceneFile.h"
 
@@ -69,8 +70,13 @@ void Engine::frame() {
   // 3. Fixed steps.
   runFixedSteps();
 
-  // 4. Input.
+  // 4. Input. A release of the pointer over a UI button clicks it.
   input_.readFrame(time_.frameCount);
+  if (!input_.current().pointerHeld && input_.previous().pointerHeld) {
+    Vec2 at = input_.current().pointer;
+    if (UiButton* b = UiButton::buttonAt(*active_, at)) b->click();
+    else if (UiButton* pb = UiButton::buttonAt(*persistent_, at)) pb->click();
+  }
 
   // 5. Frame hooks.
   runHooks(kUpdate);

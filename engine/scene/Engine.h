@@ -9,7 +9,8 @@
 //   3. Zero or more fixed steps (fixed time accumulates scaled frame time; a frame longer than
 //      maximumDeltaTime is cut to it). Each fixed step: fixed hooks, then every engine system's
 //      fixedStep (physics steps and sends its contact hooks there).
-//   4. This frame's input is read from the input source.
+//   4. This frame's input is read from the input source; a pointer released over a UI button
+//      clicks it (its onClick runs here, before the frame hooks).
 //   5. Frame hooks, in the order the components started.
 //   6. Routines waiting one frame or on seconds resume, then delayed method calls (invoke) run.
 //      A wait begun during this step resumes on a later frame, never in the same step.

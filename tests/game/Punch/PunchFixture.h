@@ -101,29 +101,38 @@ struct PunchScene {
     return c;
   }
 
-  /// A box on the floor layer, turned about z by `tilt`.
-  SceneNode& addSlope(Vec3 at, engine::Quat tilt) {
+  /// A flat floor piece on the floor layer, turned about z so that up's y is `upY`.
+  SceneNode& addSlope(Vec3 at, float upY) {
     SceneNode& n = node("Slope", at);
     n.setLayer(kFloorLayer);
-    n.setRotation(tilt);
-    n.addComponent<engine::BoxCollider>().setSize({4, 0.2f, 4});
+    n.addComponent<engine::PlaneCollider>().setSize({4, 4});
+    n.setRotation(turnAboutZ(std::sqrt((1 - upY) / 2)));  // a turn about z leaves up's y at 1 - 2 z^2
     return n;
   }
-  /// Turns the slope about z until the tap over `tap` meets it with a normal whose y is exactly
-  /// `y` as the physics reports it. The reported normal carries noise of some 1e-5 around the
-  /// exact one, so the turn is searched outwards from the exact angle; false when none is found.
-  /// Keep the world still meanwhile and until the tap (idleSpeed 0): the ray's precision depends
-  /// on the extent of the world.
-  bool tiltSlopeTo(SceneNode& slope, Vec3 tap, float y) {
-    const float exact = std::sqrt((1 - y) / 2);  // a turn about z leaves up's y at 1 - 2 z^2
-    float above = exact, below = exact;
-    for (int i = 0; i < 20000; ++i) {
-      float& z = i % 2 == 0 ? above : below;
-      slope.setRotation(engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
-      if (floorHitUnder(tap).normal.y == y) return true;
+  static engine::Quat turnAboutZ(float z) { return engine::Quat{0, 0, z, std::sqrt(1 - z * z)}; }
+
+  /// Turns the slope until the tap over `tap` meets it with the normal y nearest to `y` from
+  /// above (y included) or from below, as the physics reports it, and returns that y. The
+  /// reported normal is rounded coarser than the turn, so turns a few thousand steps of a float
+  /// either side of the exact one are tried. Keep the world still meanwhile and until the tap
+  /// (idleSpeed 0): a ray's rounding depends on the extent of the world.
+  float tiltSlopeNear(SceneNode& slope, Vec3 tap, float y, bool fromAbove) {
+    const float exact = std::sqrt((1 - y) / 2);
+    float best = fromAbove ? 2.0f : -2.0f;
+    float bestZ = exact;
+    float up = exact, down = exact;
+    for (int i = 0; i < 4000; ++i) {
+      float& z = i % 2 == 0 ? up : down;
+      slope.setRotation(turnAboutZ(z));
+      const float got = floorHitUnder(tap).normal.y;
+      if (fromAbove ? (got >= y && got < best) : (got < y && got > best)) {
+        best = got;
+        bestZ = z;
+      }
       z = std::nextafter(z, i % 2 == 0 ? 1.0f : 0.0f);
     }
-    return false;
+    slope.setRotation(turnAboutZ(bestZ));
+    return best;
   }
 
   /// The screen point of a world point, as the player would tap it.

@@ -78,28 +78,32 @@ TEST(PunchRule, ATapExactlyAtRangeIsAccepted) {
   EXPECT_TRUE(punching(*s.pm, false)) << "exactly at range";
 }
 
+// The physics reports no slope's normal y as exactly 0.5, so the threshold is pinned between
+// the nearest reported values on either side of it.
 TEST(PunchRule, ASurfaceSteeperThanSixtyDegreesIsRefused) {
+  enum Pick { asTurned, nearestAbove, nearestBelow };
   struct Case {
-    float normalY;
-    bool exact;  // the physics must report exactly this y
+    const char* name;
+    float upY;
+    Pick pick;
     bool accepted;
-  } cases[] = {{0.5f, true, true}, {0.49f, false, false}};
+  } cases[] = {
+      {"0.5, nearest from above", 0.5f, nearestAbove, true},
+      {"0.5, nearest from below", 0.5f, nearestBelow, false},
+      {"0.49", 0.49f, asTurned, false},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.normalY);
+    SCOPED_TRACE(c.name);
     PunchScene s;
     s.pm->idleSpeed = 0;
     const Vec3 tap{3, 1, 3};
-    SceneNode& slope = s.addSlope(tap, engine::Quat{});
+    SceneNode& slope = s.addSlope(tap, c.upY);
     s.eng.runFrames(3);
-    if (c.exact) {
-      ASSERT_TRUE(s.tiltSlopeTo(slope, tap, c.normalY));
-    } else {
-      const float z = std::sqrt((1 - c.normalY) / 2);
-      slope.setRotation(engine::Quat{0, 0, z, std::sqrt(1 - z * z)});
-      ASSERT_NEAR(s.floorHitUnder(tap).normal.y, c.normalY, 1e-4f);
-    }
+    const float reported =
+        c.pick == asTurned ? s.floorHitUnder(tap).normal.y : s.tiltSlopeNear(slope, tap, c.upY, c.pick == nearestAbove);
+    ASSERT_NEAR(reported, c.upY, c.pick == asTurned ? 1e-4f : 3e-7f);
     s.tapAt(tap);
-    EXPECT_EQ(punching(*s.pm, true), c.accepted);
+    EXPECT_EQ(punching(*s.pm, true), c.accepted) << "normal y " << reported;
     EXPECT_TRUE(idleAtHome(*s.pm, false)) << "the other hand is never tried";
   }
 }
