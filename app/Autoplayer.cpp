@@ -7,10 +7,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/records/UiButton.h"
+#include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
+#include "game/DiamondBox.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
 #include "game/StageManager.h"
@@ -18,6 +21,7 @@
 namespace skyfist {
 namespace {
 
+using engine::SceneNode;
 using engine::Vec3;
 
 constexpr float kBlueClearance = 1.6f;  // how far from any blue member a careful tap lands
@@ -80,6 +84,10 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     (c->isBlue ? blues : reds).push_back(c);
   }
   const std::vector<const Character*>& wanted = mode_ == Mode::Careful ? reds : blues;
+  // A treasure box in reach comes first: it stands still and gives coins.
+  std::vector<Vec3> boxes;
+  for (DiamondBox* box : engine::Engine::current().activeScene().findObjectsOfType<DiamondBox>())
+    if (box->node().getComponent<engine::Collider>()) boxes.push_back(box->node().position());
 
   // Members of the current stage first: the others may be out of range or about to move.
   const Stage& stage = sm->stages[static_cast<std::size_t>(sm->stageIndex)];
@@ -88,6 +96,16 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
   float best = std::numeric_limits<float>::max();
   bool found = false;
   Vec3 pmPos = pm->node().position();
+  for (Vec3 b : boxes) {
+    bool right = nearerIsRight(*pm, b);
+    if (pm->state(right) != PounchManager::HandState::idle || engine::distance(pmPos, b) > pm->range * 0.95f) continue;
+    Vec3 s = cam->worldToScreenPoint(b);
+    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= static_cast<float>(engine::Screen::width()) ||
+        s.y >= static_cast<float>(engine::Screen::height()))
+      continue;
+    screen = engine::Vec2{s.x, s.y};
+    return true;
+  }
   for (const Character* c : wanted) {
     if (side && !c->node().isChildOf(side->node())) continue;
     Vec3 p = c->node().position();
@@ -121,10 +139,28 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
   return found;
 }
 
+bool Autoplayer::chooseButton(engine::Vec2& screen) {
+  StageManager* sm = StageManager::instance.tryGet();
+  if (!sm || !sm->winUI || !sm->winUI->activeInHierarchy()) {
+    panelSince_ = -1;
+    return false;
+  }
+  const std::int64_t frame = engine::Time::frameCount();
+  if (panelSince_ < 0) panelSince_ = frame;
+  // Wait for the count-up, as a person reads the result before going on.
+  if (levelsWon_ + 1 >= levels_ || frame - panelSince_ < std::max(sm->deadRedCount(), sm->deadBlueCount()) + 30) return false;
+  SceneNode* next = sm->winUI->findChild("Next Button");
+  if (!next || !next->getComponent<engine::UiButton>()) return false;
+  ++levelsWon_;
+  panelSince_ = -1;
+  screen = engine::Vec2{next->position().x, next->position().y};
+  return true;
+}
+
 void Autoplayer::poll(std::int64_t frame, engine::RawInput& out) {
   if (held_ && frame >= releaseAt_) held_ = false;
   engine::Vec2 at;
-  if (!held_ && frame >= nextTapAllowed_ && chooseTarget(at)) {
+  if (!held_ && frame >= nextTapAllowed_ && (chooseButton(at) || chooseTarget(at))) {
     held_ = true;
     pointer_ = at;
     releaseAt_ = frame + 1;

@@ -5,6 +5,8 @@
 // careful:  taps red members that stand clear of every blue one, when a hand is idle and taps are
 //           accepted (the rig is at rest, the level is not over).
 // reckless: taps blue members, and so ends in the fail panel.
+// Both open a treasure box they can reach, and, while levels are left to play, press the win
+// panel's "NEXT" button once the kills have been counted up.
 
 #include <cstdint>
 #include <vector>
@@ -22,15 +24,19 @@ struct Tap {
 class Autoplayer final : public engine::InputSource {
  public:
   enum class Mode { Careful, Reckless };
-  explicit Autoplayer(Mode mode) : mode_(mode) {}
+  explicit Autoplayer(Mode mode, int levels = 1) : mode_(mode), levels_(levels) {}
 
   void poll(std::int64_t frame, engine::RawInput& out) override;
   const std::vector<Tap>& taps() const { return taps_; }
 
  private:
   bool chooseTarget(engine::Vec2& screen);
+  bool chooseButton(engine::Vec2& screen);
 
   Mode mode_;
+  int levels_;
+  int levelsWon_ = 0;
+  std::int64_t panelSince_ = -1;
   std::vector<Tap> taps_;
   std::int64_t releaseAt_ = -1;
   std::int64_t nextTapAllowed_ = 0;

@@ -31,12 +31,13 @@ constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play 
 // Watches the level from outside and prints its events; reads state, changes nothing.
 class LevelObserver {
  public:
-  LevelObserver(engine::Engine& eng, bool quiet) : eng_(eng), quiet_(quiet) {}
+  LevelObserver(engine::Engine& eng, bool quiet, int levels) : eng_(eng), quiet_(quiet), levels_(levels) {}
 
   void afterFrame() {
     if (eng_.sceneLoads() != loads_) {
       loads_ = eng_.sceneLoads();
       event("scene loaded: build index " + std::to_string(eng_.activeScene().buildIndex()));
+      scenes_.push_back(eng_.activeScene().buildIndex());
       stage_ = 0;
       finishSeen_ = winSeen_ = failSeen_ = false;
       countMembers(totalRed_, totalBlue_);
@@ -54,7 +55,8 @@ class LevelObserver {
     }
     if (!winSeen_ && sm->winUI && sm->winUI->activeInHierarchy()) {
       winSeen_ = true;
-      endAt_ = eng_.time().frameCount + std::max(sm->deadRedCount(), sm->deadBlueCount()) + 2;  // the count-up
+      // The run ends after the count-up of the last level to play.
+      if (++won_ >= levels_) endAt_ = eng_.time().frameCount + std::max(sm->deadRedCount(), sm->deadBlueCount()) + 2;
       event("win panel shown");
     }
     if (!failSeen_ && sm->fail && sm->fail->activeInHierarchy()) {
@@ -86,6 +88,8 @@ class LevelObserver {
     s.frames = frames;
     s.gameSeconds = eng_.time().time;
     s.stateHash = hash();
+    s.levelsWon = won_;
+    s.scenesLoaded = scenes_;
     return s;
   }
 
@@ -126,6 +130,9 @@ class LevelObserver {
   int totalRed_ = 0, totalBlue_ = 0;
   bool finishSeen_ = false, winSeen_ = false, failSeen_ = false;
   std::int64_t endAt_ = 0;
+  int levels_;
+  int won_ = 0;
+  std::vector<int> scenes_;
 };
 
 void printSummary(const RunSummary& s, bool json) {
@@ -143,7 +150,9 @@ void printSummary(const RunSummary& s, bool json) {
                      {"coins", s.coins},
                      {"frames", s.frames},
                      {"game_seconds", s.gameSeconds},
-                     {"state_hash", s.stateHash}};
+                     {"state_hash", s.stateHash},
+                     {"levels_won", s.levelsWon},
+                     {"scenes_loaded", s.scenesLoaded}};
     std::printf("%s\n", j.dump().c_str());
     return;
   }
@@ -207,7 +216,7 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
 
   std::unique_ptr<engine::InputSource> source;
   if (!o.autoplay.empty()) {
-    source = std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful);
+    source = std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels);
   } else if (o.replay) {
     std::vector<Tap> taps;
     if (!readTaps(*o.replay, taps, error)) return std::nullopt;
@@ -233,7 +242,7 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
     error = "cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded (see the error above)";
     return std::nullopt;
   }
-  LevelObserver observer(eng, o.json);
+  LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
   const long long maxFrames = o.maxFrames > 0 ? o.maxFrames : kDefaultMaxFrames;
   long long frames = 0;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
 
@@ -23,6 +24,8 @@ struct RunSummary {
   long long frames = 0;
   double gameSeconds = 0;
   std::string stateHash;
+  int levelsWon = 0;
+  std::vector<int> scenesLoaded;  // build indices, in load order (the first start loads twice)
 };
 
 /// The five level scenes, build indices 0-4, under the assets folder.

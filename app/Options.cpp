@@ -24,6 +24,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));
+  app.add_option("--levels", o.levels, "With --autoplay: win this many levels in a row, pressing NEXT")->check(CLI::Range(1, 1000));
   auto* replay = app.add_option("--replay", o.replay, "Replay the taps recorded in this file");
   app.add_option("--record", o.record, "Write the run's taps to this file");
   replay->excludes("--autoplay");

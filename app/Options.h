@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> dataDir;
   bool json = false;
   std::string autoplay;                 // "", "careful" or "reckless"
+  int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)
   std::optional<std::string> replay;    // replay taps from this file
   std::optional<std::string> record;    // write the run's taps to this file
   // The window and pictures.

@@ -194,11 +194,11 @@ int runWindowed(const Options& o) {
 
   render::SdlInput* sdlInput = nullptr;
   if (!o.autoplay.empty()) {
-    eng->input().setSource(std::make_unique<render::ButtonClicks>(autoplayerFor(o)));
+    eng->input().setSource(autoplayerFor(o));
   } else {
     auto in = std::make_unique<render::SdlInput>();
     sdlInput = in.get();
-    eng->input().setSource(std::make_unique<render::ButtonClicks>(std::move(in)));
+    eng->input().setSource(std::move(in));  // the engine clicks buttons on the pointer's release
   }
   fitToWindow(*window, renderer, sdlInput);
 

@@ -187,8 +187,8 @@ void normalMatrix(const Mat4& m, float out[9]) {
   float c21 = a(0, 2) * a(1, 0) - a(0, 0) * a(1, 2);
   float c22 = a(0, 0) * a(1, 1) - a(0, 1) * a(1, 0);
   float det = a(0, 0) * c00 + a(0, 1) * c01 + a(0, 2) * c02;
-  // Column-major mat3: column j holds row j of the cofactor matrix transposed = cofactors (., j).
-  const float cols[9] = {c00, c01, c02, c10, c11, c12, c20, c21, c22};
+  // Column-major mat3 of the cofactor matrix itself: column j holds the cofactors (0..2, j).
+  const float cols[9] = {c00, c10, c20, c01, c11, c21, c02, c12, c22};
   // Brought to about unit size: pixel-sized screen-space meshes would give huge cofactors.
   float largest = 0;
   for (float c : cols) largest = std::max(largest, std::abs(c));

@@ -4,8 +4,6 @@
 
 #include <set>
 
-#include "engine/records/UiButton.h"
-#include "engine/scene/Engine.h"
 
 namespace render {
 
@@ -117,25 +115,6 @@ void SdlInput::poll(std::int64_t, engine::RawInput& out) {
     queue_.pop_front();
   }
   out = state_;
-}
-
-void ButtonClicks::poll(std::int64_t frame, engine::RawInput& out) {
-  inner_->poll(frame, out);
-  engine::Engine* eng = engine::Engine::tryCurrent();
-  if (!eng) return;
-  auto buttonAt = [&](Vec2 p) -> engine::UiButton* {
-    if (engine::UiButton* b = engine::UiButton::buttonAt(eng->activeScene(), p)) return b;
-    return engine::UiButton::buttonAt(eng->persistentScene(), p);
-  };
-  if (out.pointerHeld && !wasHeld_) {
-    engine::UiButton* b = buttonAt(out.pointer);
-    pressed_ = b ? b->id() : 0;
-  } else if (!out.pointerHeld && wasHeld_) {
-    engine::UiButton* b = buttonAt(out.pointer);
-    if (b && b->id() == pressed_ && b->click()) ++clicks_;
-    pressed_ = 0;
-  }
-  wasHeld_ = out.pointerHeld;
 }
 
 }  // namespace render

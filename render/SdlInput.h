@@ -12,9 +12,7 @@
 
 #include <cstdint>
 #include <deque>
-#include <memory>
 
-#include "engine/core/Object.h"
 #include "engine/scene/Input.h"
 
 union SDL_Event;
@@ -46,23 +44,6 @@ class SdlInput final : public engine::InputSource {
   int windowW_ = 1, windowH_ = 1, screenW_ = 1, screenH_ = 1;
   std::int64_t finger_ = -1;  // the finger that is the primary pointer, while it is down
   bool mouseDown_ = false;
-};
-
-/// Clicks panel buttons: wraps the source the game reads and, on the frame the pointer is
-/// released over the same button it was pressed on, calls that button's click(). The inner
-/// source's input reaches the game unchanged.
-class ButtonClicks final : public engine::InputSource {
- public:
-  explicit ButtonClicks(std::unique_ptr<engine::InputSource> inner) : inner_(std::move(inner)) {}
-  void poll(std::int64_t frame, engine::RawInput& out) override;
-  engine::InputSource& inner() { return *inner_; }
-  int clicks() const { return clicks_; }  ///< buttons clicked so far
-
- private:
-  std::unique_ptr<engine::InputSource> inner_;
-  bool wasHeld_ = false;
-  engine::ObjectId pressed_ = 0;  // id of the button under the press; 0 none
-  int clicks_ = 0;
 };
 
 }  // namespace render

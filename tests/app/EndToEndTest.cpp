@@ -91,3 +91,26 @@ TEST_F(EndToEnd, TheSavedLevelPicksTheSceneAtTheFirstStart) {
   EXPECT_EQ(s.level, 7);
   EXPECT_EQ(s.result, "unfinished");
 }
+
+TEST_F(EndToEnd, FiveWinsWithNextCycleTheScenesBackToTheFirst) {
+  Options o;
+  o.autoplay = "careful";
+  o.levels = 6;  // levels 1-5, then the sixth is scene 0 again
+  RunSummary s = play(o);
+  EXPECT_EQ(s.levelsWon, 6);
+  EXPECT_EQ(s.scenesLoaded, (std::vector<int>{0, 0, 1, 2, 3, 4, 0}));  // the first start reloads scene 0
+  EXPECT_EQ(s.level, 5);
+  engine::SettingsStore store(dir / "settings.json");
+  EXPECT_EQ(store.getInt("Level"), 5);
+}
+
+TEST_F(EndToEnd, CoinsFromATreasureBoxAreKeptInTheStore) {
+  Options o;
+  o.autoplay = "careful";
+  RunSummary won = play(o);  // level 1 has a treasure box
+  EXPECT_EQ(won.coins, 500);
+  Options again;
+  again.maxFrames = 5;  // the next start reads the coins back
+  RunSummary next = play(again);
+  EXPECT_EQ(next.coins, 500);
+}
