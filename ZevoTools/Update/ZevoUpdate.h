@@ -12,7 +12,7 @@
 // tasks, unticked, until the next Register makes a new node. A second ZevoUpdate placed by hand
 // walks the same lists, so every task then ticks twice per step.
 //
-// Unlike the 16-bit walk index the design started from, the walks here have no length limit.
+// A list may hold any number of tasks: the walks index with size_t.
 
 #include <memory>
 #include <type_traits>
