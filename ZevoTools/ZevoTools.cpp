@@ -2,6 +2,7 @@
 
 #include "ZevoTools/Events/ContactComponents.h"
 #include "ZevoTools/Paint/PaintComponents.h"
+#include "ZevoTools/SchedulingRegistration.h"
 #include "ZevoTools/UtilityRegistration.h"
 #include "engine/scene/Reflection.h"
 
@@ -12,6 +13,7 @@ void registerComponents() {
   registerUtilityComponents();
   registerPaintComponents();
   registerContactComponents();
+  registerSchedulingComponents();
 }
 
 }  // namespace ZevoTools

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ZevoTools/RandomReal.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
 #include "engine/core/Log.h"
@@ -211,8 +212,11 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
     engine::settings().setInt("Level", *o.level);
     engine::settings().save();
   }
-  // Every run draws the same sequence for the same seed, also the second run in one process.
-  engine::Random::seed(o.seed.value_or(engine::Random::kDefaultSeed));
+  // Every run draws the same sequence for the same seed, also the second run in one process;
+  // the toolkit's clock-seeded draws read a clock that stands still instead of the wall clock.
+  const std::uint32_t seed = o.seed.value_or(engine::Random::kDefaultSeed);
+  engine::Random::seed(seed);
+  ZevoTools::RandomReal::setTickSource([seed] { return static_cast<std::int64_t>(seed); });
 
   std::unique_ptr<engine::InputSource> source;
   if (!o.autoplay.empty()) {

@@ -4,7 +4,7 @@
 
 namespace render {
 
-engine::Mat4 animationPose(const engine::Animator& animator, double time, float phase, float footY) {
+engine::Mat4 animationPose(const engine::Animator& animator, double time, float phase, float footY, float height) {
   using engine::Mat4;
   using engine::Quat;
   using engine::Vec3;
@@ -17,7 +17,7 @@ engine::Mat4 animationPose(const engine::Animator& animator, double time, float 
   const std::string& state = animator.currentState;
   if (state == "Walk") {
     const double step = std::sin(kTau * 1.6 * t);  // about three steps a second
-    lift.y = static_cast<float>(std::abs(step) * 0.12);
+    lift.y = static_cast<float>(std::abs(step) * 0.06 * height);
     turn = Quat::fromEuler(4.0f, 0.0f, static_cast<float>(step * 7.0));
   } else if (state == "Pray") {
     const double bow = 0.5 - 0.5 * std::cos(kTau * 0.7 * t);

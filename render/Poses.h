@@ -10,8 +10,9 @@
 
 namespace render {
 
-/// The pose of `animator` at game time `time`, in its node's frame, turning about local
-/// (0, footY, 0). `phase` (0..1) keeps a crowd from moving in lockstep.
-engine::Mat4 animationPose(const engine::Animator& animator, double time, float phase, float footY);
+/// The pose of `animator` at game time `time` in the frame it is applied in, turning about
+/// (0, footY, 0) of that frame; `height` is the member's height there (it scales the bob).
+/// `phase` (0..1) keeps a crowd from moving in lockstep. Identity when the animator is disabled.
+engine::Mat4 animationPose(const engine::Animator& animator, double time, float phase, float footY, float height);
 
 }  // namespace render

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/ParticleEffect.h"
@@ -369,7 +370,18 @@ void Renderer::collect(engine::Engine& eng) {
 
 void Renderer::visit(const engine::SceneNode& node, double time) {
   if (!node.activeInHierarchy()) return;
-  bool isPanel = false;
+  // Backdrops and buttons go under the labels of the same node, whatever the component order.
+  const engine::Animator* animator = nullptr;
+  for (const auto& c : node.components()) {
+    if (c->isDestroyed() || !c->enabled()) {
+      if (!c->isDestroyed() && !animator) animator = dynamic_cast<const engine::Animator*>(c.get());
+      continue;
+    }
+    if (dynamic_cast<const engine::CanvasGroup*>(c.get())) addPanel(node);
+    else if (auto* button = dynamic_cast<const engine::UiButton*>(c.get())) addButton(node, *button);
+    else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
+  }
+  if (animator && node.layer() != kUiLayer) addShadow(node);
   for (const auto& c : node.components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
     engine::SceneComponent* comp = c.get();
@@ -377,16 +389,29 @@ void Renderer::visit(const engine::SceneNode& node, double time) {
       addMesh(node, *mesh, time);
     } else if (auto* label = dynamic_cast<engine::TextLabel*>(comp)) {
       addLabel(node, *label);
-    } else if (auto* button = dynamic_cast<engine::UiButton*>(comp)) {
-      addButton(node, *button);
     } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(comp)) {
       collectParticles(*fx, node.position(), time, static_cast<std::uint32_t>(fx->id()), particles_);
-    } else if (dynamic_cast<engine::CanvasGroup*>(comp)) {
-      isPanel = true;
     }
   }
-  if (isPanel) addPanel(node);
   for (const auto& child : node.children()) visit(*child, time);
+}
+
+void Renderer::addShadow(const engine::SceneNode& member) {
+  // A soft dark blob at a member's feet keeps crowds readable from the camera's height.
+  Vec3 foot = member.position();
+  Vec3 scale = member.lossyScale();
+  float radius = 0.4f;
+  if (const auto* mesh = member.getComponent<engine::MeshRenderer>()) {
+    foot = foot + Vec3{0, footOf(mesh->mesh) * std::abs(scale.y), 0};
+    radius = 0.5f * std::max(std::abs(scale.x), std::abs(scale.z));
+  } else if (const auto* capsule = member.getComponent<engine::CapsuleCollider>()) {
+    radius = capsule->radius() * std::max(std::abs(scale.x), std::abs(scale.z));
+  } else if (!member.getComponentInChildren<engine::MeshRenderer>()) {
+    return;
+  }
+  if (!isFinite(foot) || !std::isfinite(radius)) return;
+  foot.y += 0.03f;  // just above the floor it stands on
+  spriteData_.insert(spriteData_.end(), {foot.x, foot.y, foot.z, radius * 3.2f, 0, 0, 0, 0.35f, 1});
 }
 
 void Renderer::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time) {
@@ -404,20 +429,19 @@ void Renderer::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh
     animated = node.parent();
     animator = animated->getComponent<engine::Animator>();
   }
-  if (animator && !uiSpace) {
-    const float phase = static_cast<float>((animated->id() * 2654435761u) % 1000u) / 1000.0f;
-    Mat4 pose = animationPose(*animator, time, phase, animated == &node ? footOf(mesh.mesh) : 0.0f);
+  if (animator && animator->enabled() && !uiSpace) {
+    const float phase = static_cast<float>((static_cast<std::uint32_t>(animated->id()) * 2654435761u) % 1000u) / 1000.0f;
     if (animated == &node) {
-      model = model * pose;
+      // The mesh is the member: pose it in its own (scaled) frame, about the bottom of the shape.
+      model = model * animationPose(*animator, time, phase, footOf(mesh.mesh), 2.0f);
     } else {
-      Mat4 pivot = Mat4::trs(animated->position(), animated->rotation(), animated->lossyScale());
-      model = pivot * pose * pivot.inverse() * model;
-    }
-    // A soft shadow at the member's feet keeps crowds readable from the camera's height.
-    if (animated == &node) {
-      Vec3 foot = node.position() - Vec3{0, std::abs(scale.y) * -footOf(mesh.mesh) - 0.03f, 0};
-      float radius = std::max(std::abs(scale.x), std::abs(scale.z)) * 1.5f;
-      spriteData_.insert(spriteData_.end(), {foot.x, foot.y, foot.z, radius, 0, 0, 0, 0.35f, 1});
+      // The meshes are the member's parts: pose them together about the member's origin, its feet,
+      // in world units (the member's node may carry any scale).
+      float height = 1.8f;
+      if (const auto* capsule = animated->getComponent<engine::CapsuleCollider>())
+        height = capsule->height() * std::abs(animated->lossyScale().y);
+      Mat4 pivot = Mat4::trs(animated->position(), animated->rotation(), {1, 1, 1});
+      model = pivot * animationPose(*animator, time, phase, 0.0f, height) * pivot.inverse() * model;
     }
   }
 

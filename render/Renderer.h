@@ -94,6 +94,7 @@ class Renderer final : public engine::EngineSystem {
   void addLabel(const engine::SceneNode& node, const engine::TextLabel& label);
   void addButton(const engine::SceneNode& node, const engine::UiButton& button);
   void addPanel(const engine::SceneNode& node);
+  void addShadow(const engine::SceneNode& member);
   void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
   void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
   void addGradient(engine::Rgba bottom, engine::Rgba top);

@@ -19,7 +19,12 @@ RoutineHandle RoutineRunner::start(SceneComponent& host, Routine routine) {
   if (!s) return {};
   s->host = Ref<SceneComponent>(host);
   RoutineHandle handle(s);
-  host.routines_.push_back(handle);
+  // Handles of routines that ended are dropped in bulk, when the list would grow: a host that
+  // starts many routines then pays a constant amount per start.
+  auto& list = host.routines_;
+  if (list.size() >= 8 && list.size() == list.capacity())
+    list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineHandle& h) { return h.finished(); }), list.end());
+  list.push_back(handle);
   resume(s);
   return handle;
 }
@@ -62,14 +67,12 @@ void RoutineRunner::finish(const std::shared_ptr<detail::RoutineState>& s) {
 }
 
 void RoutineRunner::forgetFromHost(const std::shared_ptr<detail::RoutineState>& s) {
+  // Only the newest handle is dropped here (the usual case of a short routine); others stay
+  // listed as finished until start() sweeps them.
   SceneComponent* host = s->host.tryGet();
   if (!host) return;
   auto& list = host->routines_;
-  for (auto it = list.begin(); it != list.end(); ++it)
-    if (it->state() == s) {
-      list.erase(it);
-      return;
-    }
+  if (!list.empty() && list.back().state() == s) list.pop_back();
 }
 
 void RoutineRunner::stop(const RoutineHandle& handle) {
@@ -109,18 +112,13 @@ void RoutineRunner::resumeFrameWaits() {
   std::size_t resumed = 0;
   for (std::size_t i = 0; i < n; ++i) {
     Waiting& w = frameWaits_[i];
-    if (!w.state) continue;
-    if (w.state->finished) {
-      w.state.reset();
-      ++resumed;
-      continue;
-    }
+    // The deadline is tested first: it lies in the entry itself, the routine's state does not.
     bool due = w.sinceFrame < frame &&
                (w.kind == Kind::Frame || (w.kind == Kind::GameSeconds ? t.time >= w.deadline : t.unscaledTime >= w.deadline));
-    if (!due) continue;
+    if (!due || !w.state) continue;
     std::shared_ptr<detail::RoutineState> s = std::move(w.state);  // `w` may move: the list grows
     ++resumed;
-    resume(s);
+    if (!s->finished) resume(s);  // a routine stopped while waiting is simply dropped
   }
   if (resumed) {
     frameWaits_.erase(std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
