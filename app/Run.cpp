@@ -7,6 +7,7 @@
 #include "app/DemoComponents.h"
 #include "app/LevelRun.h"
 #include "app/Options.h"
+#include "app/WindowRun.h"
 #include "game/GameComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -27,8 +28,11 @@ std::filesystem::path sceneFile(const std::string& given) {
 }  // namespace
 
 int run(const Options& options) {
-  if (!options.scene) return runLevelsHeadless(options);
-  return runSceneHeadless(options);
+  if (options.scene) return runSceneHeadless(options);
+  if (options.screenshot) return runScreenshot(options);
+  if (options.headless) return runLevelsHeadless(options);
+  // No front end asked for: a window when there is a display, else the headless autoplay.
+  return runWindowed(options);
 }
 
 int runSceneHeadless(const Options& options) {
