@@ -1,6 +1,8 @@
 #include "ZevoTools/ZevoTools.h"
 
+#include "ZevoTools/EventSystem/EventSystemComponents.h"
 #include "ZevoTools/Events/ContactComponents.h"
+#include "ZevoTools/MotionRegistration.h"
 #include "ZevoTools/Paint/PaintComponents.h"
 #include "ZevoTools/SchedulingRegistration.h"
 #include "ZevoTools/UtilityRegistration.h"
@@ -14,6 +16,8 @@ void registerComponents() {
   registerPaintComponents();
   registerContactComponents();
   registerSchedulingComponents();
+  registerEventSystemComponents();
+  registerMotionComponents();
 }
 
 }  // namespace ZevoTools
