@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ const Clock::time_point kLaunched = Clock::now();
 
 volatile std::sig_atomic_t stateRequested = 0;
 extern "C" void requestState(int) { stateRequested = 1; }
+
+// Where a run without a display puts its last frame (in the working folder).
+constexpr const char* kAutoplayPicture = "skyfist-autoplay.png";
 
 double millisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
@@ -152,12 +156,24 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// Without a window the game still shows what it does: the careful autoplayer plays on the
+// virtual clock, the last frame goes to a picture when offscreen drawing works, and the summary
+// is printed.
 int headlessInstead(const Options& o, const std::string& why) {
-  std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead\n", why.c_str());
   Options h = o;
   h.headless = true;
   if (h.autoplay.empty()) h.autoplay = "careful";
-  return runLevelsHeadless(h);
+  render::WindowConfig probe;
+  probe.offscreen = true;
+  probe.width = probe.height = 16;
+  std::string error;
+  if (!render::Window::open(probe, error)) {
+    std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead (no picture: %s)\n", why.c_str(), error.c_str());
+    return runLevelsHeadless(h);
+  }
+  h.screenshot = kAutoplayPicture;
+  std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead, its last frame goes to %s\n", why.c_str(), kAutoplayPicture);
+  return runScreenshot(h);
 }
 
 }  // namespace
@@ -176,21 +192,18 @@ int runWindowed(const Options& o) {
   // real one of each, so both kinds can stay on.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
 
+  // The font's distance field takes the longest to make: it is made while the window opens and
+  // the level loads.
+  std::future<render::FontAtlas> font = std::async(std::launch::async, loadFont);
   std::string error;
+  Clock::time_point mark = Clock::now();
   std::unique_ptr<render::Window> window = render::Window::open(config, error);
   if (!window) return headlessInstead(o, error);
+  const double windowMs = millisecondsSince(mark);
 
   registerGameComponents();
   prepareData(o, /*playersSave=*/!bench);
-  std::unique_ptr<render::Renderer> ownedRenderer;
-  try {
-    ownedRenderer = std::make_unique<render::Renderer>(loadFont());
-  } catch (const std::exception& e) {
-    window.reset();
-    return headlessInstead(o, e.what());
-  }
   std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench);
-  render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
 
   render::SdlInput* sdlInput = nullptr;
   if (!o.autoplay.empty()) {
@@ -200,8 +213,6 @@ int runWindowed(const Options& o) {
     sdlInput = in.get();
     eng->input().setSource(std::move(in));  // the engine clicks buttons on the pointer's release
   }
-  fitToWindow(*window, renderer, sdlInput);
-
   std::unique_ptr<render::SdlAudio> audio;
   if (!bench) {
     audio = render::SdlAudio::open(error);
@@ -209,12 +220,28 @@ int runWindowed(const Options& o) {
   }
   engine::AudioOutput* previousOutput = engine::AudioOutput::install(audio.get());
 
-  if (!eng->loadSceneNow(0)) {
+  mark = Clock::now();
+  const bool loaded = eng->loadSceneNow(0);
+  const double sceneMs = millisecondsSince(mark);
+  if (!loaded) {
     engine::AudioOutput::install(previousOutput);
     std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
                  levelSceneFile(0).c_str());
     return 2;
   }
+  mark = Clock::now();
+  std::unique_ptr<render::Renderer> ownedRenderer;
+  try {
+    ownedRenderer = std::make_unique<render::Renderer>(font.get());
+  } catch (const std::exception& e) {
+    engine::AudioOutput::install(previousOutput);
+    eng.reset();
+    window.reset();
+    return headlessInstead(o, e.what());
+  }
+  const double rendererMs = millisecondsSince(mark);
+  render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
+  fitToWindow(*window, renderer, sdlInput);
   auto previousHandler = std::signal(SIGUSR1, requestState);
 
   std::vector<double> frameMs;
@@ -242,7 +269,12 @@ int runWindowed(const Options& o) {
     window->swap();
     ++frames;
     const double took = millisecondsSince(started);
-    if (firstFrameMs < 0) firstFrameMs = millisecondsSince(kLaunched);
+    if (firstFrameMs < 0) {
+      firstFrameMs = millisecondsSince(kLaunched);
+      if (bench)
+        std::printf("bench: start-up: window and GL context %.0f ms, level scene %.0f ms, waiting for the font and making the renderer %.0f ms, first frame %.0f ms\n",
+                    windowMs, sceneMs, rendererMs, took);
+    }
     if (stateRequested) {
       stateRequested = 0;
       std::printf("%s\n", stateLine(*eng, *window).c_str());
@@ -341,9 +373,13 @@ int runScreenshot(const Options& o) {
     return 1;
   }
   const StageManager* sm = StageManager::instance.tryGet();
-  std::printf("screenshot %s: frame %lld of level %d (scene %d), score %d, coins %d, kills red %d blue %d%s\n", o.screenshot->c_str(),
-              frames, engine::settings().getInt("Level", 0) + 1, eng->activeScene().buildIndex(), Exp::exp, Coin::amount,
-              sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, levelOver() ? ", level over" : "");
+  const bool won = sm && sm->winUI && sm->winUI->activeInHierarchy();
+  const bool failed = sm && sm->fail && sm->fail->activeInHierarchy();
+  std::printf("level %d (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
+              engine::settings().getInt("Level", 0) + 1, eng->activeScene().buildIndex(),
+              won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
+              sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
+              Coin::amount, frames, eng->time().time, o.screenshot->c_str());
   eng.reset();
   window.reset();
   return 0;

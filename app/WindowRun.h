@@ -6,7 +6,7 @@
 //                  plays. F2 or SIGUSR1 prints a state line. With --bench-frames N it draws N
 //                  frames (offscreen when there is no display) and prints the frame times.
 //   runScreenshot  the same game offscreen on the virtual clock, no display needed, writing the
-//                  frame --at-frame N (or the last one) to a PNG.
+//                  frame --at-frame N (or the last one) to a PNG and printing a summary line.
 //
 // Whatever is missing (display, GL context, audio device, font, sound file) is said in one line
 // with what the game does instead; none of it stops the game.
@@ -18,7 +18,8 @@ namespace skyfist {
 /// True when a window can be shown (a display is there).
 bool displayAvailable();
 /// Plays in a window; without a display or GL context, says so and runs the headless
-/// autoplayer instead. Returns the process exit code.
+/// autoplayer instead, writing its last frame to skyfist-autoplay.png when offscreen drawing
+/// works. Returns the process exit code.
 int runWindowed(const Options& options);
 /// Renders offscreen to the PNG of options.screenshot. Returns the process exit code.
 int runScreenshot(const Options& options);

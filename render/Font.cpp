@@ -8,7 +8,6 @@
 #include <fstream>
 #include <iterator>
 
-#define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 #include <stb/stb_easy_font.h>
 
@@ -168,7 +167,7 @@ FontAtlas FontAtlas::builtIn() {
     Glyph g;
     g.advance = static_cast<float>(cellsWide * kUnit);
     int ax = 0, ay = 0;
-    if (atlas.place(w, h, ax, ay)) {
+    if (count > 0 && atlas.place(w, h, ax, ay)) {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           const bool inside = cover[y * w + x] != 0;

@@ -83,21 +83,21 @@ void capProfile(std::vector<ProfilePoint>& out, float radius, float equatorY, bo
 MeshData sphere() {
   MeshData m;
   std::vector<ProfilePoint> profile;
-  constexpr int kRings = 16;
+  constexpr int kRings = 10;
   for (int i = 0; i <= kRings; ++i) {
     float phi = -kPi / 2 + kPi * static_cast<float>(i) / kRings;
     profile.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::cos(phi), std::sin(phi)});
   }
-  addRevolution(m, profile, 24, 0, 1);
+  addRevolution(m, profile, 16, 0, 1);  // a multiple of 4 reaches the full radius on x and z
   return m;
 }
 
 MeshData capsule() {
   MeshData m;
   std::vector<ProfilePoint> profile;
-  capProfile(profile, 0.5f, -0.5f, false, 8, true);  // bottom hemisphere, pole to equator
-  capProfile(profile, 0.5f, 0.5f, true, 8, true);    // straight part joins the two equators
-  addRevolution(m, profile, 20, 0, 1);
+  capProfile(profile, 0.5f, -0.5f, false, 5, true);  // bottom hemisphere, pole to equator
+  capProfile(profile, 0.5f, 0.5f, true, 5, true);    // straight part joins the two equators
+  addRevolution(m, profile, 16, 0, 1);
   return m;
 }
 
@@ -119,9 +119,9 @@ void addDisc(MeshData& m, float y, bool up, int segments) {
 
 MeshData cylinder() {
   MeshData m;
-  addRevolution(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 24, 0, 1);
-  addDisc(m, 1, true, 24);
-  addDisc(m, -1, false, 24);
+  addRevolution(m, {{0.5f, -1, 1, 0}, {0.5f, 1, 1, 0}}, 20, 0, 1);
+  addDisc(m, 1, true, 20);
+  addDisc(m, -1, false, 20);
   return m;
 }
 

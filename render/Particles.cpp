@@ -40,9 +40,10 @@ Particle particleAt(const engine::ParticleEffect& fx, Vec3 origin, Rgba color, f
   float t = std::clamp(age / life, 0.0f, 1.0f);
   Particle p;
   p.position = origin + dir * travel - Vec3{0, 0.5f * kGravity * age * age, 0};
-  p.size = fx.size * (0.6f + 0.8f * unit(h)) * (1 - 0.7f * t);
+  // Drawn a little larger than the record's size at first: a burst has to read at phone size.
+  p.size = fx.size * (1.2f + 1.2f * unit(h)) * (1 - 0.6f * t);
   p.color = color;
-  p.color.a *= 1 - t * t;
+  p.color.a *= 1 - t * t * t;
   return p;
 }
 

@@ -30,6 +30,8 @@ using engine::Vec3;
 
 namespace {
 
+// Lit per vertex: one sun and a sky/ground ambient vary slowly over these shapes, and a
+// software rasteriser then spends almost nothing per pixel.
 const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,34 +46,34 @@ layout(location = 9) in vec3 iNormal2;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUvTransform;
 uniform mat4 uViewProj;
-out vec3 vNormal;
+uniform vec3 uLightDir;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vNormal = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);  // unit before mediump
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float sun = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(vec3(0.34, 0.32, 0.34), vec3(0.52, 0.54, 0.60), 0.5 + 0.5 * n.y);
+  vColor = vec4(iColor.rgb * (ambient + vec3(0.58, 0.55, 0.50) * sun), iColor.a);
   vUv = aUv * iUvTransform.xy + iUvTransform.zw;
-  vColor = iColor;
   gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 
-const char* kMeshFragment = R"(#version 300 es
+// Compiled twice: with TEXTURED defined for textured materials, without it for plain colours (a
+// texture fetch per fragment is a large part of a software rasteriser's cost).
+const char* kMeshFragment = R"(
 precision mediump float;
-in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
-uniform vec3 uLightDir;
-uniform float uLit;
 out vec4 outColor;
 void main() {
-  vec3 n = normalize(vNormal);
-  float sun = max(dot(n, uLightDir), 0.0);
-  vec3 ambient = mix(vec3(0.34, 0.32, 0.34), vec3(0.52, 0.54, 0.60), 0.5 + 0.5 * n.y);
-  vec4 base = texture(uTexture, vUv) * vColor;
-  vec3 lit = base.rgb * (ambient + vec3(0.58, 0.55, 0.50) * sun);
-  outColor = vec4(mix(base.rgb, lit, uLit), base.a);
+#ifdef TEXTURED
+  outColor = texture(uTexture, vUv) * vColor;
+#else
+  outColor = vColor;
+#endif
 }
 )";
 
@@ -119,6 +121,26 @@ void main() {
 }
 )";
 
+// The sky behind everything: drawn after the opaque meshes at the far plane, so only the pixels
+// they left uncovered are shaded.
+const char* kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uBottom;
+uniform vec3 uTop;
+out vec3 vColor;
+void main() {
+  vColor = mix(uBottom, uTop, aCorner.y * 0.5 + 0.5);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+)";
+
 const char* kUiVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -137,7 +159,7 @@ void main() {
 )";
 
 // Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
-// mode, half width, half height, radius; uv = pixels from the centre), 2 flat colour.
+// mode, half width, half height, radius; uv = pixels from the centre).
 const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -157,14 +179,12 @@ void main() {
     float a = vColor.a * max(fill, outline * 0.85);
     if (a < 0.004) discard;
     outColor = vec4(rgb, a);
-  } else if (vParams.x < 1.5) {
+  } else {
     vec2 q = abs(vUv) - vParams.yz + vParams.w;
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
     float a = vColor.a * clamp(0.5 - dist, 0.0, 1.0);
     if (a < 0.004) discard;
     outColor = vec4(vColor.rgb, a);
-  } else {
-    outColor = vColor;
   }
 }
 )";
@@ -245,11 +265,18 @@ struct Renderer::Batch {
 
 Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   auto started = std::chrono::steady_clock::now();
-  meshProgram_ = gl::buildProgram(kMeshVertex, kMeshFragment, "mesh");
+  for (int textured = 0; textured < 2; ++textured) {
+    const std::string fragment = std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "") + kMeshFragment;
+    MeshProgram& mp = meshPrograms_[textured];
+    mp.id = gl::buildProgram(kMeshVertex, fragment.c_str(), textured ? "textured mesh" : "mesh");
+    mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
+    mp.tex = gl::GetUniformLocation(mp.id, "uTexture");
+    mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
+  }
+  skyProgram_ = gl::buildProgram(kSkyVertex, kSkyFragment, "sky");
+  skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop")};
   spriteProgram_ = gl::buildProgram(kSpriteVertex, kSpriteFragment, "particles");
   uiProgram_ = gl::buildProgram(kUiVertex, kUiFragment, "ui");
-  meshU_ = {gl::GetUniformLocation(meshProgram_, "uViewProj"), gl::GetUniformLocation(meshProgram_, "uTexture"),
-            gl::GetUniformLocation(meshProgram_, "uLightDir"), gl::GetUniformLocation(meshProgram_, "uLit")};
   spriteU_ = {gl::GetUniformLocation(spriteProgram_, "uViewProj"), gl::GetUniformLocation(spriteProgram_, "uRight"),
               gl::GetUniformLocation(spriteProgram_, "uUp")};
   uiU_ = {gl::GetUniformLocation(uiProgram_, "uScreen"), gl::GetUniformLocation(uiProgram_, "uFont"),
@@ -299,6 +326,12 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(4 * sizeof(float)));
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(8 * sizeof(float)));
 
+  gl::GenVertexArrays(1, &skyVao_);
+  gl::BindVertexArray(skyVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, spriteCorners_);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
   gl::GenVertexArrays(1, &uiVao_);
   gl::BindVertexArray(uiVao_);
   gl::GenBuffers(1, &uiBuffer_);
@@ -324,9 +357,39 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  // One draw of each program now, so the driver finishes compiling before the first frame.
+  warmUp();
   gl::Finish();
   setupMs_ = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+void Renderer::warmUp() {
+  // Drivers (a software rasteriser above all) finish a program only at its first draw in each
+  // state. One invisible draw of every pipeline, in the states real frames use, moves that work
+  // here, out of the first frame.
+  const float zero[kInstanceFloats] = {};  // a zero model matrix: every vertex at one point
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, sizeof zero, zero, GL_STREAM_DRAW);
+  instanceCapacity_ = sizeof zero;
+  Batch batch;
+  batch.data.assign(zero, zero + kInstanceFloats);
+  const Mat4 identity = Mat4::identity();
+  for (int textured = 0; textured < 2; ++textured)
+    for (int transparent = 0; transparent < 2; ++transparent) {
+      batch.texture = textured ? fontTexture_ : whiteTexture_;
+      batch.transparent = transparent != 0;
+      ranges_.assign(1, Range{&batch, 0});
+      drawMeshes(identity, false, transparent != 0);
+    }
+  ranges_.clear();
+  drawSky({0, 0, 0, 1}, {0, 0, 0, 1});
+  spriteData_.assign(kSpriteFloats, 0.0f);
+  drawSprites(identity, {1, 0, 0}, {0, 1, 0});
+  spriteData_.clear();
+  ui_.assign(3, UiVertex{});
+  drawUi();
+  ui_.clear();
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  stats_ = {};
 }
 
 Renderer::~Renderer() {
@@ -337,12 +400,13 @@ Renderer::~Renderer() {
   }
   GLuint buffers[] = {instanceBuffer_, spriteCorners_, spriteBuffer_, uiBuffer_};
   gl::DeleteBuffers(4, buffers);
-  GLuint vaos[] = {spriteVao_, uiVao_};
-  gl::DeleteVertexArrays(2, vaos);
+  GLuint vaos[] = {spriteVao_, uiVao_, skyVao_};
+  gl::DeleteVertexArrays(3, vaos);
   for (auto& [key, t] : textures_) gl::DeleteTextures(1, &t.id);
   GLuint own[] = {whiteTexture_, fontTexture_};
   gl::DeleteTextures(2, own);
-  gl::DeleteProgram(meshProgram_);
+  for (const MeshProgram& mp : meshPrograms_) gl::DeleteProgram(mp.id);
+  gl::DeleteProgram(skyProgram_);
   gl::DeleteProgram(spriteProgram_);
   gl::DeleteProgram(uiProgram_);
 }
@@ -362,7 +426,6 @@ void Renderer::collect(engine::Engine& eng) {
   particles_.clear();
   spriteData_.clear();
   ui_.clear();
-  background_.clear();
   const double now = eng.time().time;
   for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
     for (const auto& root : scene->roots()) visit(*root, now);
@@ -568,12 +631,6 @@ void Renderer::addRect(Vec2 lo, Vec2 hi, Rgba c, float radius) {
   v(lo.x, lo.y), v(hi.x, lo.y), v(hi.x, hi.y), v(lo.x, lo.y), v(hi.x, hi.y), v(lo.x, hi.y);
 }
 
-void Renderer::addGradient(Rgba bottom, Rgba top) {
-  const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-  auto v = [&](float x, float y, Rgba c) { background_.push_back({x, y, 0, 0, c.r, c.g, c.b, c.a, 2, 0, 0, 0}); };
-  v(0, 0, bottom), v(w, 0, bottom), v(w, h, top), v(0, 0, bottom), v(w, h, top), v(0, h, top);
-}
-
 void Renderer::addGlyphs(const std::vector<GlyphQuad>& quads, float alpha) {
   for (const GlyphQuad& q : quads) {
     Rgba c = q.color;
@@ -663,26 +720,33 @@ void Renderer::draw() {
   collect(*eng);
   if (camera) {
     auto mixTo = [](Rgba a, Rgba b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; };
-    addGradient(mixTo(background, Rgba::black(), 0.12f), mixTo(background, Rgba::white(), 0.22f));
-    drawBackground();
-    drawMeshes(viewProj, false);
+    uploadMeshes(false);
+    drawMeshes(viewProj, false, false);
+    drawSky(mixTo(background, Rgba::black(), 0.12f), mixTo(background, Rgba::white(), 0.22f));
+    drawMeshes(viewProj, false, true);
     drawSprites(viewProj, right, up);
   }
-  drawMeshes(screenOrtho(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())), true);
+  uploadMeshes(true);
+  const Mat4 screen = screenOrtho(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  drawMeshes(screen, true, false);
+  drawMeshes(screen, true, true);
   drawUi();
   dropStaleTextures();
 }
 
-void Renderer::drawBackground() {
-  if (background_.empty()) return;
-  gl::Disable(GL_DEPTH_TEST);
-  gl::UseProgram(uiProgram_);
-  gl::Uniform2f(uiU_.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
-  gl::BindVertexArray(uiVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
-  uploadUi(background_);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(background_.size()));
+void Renderer::drawSky(Rgba bottom, Rgba top) {
+  gl::UseProgram(skyProgram_);
+  gl::Uniform3f(skyU_.bottom, bottom.r, bottom.g, bottom.b);
+  gl::Uniform3f(skyU_.top, top.r, top.g, top.b);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_FALSE);
+  gl::Disable(GL_BLEND);
+  gl::Disable(GL_CULL_FACE);
+  gl::BindVertexArray(skyVao_);
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
   ++stats_.drawCalls;
+  gl::DepthMask(GL_TRUE);
 }
 
 void Renderer::uploadUi(const std::vector<UiVertex>& vertices) {
@@ -694,27 +758,24 @@ void Renderer::uploadUi(const std::vector<UiVertex>& vertices) {
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
 }
 
-void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace) {
-  bool any = false;
-  for (const Batch& b : batches_) any = any || (b.uiSpace == uiSpace && !b.data.empty());
-  if (!any) return;
-  // Opaque batches first, then see-through ones far to near (their instances sorted too).
+void Renderer::uploadMeshes(bool uiSpace) {
+  // Opaque batches first, then see-through ones, their instances far to near.
   instanceData_.clear();
-  std::vector<Range>& ranges = ranges_;
-  ranges.clear();
+  ranges_.clear();
   for (int pass = 0; pass < 2; ++pass)
     for (Batch& b : batches_) {
       if (b.uiSpace != uiSpace || b.data.empty() || b.transparent != (pass == 1)) continue;
-      ranges.push_back({&b, instanceData_.size() * sizeof(float)});
+      ranges_.push_back({&b, instanceData_.size() * sizeof(float)});
       if (b.transparent) {
-        std::sort(b.order.begin(), b.order.end(), [](auto& x, auto& y) { return x.first > y.first; });
-        for (auto& [depth, index] : b.order)
+        std::sort(b.order.begin(), b.order.end(), [](const auto& x, const auto& y) { return x.first > y.first; });
+        for (const auto& [depth, index] : b.order)
           instanceData_.insert(instanceData_.end(), b.data.begin() + index * kInstanceFloats,
                                b.data.begin() + (index + 1) * kInstanceFloats);
       } else {
         instanceData_.insert(instanceData_.end(), b.data.begin(), b.data.end());
       }
     }
+  if (instanceData_.empty()) return;
   const std::size_t bytes = instanceData_.size() * sizeof(float);
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   if (bytes > instanceCapacity_) {
@@ -722,30 +783,39 @@ void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace) {
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_STREAM_DRAW);
   }
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+}
 
-  gl::UseProgram(meshProgram_);
-  gl::UniformMatrix4fv(meshU_.viewProj, 1, GL_FALSE, viewProj.m.data());
-  gl::Uniform1i(meshU_.tex, 0);
+void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace, bool transparent) {
+  bool any = false;
+  for (const Range& r : ranges_) any = any || r.batch->transparent == transparent;
+  if (!any) return;
   const Vec3 light = uiSpace ? Vec3{-0.3f, 0.5f, -0.8f}.normalized() : kSunDirection;
-  gl::Uniform3f(meshU_.lightDir, light.x, light.y, light.z);
-  gl::Uniform1f(meshU_.lit, 1);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  if (uiSpace) gl::Clear(GL_DEPTH_BUFFER_BIT);
-  gl::Enable(GL_CULL_FACE);
+  if (uiSpace && !transparent) gl::Clear(GL_DEPTH_BUFFER_BIT);
   gl::CullFace(GL_BACK);
   gl::FrontFace(GL_CW);
+  if (transparent) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+  } else {
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+  }
   const GLsizei stride = kInstanceFloats * sizeof(float);
-  for (const Range& r : ranges) {
+  GLuint current = 0;
+  for (const Range& r : ranges_) {
     const Batch& b = *r.batch;
-    if (b.transparent) {
-      gl::Enable(GL_BLEND);
-      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl::DepthMask(GL_FALSE);
-    } else {
-      gl::Disable(GL_BLEND);
-      gl::DepthMask(GL_TRUE);
+    if (b.transparent != transparent) continue;
+    const MeshProgram& mp = meshPrograms_[b.texture != whiteTexture_ ? 1 : 0];
+    if (mp.id != current) {
+      current = mp.id;
+      gl::UseProgram(mp.id);
+      gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, viewProj.m.data());
+      gl::Uniform1i(mp.tex, 0);
+      gl::Uniform3f(mp.lightDir, light.x, light.y, light.z);
     }
     // Planes and quads are seen from both sides.
     const bool flat = b.shape == static_cast<int>(engine::MeshShape::Plane) || b.shape == static_cast<int>(engine::MeshShape::Quad);

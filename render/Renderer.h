@@ -3,10 +3,11 @@
 // nothing of them. Installed as an engine system, it draws in step 8 of every frame.
 //
 // What it draws, in this order:
-//   1. the main camera's background, a soft vertical gradient of its background colour;
-//   2. every MeshRenderer on an active node, instanced: one draw per (shape, texture, opaque or
-//      see-through), lit by one sun and a sky/ground ambient; crowd members with an enabled
-//      Animator move as its current state says (Poses.h);
+//   1. every opaque MeshRenderer on an active node, instanced: one draw per (shape, texture), lit
+//      by one sun and a sky/ground ambient; crowd members with an enabled Animator move as its
+//      current state says (Poses.h);
+//   2. the main camera's background where nothing covers it, a soft vertical gradient of its
+//      background colour; then the see-through meshes, far to near;
 //   3. blob shadows under animated members and the particles of every particle effect
 //      (Particles.h), one draw together;
 //   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (kUiLayer; their
@@ -88,6 +89,7 @@ class Renderer final : public engine::EngineSystem {
     std::weak_ptr<engine::Texture2D> source;
   };
 
+  void warmUp();
   void collect(engine::Engine& eng);
   void visit(const engine::SceneNode& node, double time);
   void addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time);
@@ -97,11 +99,11 @@ class Renderer final : public engine::EngineSystem {
   void addShadow(const engine::SceneNode& member);
   void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
   void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
-  void addGradient(engine::Rgba bottom, engine::Rgba top);
   void addGlyphs(const std::vector<GlyphQuad>& quads, float alpha);
 
-  void drawBackground();
-  void drawMeshes(const engine::Mat4& viewProj, bool uiSpace);
+  void drawSky(engine::Rgba bottom, engine::Rgba top);
+  void uploadMeshes(bool uiSpace);
+  void drawMeshes(const engine::Mat4& viewProj, bool uiSpace, bool transparent);
   void drawSprites(const engine::Mat4& viewProj, engine::Vec3 right, engine::Vec3 up);
   void drawUi();
   void uploadUi(const std::vector<UiVertex>& vertices);
@@ -114,10 +116,15 @@ class Renderer final : public engine::EngineSystem {
   Stats stats_;
   double setupMs_ = 0;
 
-  GLuint meshProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0;
+  struct MeshProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, tex = -1, lightDir = -1;
+  };
+  MeshProgram meshPrograms_[2];  // plain colour, textured
+  GLuint skyProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0;
   struct {
-    GLint viewProj, tex, lightDir, lit;
-  } meshU_{};
+    GLint bottom, top;
+  } skyU_{};
   struct {
     GLint viewProj, right, up;
   } spriteU_{};
@@ -127,7 +134,7 @@ class Renderer final : public engine::EngineSystem {
   GpuMesh meshes_[6];
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
-  GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteBuffer_ = 0;
+  GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteBuffer_ = 0, skyVao_ = 0;
   std::size_t spriteCapacity_ = 0;
   GLuint uiVao_ = 0, uiBuffer_ = 0;
   std::size_t uiCapacity_ = 0;
@@ -146,7 +153,6 @@ class Renderer final : public engine::EngineSystem {
   std::vector<float> spriteData_;
   std::vector<Particle> particles_;
   std::vector<UiVertex> ui_;
-  std::vector<UiVertex> background_;
   std::vector<GlyphQuad> glyphScratch_;
   std::vector<TextRun> runScratch_;
   engine::Rgba clearColor_{};

@@ -7,13 +7,41 @@
 #include <cstdio>
 #include <cstring>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "render/HitSound.h"
 
 namespace render {
 
 namespace {
+
 constexpr std::size_t kMaxVoices = 16;  // more hits at once add nothing but noise
-}
+
+// Sends stderr to /dev/null while it lives.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    int null = ::open("/dev/null", O_WRONLY);
+    if (saved_ >= 0 && null >= 0) dup2(null, 2);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+}  // namespace
 
 std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
@@ -28,7 +56,12 @@ std::unique_ptr<SdlAudio> SdlAudio::open(std::string& error) {
   want.samples = 512;  // about 12 ms: a hit sounds with its frame
   want.callback = &SdlAudio::mix;
   want.userdata = a.get();
-  a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  {
+    // The sound library writes its own lines to stderr when there is no device; the one line
+    // that matters is ours, below.
+    QuietStderr quiet;
+    a->device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  }
   if (a->device_ == 0) {
     error = std::string("no audio device (") + SDL_GetError() + ")";
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

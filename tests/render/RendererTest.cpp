@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
+#include "engine/records/CanvasGroup.h"
+#include "engine/records/TextLabel.h"
+#include "engine/scene/Camera.h"
 #include "render/OffscreenScene.h"
 
 namespace rendertest {
@@ -7,13 +13,84 @@ namespace {
 
 const std::filesystem::path kCrowd = std::filesystem::path(SKYFIST_TEST_DIR) / "render" / "scenes" / "crowd.json";
 
-TEST(Renderer, DrawsTheCrowdScene) {
+bool white(int r, int g, int b) { return r > 225 && g > 225 && b > 225; }
+// White under the dimming a shown panel lays over the view.
+bool light(int r, int g, int b) { return r > 140 && g > 140 && b > 140 && std::abs(r - b) < 40; }
+
+// The small field: a camera, a floor, red and blue members, hands, a crate, a pillar, a burst,
+// labels, a panel with a button and a coin in screen space.
+TEST(Renderer, DrawsWhatTheSceneHolds) {
   OffscreenScene scene(kCrowd);
   scene.run(30);
   Picture p = scene.picture();
-  std::string path = p.save("crowd.png");
-  EXPECT_GT(p.count(reddish), 200) << path;
-  EXPECT_GT(p.count(bluish), 200) << path;
+  const std::string saved = p.save("crowd.png");
+  EXPECT_GT(p.count(reddish), 1500) << saved;
+  EXPECT_GT(p.count(bluish), 1500) << saved;
+  // The red members stand left of the blue ones, as placed.
+  EXPECT_GT(p.count(reddish, 0, 0, 270), p.count(reddish, 270, 0)) << saved;
+  EXPECT_GT(p.count(bluish, 270, 0), p.count(bluish, 0, 0, 270)) << saved;
+  // "Score 150" at the top centre (dimmed by the panel that is up): light glyphs, none beside it.
+  EXPECT_GT(p.count(light, 170, 35, 370, 85), 400) << saved;
+  EXPECT_LT(p.count(light, 0, 35, 150, 85), 20) << saved;
+  // The panel's texts are drawn above the dimming, at full white.
+  EXPECT_GT(p.count(white, 150, 720, 390, 790), 300) << saved;
+  // The coin in screen space, lit: a yellow disc left of the score.
+  EXPECT_GT(p.count([](int r, int g, int b) { return r > 110 && g > 80 && b < 60; }, 40, 40, 80, 80), 300) << saved;
+  // The sky shows above the floor, the floor below it.
+  const std::uint8_t* sky = p.at(10, 10);
+  EXPECT_GT(sky[2], sky[0]) << saved;
+  // One draw per shape and look, one for particles and shadows, one for the UI: well under 20.
+  EXPECT_LE(p.stats.drawCalls, 12);
+  EXPECT_EQ(p.stats.meshInstances, 11);
+  EXPECT_GE(p.stats.particles, 20);
+}
+
+TEST(Renderer, CanvasGroupAlphaFadesItsLabelsAndHiddenNodesAreNotDrawn) {
+  OffscreenScene scene(kCrowd);
+  scene.run(2);
+  auto countPanelWhite = [&] { return scene.picture().count(white, 150, 720, 390, 790); };
+  const int shown = countPanelWhite();
+  EXPECT_GT(shown, 300);
+  auto* panel = scene.engine().findNode("Panel");
+  ASSERT_NE(panel, nullptr);
+  panel->getComponent<engine::CanvasGroup>()->alpha = 0.4f;
+  scene.run(1);
+  EXPECT_LT(countPanelWhite(), shown / 3) << "labels below a group take its alpha";
+  panel->setActive(false);
+  auto* score = scene.engine().findNode("Score");
+  score->setActive(false);
+  scene.run(1);
+  Picture p = scene.picture();
+  EXPECT_EQ(p.count(white, 150, 720, 390, 790), 0);
+  EXPECT_LT(p.count(light, 170, 35, 370, 85), 5);
+}
+
+TEST(Renderer, DrawingChangesNothingAndRepeatsExactly) {
+  OffscreenScene scene(kCrowd);
+  scene.run(20);
+  auto* label = scene.engine().findNode("Score")->getComponent<engine::TextLabel>();
+  const engine::Vec3 camera = engine::Camera::main()->node().position();
+  Picture a = scene.picture();
+  scene.renderer().draw();
+  scene.renderer().draw();
+  Picture b = scene.picture();
+  EXPECT_EQ(a.rgba, b.rgba) << "the same frame drawn again gives the same pixels";
+  EXPECT_EQ(label->text, "Score 150");
+  EXPECT_EQ(engine::Camera::main()->node().position(), camera);
+}
+
+TEST(Renderer, BadValuesInLabelsAreSkippedNotDrawnAsGarbage) {
+  OffscreenScene scene(kCrowd);
+  auto* plus = scene.engine().findNode("Plus")->getComponent<engine::TextLabel>();
+  plus->fontSize = std::numeric_limits<float>::quiet_NaN();
+  auto* minus = scene.engine().findNode("Minus")->getComponent<engine::TextLabel>();
+  minus->text = "\xff\xfe broken \xc3";
+  minus->fontSize = 1e30f;
+  scene.run(3);
+  Picture p = scene.picture();
+  EXPECT_EQ(p.stats.meshInstances, 11);
+  EXPECT_GT(p.count(bluish), 1500);
+  EXPECT_GT(p.count(reddish), 1500);
 }
 
 }  // namespace

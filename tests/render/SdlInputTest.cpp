@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include "render/SdlInput.h"
+
+namespace render {
+namespace {
+
+SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
+  SDL_Event e{};
+  e.type = type;
+  e.button.button = SDL_BUTTON_LEFT;
+  e.button.which = which;
+  e.button.x = x;
+  e.button.y = y;
+  return e;
+}
+
+SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id, SDL_TouchID touch = 1) {
+  SDL_Event e{};
+  e.type = type;
+  e.tfinger.touchId = touch;
+  e.tfinger.fingerId = id;
+  e.tfinger.x = x;
+  e.tfinger.y = y;
+  return e;
+}
+
+class SdlInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override { input.setMapping(540, 960, 1080, 1920); }
+  engine::RawInput poll() {
+    engine::RawInput r;
+    input.poll(++frame, r);
+    return r;
+  }
+  SdlInput input;
+  std::int64_t frame = 0;
+};
+
+TEST_F(SdlInputTest, AQuickClickIsHeldForOneFrameAtScreenPixels) {
+  input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 135, 240));
+  input.handle(mouseButton(SDL_MOUSEBUTTONUP, 135, 240));
+  engine::RawInput first = poll();
+  EXPECT_TRUE(first.pointerHeld) << "down and up between two frames still shows the press";
+  EXPECT_FLOAT_EQ(first.pointer.x, 270);
+  EXPECT_FLOAT_EQ(first.pointer.y, 1440) << "window y runs down, screen y up, stretched to 1080 x 1920";
+  EXPECT_FALSE(poll().pointerHeld);
+  EXPECT_FALSE(poll().pointerHeld);
+}
+
+TEST_F(SdlInputTest, TouchesAreThePointerAndTheirMouseEchoesAreNotCountedTwice) {
+  input.handle(finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
+  input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // SDL's echo
+  input.handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));                           // a second finger: ignored
+  engine::RawInput r = poll();
+  EXPECT_TRUE(r.pointerHeld);
+  EXPECT_FLOAT_EQ(r.pointer.x, 540);
+  EXPECT_FLOAT_EQ(r.pointer.y, 1440);
+  input.handle(finger(SDL_FINGERUP, 0.9f, 0.9f, 8));
+  EXPECT_TRUE(poll().pointerHeld) << "another finger's release is not the pointer's";
+  input.handle(mouseButton(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID));
+  input.handle(finger(SDL_FINGERUP, 0.5f, 0.3f, 7));
+  r = poll();
+  EXPECT_FALSE(r.pointerHeld);
+  EXPECT_FLOAT_EQ(r.pointer.y, 1920 * 0.7f);
+}
+
+TEST_F(SdlInputTest, KeysMapToEngineCodes) {
+  SDL_Event down{};
+  down.type = SDL_KEYDOWN;
+  down.key.keysym.sym = SDLK_SPACE;
+  SDL_Event up = down;
+  up.type = SDL_KEYUP;
+  input.handle(down);
+  input.handle(up);
+  EXPECT_EQ(poll().keysHeld.count(static_cast<int>(engine::KeyCode::Space)), 1u);
+  EXPECT_TRUE(poll().keysHeld.empty());
+  EXPECT_EQ(SdlInput::keyOf(SDLK_a), engine::KeyCode::A);
+  EXPECT_EQ(SdlInput::keyOf(SDLK_F2), engine::KeyCode::F2);
+  EXPECT_EQ(SdlInput::keyOf(SDLK_ESCAPE), engine::KeyCode::Escape);
+  EXPECT_EQ(SdlInput::keyOf(SDLK_CAPSLOCK), engine::KeyCode::None);
+}
+
+}  // namespace
+}  // namespace render

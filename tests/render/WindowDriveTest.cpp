@@ -1,0 +1,211 @@
+// The game in a real window on a virtual X display, driven as a person drives it: xdotool moves
+// the mouse onto a red member and clicks, and the state line the game prints on request shows the
+// kill and the score change.
+//
+// The window is this test program itself, started again with SKYFIST_WINDOW_CHILD set (the child
+// test below plays in the window, exactly as the executable's window front end does).
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/WindowRun.h"
+
+extern char** environ;
+
+namespace rendertest {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool onPath(const char* tool) {
+  std::string cmd = std::string("command -v ") + tool + " > /dev/null 2>&1";
+  return std::system(cmd.c_str()) == 0;
+}
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  if (FILE* f = popen(cmd.c_str(), "r")) {
+    char buf[256];
+    while (fgets(buf, sizeof buf, f)) out += buf;
+    pclose(f);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) out.pop_back();
+  return out;
+}
+
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+bool waitExit(pid_t pid, std::chrono::milliseconds limit, int* status = nullptr) {
+  auto until = std::chrono::steady_clock::now() + limit;
+  int st = 0;
+  while (std::chrono::steady_clock::now() < until) {
+    if (waitpid(pid, &st, WNOHANG) == pid) {
+      if (status) *status = st;
+      return true;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+  return false;
+}
+
+// A process of ours that is ended when the test ends, however it ends.
+struct Child {
+  pid_t pid = -1;
+  ~Child() {
+    if (pid > 0 && !waitExit(pid, 0ms)) {
+      kill(pid, SIGTERM);
+      if (!waitExit(pid, 2000ms)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+      }
+    }
+  }
+};
+
+// Reads the game's stdout as it comes and hands back the state lines.
+class StateReader {
+ public:
+  explicit StateReader(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
+  /// Asks `game` for a state line and waits for it.
+  std::map<std::string, std::string> ask(pid_t game) {
+    kill(game, SIGUSR1);
+    auto until = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < until) {
+      char buf[1024];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n > 0) pending_.append(buf, static_cast<std::size_t>(n));
+      std::size_t nl;
+      while ((nl = pending_.find('\n')) != std::string::npos) {
+        std::string line = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        if (line.rfind("state ", 0) == 0) return parse(line);
+      }
+      std::this_thread::sleep_for(10ms);
+    }
+    return {};
+  }
+
+ private:
+  static std::map<std::string, std::string> parse(const std::string& line) {
+    std::map<std::string, std::string> kv;
+    std::istringstream in(line);
+    std::string word;
+    while (in >> word)
+      if (auto eq = word.find('='); eq != std::string::npos) kv[word.substr(0, eq)] = word.substr(eq + 1);
+    return kv;
+  }
+  int fd_;
+  std::string pending_;
+};
+
+int number(const std::map<std::string, std::string>& s, const char* key) {
+  auto it = s.find(key);
+  return it == s.end() ? -1 : std::atoi(it->second.c_str());
+}
+
+TEST(WindowDrive, ChildPlaysInTheWindow) {
+  const char* child = std::getenv("SKYFIST_WINDOW_CHILD");
+  if (!child) GTEST_SKIP() << "runs only as the window of WindowDrive.AClickOnARedMemberKillsItAndScores";
+  skyfist::Options o;
+  o.dataDir = child;
+  o.level = 0;
+  std::_Exit(skyfist::runWindowed(o));
+}
+
+TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  int display = 0;
+  for (int n = 91; n < 160 && !display; ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = n;
+  ASSERT_NE(display, 0) << "no free display number";
+  const std::string name = ":" + std::to_string(display);
+  Child xvfb;
+  xvfb.pid = spawn({"Xvfb", name, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, {}, -1);
+  ASSERT_GT(xvfb.pid, 0);
+  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i) std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << "Xvfb did not start";
+
+  fs::path data = fs::temp_directory_path() / ("skyfist-window-" + std::to_string(::getpid()));
+  fs::remove_all(data);
+  fs::create_directories(data);
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  Child game;
+  game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
+                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.string()}, out[1]);
+  close(out[1]);
+  ASSERT_GT(game.pid, 0);
+  StateReader states(out[0]);
+
+  const std::string xdo = "DISPLAY=" + name + " timeout 15 xdotool";
+  const std::string window = run(xdo + " search --sync --onlyvisible --name '^Skyfist$' | head -1");
+  ASSERT_FALSE(window.empty()) << "the game's window did not appear";
+
+  auto before = states.ask(game.pid);
+  ASSERT_FALSE(before.empty()) << "no state line";
+  const int killsBefore = number(before, "red_kills"), scoreBefore = number(before, "score");
+  EXPECT_EQ(killsBefore, 0);
+  bool killed = false, scored = false;
+  // Crowds walk, so a click can land beside its member: a person would simply tap again.
+  for (int attempt = 0; attempt < 6 && !(killed && scored); ++attempt) {
+    auto now = states.ask(game.pid);
+    const std::string target = now["target"];
+    ASSERT_NE(target, "") << "no state line";
+    if (target == "none") break;
+    const std::string x = target.substr(0, target.find(',')), y = target.substr(target.find(',') + 1);
+    run(xdo + " mousemove --window " + window + " " + x + " " + y + " click 1");
+    for (int wait = 0; wait < 12 && !(killed && scored); ++wait) {
+      std::this_thread::sleep_for(250ms);
+      auto after = states.ask(game.pid);
+      killed = killed || number(after, "red_kills") > killsBefore;
+      scored = scored || number(after, "score") > scoreBefore;
+    }
+  }
+  EXPECT_TRUE(killed) << "no red member died of the clicks";
+  EXPECT_TRUE(scored) << "the score did not change";
+
+  run(xdo + " key --window " + window + " Escape");
+  int status = 0;
+  EXPECT_TRUE(waitExit(game.pid, 5000ms, &status)) << "Escape did not quit";
+  if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
+  game.pid = -1;
+  close(out[0]);
+  fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace rendertest
