@@ -181,6 +181,8 @@ int headlessInstead(const Options& o, const std::string& why) {
 bool displayAvailable() { return render::displayAvailable(); }
 
 int runWindowed(const Options& o) {
+  // A state request that comes before the game is ready must not end the process.
+  std::signal(SIGUSR1, SIG_IGN);
   const bool bench = o.benchFrames > 0;
   render::WindowConfig config;
   config.width = o.width;

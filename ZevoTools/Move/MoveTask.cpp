@@ -66,7 +66,11 @@ void MoveTask::Tick() {
       node->setLocalPosition(TargetPosition);
     } else {
       const float length = std::sqrt(sq);
-      node->setLocalPosition(current + d / length * step);
+      // current + d / length * step, as one packed division instead of three: each lane is
+      // rounded exactly as the scalar form would be, so the path is bit for bit the same.
+      using F4 = float __attribute__((vector_size(16)));
+      const F4 moved = F4{current.x, current.y, current.z, 0} + F4{d.x, d.y, d.z, 0} / length * step;
+      node->setLocalPosition({moved[0], moved[1], moved[2]});
       if (!(length - step < PositionTolerance)) return;
     }
   }

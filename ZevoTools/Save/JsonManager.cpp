@@ -1,5 +1,7 @@
 #include "ZevoTools/Save/JsonManager.h"
 
+#include "engine/platform/FileWrite.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -33,30 +35,8 @@ void createFolderUnlessExists(const fs::path& folder) {
   fs::create_directories(folder);
 }
 
-/// Writes all of `text` to `fd`, retrying short writes and interrupts.
-bool writeAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  std::size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-/// Flushes a folder's entries (renames, new files) to disk. Some file systems cannot; that is
-/// not worth failing a save that is already in place.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
+using engine::files::syncFolder;
+using engine::files::writeAll;
 
 /// Writes `text` to `file` and flushes it; the file is created or truncated.
 void writeAndFlush(const fs::path& file, const std::string& text) {

@@ -2,6 +2,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <typeinfo>
+
+#include "ZevoTools/Update/UpdateTask.h"
 
 namespace ZevoTools::Update {
 
@@ -12,7 +15,13 @@ const TaskList::Item& TaskList::operator[](int index) const {
 }
 
 void TaskList::add(Item task) {
-  if (task) items_.push_back(std::move(task));
+  if (!task) return;
+  // The exact type only: a class derived from UpdateTask may tick differently.
+  UpdateTask* plain = typeid(*task) == typeid(UpdateTask) ? static_cast<UpdateTask*>(task.get()) : nullptr;
+  // Room first, so that the arrays keep one length if an allocation fails.
+  if (plain_.size() == plain_.capacity()) plain_.reserve(plain_.empty() ? 8 : 2 * plain_.capacity());
+  items_.push_back(std::move(task));
+  plain_.push_back(plain);
 }
 
 int TaskList::indexOf(const ITickable& task) const {
@@ -37,12 +46,14 @@ void TaskList::removeAt(int index) {
   const auto at = items_.begin() + index;
   Item task = std::move(*at);
   items_.erase(at);
+  plain_.erase(plain_.begin() + index);
   retire(std::move(task));
 }
 
 void TaskList::clear() {
   std::vector<Item> old;
   old.swap(items_);
+  plain_.clear();
   for (Item& task : old) retire(std::move(task));
 }
 
@@ -67,8 +78,12 @@ void TaskList::tickAll() {
       if (--walkDepth_ == 0) releaseRetired();
     }
   } depth;
-  // The size is read again before every tick on purpose (see the header).
-  for (std::size_t i = 0; i < items_.size(); ++i) items_[i]->Tick();
+  // The size is read again before every tick on purpose (see the header). Both arrays always
+  // have the same length.
+  for (std::size_t i = 0; i < plain_.size(); ++i) {
+    if (UpdateTask* task = plain_[i]) task->tickStage();
+    else items_[i]->Tick();
+  }
 }
 
 }  // namespace ZevoTools::Update

@@ -15,6 +15,8 @@
 
 namespace ZevoTools::Update {
 
+class UpdateTask;
+
 class TaskList {
  public:
   using Item = std::shared_ptr<ITickable>;
@@ -54,6 +56,9 @@ class TaskList {
   static void releaseRetired();
 
   std::vector<Item> items_;
+  // Beside each task: the task itself when it is exactly an UpdateTask (the most common task),
+  // else null. The walk ticks those without a virtual call; it reads this array, not items_.
+  std::vector<UpdateTask*> plain_;
 
   static inline int walkDepth_ = 0;
   static inline std::vector<Item> retired_;  // removed during a walk; freed when it ends

@@ -18,12 +18,6 @@ UpdateTask& UpdateTask::Join(Callback action, Predicate endCondition) {
   return Join(ActionData{std::move(action), std::move(endCondition)});
 }
 
-void UpdateTask::Tick() {
-  currentData.updateAction();
-  if (currentData.endCondition()) return;
-  stageEnded();
-}
-
 // Kept out of Tick so that the tick of a running stage stays a few instructions long.
 void UpdateTask::stageEnded() {
   if (dataQueue.empty()) {

@@ -35,7 +35,7 @@ class UpdateTask : public ITickable {
   /// Appends a stage made of `action` and `endCondition`; returns this task.
   UpdateTask& Join(Callback action, Predicate endCondition);
 
-  void Tick() override;                                                   ///< one step of the current stage
+  void Tick() override { tickStage(); }                                   ///< one step of the current stage
   std::int32_t InstanceId() const override { return CalledInstanceId; }  ///< the id given at creation
   /// Leaves the scheduler now, without running the end callback.
   void Dispose();
@@ -45,6 +45,15 @@ class UpdateTask : public ITickable {
   FifoQueue<ActionData> dataQueue;  ///< the stages waiting behind the current one
 
  private:
+  friend class TaskList;  // a walk calls tickStage() directly on plain UpdateTasks
+
+  // The body of Tick, visible here so that a walk can inline it: a running stage costs its two
+  // calls and nothing more.
+  void tickStage() {
+    currentData.updateAction();
+    if (currentData.endCondition()) return;
+    stageEnded();
+  }
   [[gnu::noinline]] void stageEnded();
 
   Callback EndAction;  // may be empty

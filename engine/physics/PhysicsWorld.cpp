@@ -167,6 +167,11 @@ struct PhysicsWorld::Impl {
   std::vector<Proxy*> wokenStatics;   // statics active for the next step only
   std::vector<Ref<Rigidbody>> forced; // bodies holding forces for the next step
   std::uint64_t syncedEpoch = ~std::uint64_t{0};
+  // The node move log is complete for this world when its clear count is the one this world
+  // left it at; otherwise (first sync, another reader cleared it) every collider is compared.
+  std::uint64_t moveLogClearsSeen = ~std::uint64_t{0};
+  std::vector<const SceneNode*> subtreeScratch;
+  int objectsInWorld = 0;  // Bullet objects added, static ones included
   Vec3 gravity = Physics::gravity;
   std::int64_t steps = 0;
 
@@ -186,11 +191,14 @@ struct PhysicsWorld::Impl {
   void markDirty(Proxy& p);
   void markNodeDirty(const SceneNode& node);
   void sync();
+  void syncMoved(const SceneNode& moved);
+  void addObject(Proxy& p, int group);
   void build(Proxy& p);
   bool makeShape(Proxy& p, const Pose& pose, std::string& problem);
   btTransform transformOf(const Proxy& p, const Pose& pose) const;
   void applyPose(Proxy& p, const Pose& now);
   void removeFromWorld(Proxy& p);
+  void removeObject(Proxy& p);
   void wakeStatic(Proxy& p);
   void report(Proxy& p, const std::string& problem);
   void destroyProxy(Proxy& p);
@@ -265,12 +273,14 @@ PhysicsWorld::Impl::Impl() {
   world->setGravity(toBt(gravity));
   // Static and sleeping objects keep their boxes; the sync updates the ones game code moves.
   world->setForceUpdateAllAabbs(false);
+  SceneNode::addMoveReader();
 }
 
 PhysicsWorld::Impl::~Impl() {
   tearingDown = true;
+  SceneNode::removeMoveReader();
   for (auto& p : proxies) {
-    if (p->object && p->inWorld) world->removeCollisionObject(p->object.get());
+    if (p->object && p->inWorld) removeObject(*p);
     if (p->collider) {
       p->collider->proxy_ = nullptr;
       p->collider->world_ = nullptr;
@@ -315,14 +325,45 @@ void PhysicsWorld::Impl::sync() {
     dirty.clear();
   }
   const std::uint64_t epoch = SceneNode::transformEpoch();
-  if (epoch == syncedEpoch) return;
+  if (SceneNode::moveLogClears() == moveLogClearsSeen) {
+    // The log lists every node moved since our last sync: the cost is what moved, not what
+    // exists. Index loop: a log sink reached from applyPose must not invalidate the walk.
+    const std::vector<SceneNode*>& moved = SceneNode::movedNodes();
+    if (moved.empty()) {
+      syncedEpoch = epoch;
+      return;
+    }
+    for (std::size_t i = 0; i < moved.size(); ++i)
+      if (const SceneNode* n = moved[i]; n && !n->isDestroyed()) syncMoved(*n);
+  } else if (epoch != syncedEpoch) {
+    const std::size_t n = syncEntries.size();
+    for (std::size_t i = 0; i < n; ++i) {
+      // The nodes lie all over the heap: ask for the ones a few steps ahead early.
+      if (i + 8 < n) __builtin_prefetch(syncEntries[i + 8].node);
+      const Pose now = readPose(*syncEntries[i].node);
+      if (!same(now, syncEntries[i].pose)) applyPose(*proxies[i], now);
+    }
+  }
   syncedEpoch = epoch;
-  const std::size_t n = syncEntries.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    // The nodes lie all over the heap: ask for the ones a few steps ahead early.
-    if (i + 8 < n) __builtin_prefetch(syncEntries[i + 8].node);
-    const Pose now = readPose(*syncEntries[i].node);
-    if (!same(now, syncEntries[i].pose)) applyPose(*proxies[i], now);
+  SceneNode::clearMovedNodes();
+  moveLogClearsSeen = SceneNode::moveLogClears();
+}
+
+// A moved node moves the colliders of its whole subtree.
+void PhysicsWorld::Impl::syncMoved(const SceneNode& moved) {
+  subtreeScratch.clear();
+  subtreeScratch.push_back(&moved);
+  while (!subtreeScratch.empty()) {
+    const SceneNode* n = subtreeScratch.back();
+    subtreeScratch.pop_back();
+    for (const auto& c : n->components())
+      if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->proxy_ && col->world_ == owner) {
+        Proxy& p = *static_cast<Proxy*>(col->proxy_);
+        if (p.needsBuild) continue;  // built from the node's pose at the next sync anyway
+        const Pose now = readPose(*n);
+        if (!same(now, synced(p))) applyPose(p, now);
+      }
+    for (const auto& ch : n->children()) subtreeScratch.push_back(ch.get());
   }
 }
 
@@ -471,9 +512,8 @@ void PhysicsWorld::Impl::build(Proxy& p) {
       obj->setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       obj->setActivationState(DISABLE_DEACTIVATION);
     }
-    world->addCollisionObject(obj.get(), group, -1);
     p.object = std::move(obj);
-    p.inWorld = true;
+    addObject(p, group);
     if (p.kind == BodyKind::Static) wakeStatic(p);
     return;
   }
@@ -500,23 +540,59 @@ void PhysicsWorld::Impl::build(Proxy& p) {
     body->setDamping(1 - std::exp(-std::max(0.0f, rb.drag())), 1 - std::exp(-std::max(0.0f, rb.angularDrag())));
     if (rb.freezeRotation()) body->setAngularFactor(0);
   }
-  world->addRigidBody(body.get(), group, -1);
+  btRigidBody* b = body.get();
+  p.object = std::move(body);
+  addObject(p, group);
   if (p.kind == BodyKind::Dynamic) {
-    if (!rb.useGravity()) body->setGravity(btVector3(0, 0, 0));
+    if (!rb.useGravity()) b->setGravity(btVector3(0, 0, 0));
     if (p.keepVelocity) {
-      body->setLinearVelocity(p.keptLinear);
-      body->setAngularVelocity(p.keptAngular);
+      b->setLinearVelocity(p.keptLinear);
+      b->setAngularVelocity(p.keptAngular);
     }
-    if (rb.setVelocityPending_) body->setLinearVelocity(toBt(rb.velocityToSet_));
-    p.velocityBefore = p.velocityAfter = toVec(body->getLinearVelocity());
-    body->activate(true);
+    if (rb.setVelocityPending_) b->setLinearVelocity(toBt(rb.velocityToSet_));
+    p.velocityBefore = p.velocityAfter = toVec(b->getLinearVelocity());
+    b->activate(true);
     p.dynamicIndex = dynamics.size();
     dynamics.push_back(&p);
   }
   rb.setVelocityPending_ = false;
   p.keepVelocity = false;
-  p.object = std::move(body);
+}
+
+void PhysicsWorld::Impl::addObject(Proxy& p, int group) {
+  btCollisionObject* obj = p.object.get();
+  if (p.kind == BodyKind::Static) {
+    // A static collider lives in the broadphase only, like a collision object the world never
+    // lists: Bullet's per-step walks over its object array (boxes, islands) then cost what can
+    // move, not what exists. Rays, sweeps and contact tests find it through the broadphase.
+    btVector3 lo, hi;
+    obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
+    obj->setBroadphaseHandle(broadphase->createProxy(lo, hi, obj->getCollisionShape()->getShapeType(), obj, group,
+                                                     -1, dispatcher.get()));
+    obj->setIslandTag(-1);     // what the island manager gives static objects
+    obj->setCompanionId(-2);
+  } else if (btRigidBody* b = btRigidBody::upcast(obj)) {
+    world->addRigidBody(b, group, -1);
+  } else {
+    world->addCollisionObject(obj, group, -1);
+  }
+  ++objectsInWorld;
   p.inWorld = true;
+}
+
+void PhysicsWorld::Impl::removeObject(Proxy& p) {
+  btCollisionObject* obj = p.object.get();
+  --objectsInWorld;
+  if (obj->getWorldArrayIndex() >= 0) {  // listed by the world (not a static collider)
+    world->removeCollisionObject(obj);  // releases its manifolds
+    return;
+  }
+  // What removeCollisionObject does for the broadphase: its pairs (and manifolds) go first.
+  if (btBroadphaseProxy* bp = obj->getBroadphaseHandle()) {
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(bp, dispatcher.get());
+    broadphase->destroyProxy(bp, dispatcher.get());
+    obj->setBroadphaseHandle(nullptr);
+  }
 }
 
 void PhysicsWorld::Impl::wakeStatic(Proxy& p) {
@@ -548,7 +624,7 @@ void PhysicsWorld::Impl::removeFromWorld(Proxy& p) {
     dynamics.pop_back();
     p.dynamicIndex = kNoIndex;
   }
-  if (p.object && p.inWorld) world->removeCollisionObject(p.object.get());  // releases its manifolds
+  if (p.object && p.inWorld) removeObject(p);  // releases its manifolds
   p.inWorld = false;
   p.object.reset();
   p.shape.reset();
@@ -854,7 +930,7 @@ bool PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, f
   if (!(len > 1e-12f)) return false;
   const Vec3 dir = direction / len;
   sync();
-  if (world->getNumCollisionObjects() == 0) return false;
+  if (objectsInWorld == 0) return false;
 
   // A ray only as long as the world is wide keeps the hit fraction precise for infinite rays.
   btVector3 lo, hi;

@@ -5,9 +5,13 @@
 // normally uses the Physics facade and the components instead.
 //
 // ONE STEP (fixedStep):
-//   1. Sync: colliders added or changed since the last sync are (re)built; when any node moved
-//      since the last sync (SceneNode::transformEpoch), each collider's node pose is compared with
-//      the pose it was last synced at and only the moved ones are updated. Queries run this too.
+//   1. Sync: colliders added or changed since the last sync are (re)built; then the colliders on
+//      the nodes moved since the last sync (SceneNode's move log; a moved node moves its
+//      subtree) have their node pose compared with the pose they were last synced at, and the
+//      changed ones are updated. When the log cannot be trusted (the first sync, or another
+//      world cleared it) and some node moved (SceneNode::transformEpoch), every collider is
+//      compared instead. Static colliders live in the broadphase only, so Bullet's own per-step
+//      walks skip them. Queries run the sync too.
 //   2. Rigid-body settings and pending forces are applied; the world is stepped by dt.
 //   3. Awake dynamic bodies write their pose back to their nodes.
 //   4. Contacts are diffed and the hooks sent (below).

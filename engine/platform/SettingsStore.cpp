@@ -1,5 +1,7 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/platform/FileWrite.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -48,21 +50,7 @@ bool floatFromJson(const json& j, float& out) {
 
 std::string errnoText() { return std::strerror(errno); }
 
-/// Writes all of data to fd, retrying short writes and interrupts.
-bool writeAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    size_t left = data.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
+using files::writeAll;
 
 }  // namespace
 

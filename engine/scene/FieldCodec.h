@@ -61,9 +61,15 @@ class SaveContext {
   std::int64_t fileIdOf(const Object& object) const;
   Json refTo(const Object* object) const;
 
+  /// A float field value. Exact (as a double) by default; when writing text for people, the
+  /// shortest decimal that reads back as the very same float (0.86 rather than 0.8600000143...).
+  Json real(float v) const;
+  void setShortFloats(bool on) { shortFloats_ = on; }
+
  private:
   std::unordered_map<const Object*, std::int64_t> ids_;
   bool allowExternal_;
+  bool shortFloats_ = false;
 };
 
 /// State of one load: the objects by file id and the place being read, for error messages.
@@ -79,6 +85,10 @@ class LoadContext {
   void push(std::string step) { place_.push_back(std::move(step)); }
   void pop() { place_.pop_back(); }
   std::string place() const;
+  /// The place as its steps; a later setPlaceSteps() returns to it (for work deferred to a
+  /// second pass that must still report where its values were).
+  const std::vector<std::string>& placeSteps() const { return place_; }
+  void setPlaceSteps(std::vector<std::string> steps) { place_ = std::move(steps); }
   const std::string& file() const { return file_; }
   [[noreturn]] void fail(const std::string& reason) const;
   /// Refuses values whose JSON type is not `expected` ("a number", ...).
@@ -126,7 +136,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-  static Json save(const F& v, SaveContext&) { return v; }
+  static Json save(const F& v, SaveContext& c) {
+    if constexpr (std::is_same_v<F, float>) return c.real(v);
+    else return v;
+  }
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
     double d = j.get<double>();
@@ -157,28 +170,34 @@ void loadNumbers(const Json& j, LoadContext& c, float* out, int count);
 
 template <>
 struct FieldCodec<Vec2> {
-  static Json save(const Vec2& v, SaveContext&) { return Json::array({v.x, v.y}); }
+  static Json save(const Vec2& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y)}); }
   static void load(Vec2& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 2); }
 };
 template <>
 struct FieldCodec<Vec3> {
-  static Json save(const Vec3& v, SaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static Json save(const Vec3& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y), c.real(v.z)}); }
   static void load(Vec3& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 3); }
 };
 template <>
 struct FieldCodec<Vec4> {
-  static Json save(const Vec4& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json save(const Vec4& v, SaveContext& c) {
+    return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
+  }
   static void load(Vec4& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 4); }
 };
 template <>
 struct FieldCodec<Quat> {
   // Written as [x, y, z, w]; a file may also give Euler degrees [x, y, z].
-  static Json save(const Quat& v, SaveContext&) { return Json::array({v.x, v.y, v.z, v.w}); }
+  static Json save(const Quat& v, SaveContext& c) {
+    return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
+  }
   static void load(Quat& v, const Json& j, LoadContext& c);
 };
 template <>
 struct FieldCodec<Rgba> {
-  static Json save(const Rgba& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static Json save(const Rgba& v, SaveContext& c) {
+    return Json::array({c.real(v.r), c.real(v.g), c.real(v.b), c.real(v.a)});
+  }
   static void load(Rgba& v, const Json& j, LoadContext& c);  // [r,g,b] or [r,g,b,a]
 };
 template <>

@@ -1,6 +1,7 @@
 #include "engine/scene/Reflection.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
@@ -9,9 +10,15 @@
 namespace engine {
 namespace {
 
+// Hashes any string-like key, so that lookups by string_view build no std::string.
+struct NameHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
 struct Registry {
   std::vector<std::unique_ptr<TypeInfo>> types;
-  std::unordered_map<std::string, TypeInfo*> byName;
+  std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
   std::unordered_map<std::type_index, TypeInfo*> byType;
 };
 
@@ -44,7 +51,7 @@ TypeInfo& TypeRegistry::insert(std::unique_ptr<TypeInfo> info) {
 }
 
 const TypeInfo* TypeRegistry::find(std::string_view name) {
-  auto it = registry().byName.find(std::string(name));
+  auto it = registry().byName.find(name);
   return it == registry().byName.end() ? nullptr : it->second;
 }
 
@@ -81,6 +88,18 @@ Json SaveContext::refTo(const Object* object) const {
   if (std::int64_t id = fileIdOf(*object)) return Json{{"ref", id}};
   if (allowExternal_) return Json{{"oid", object->id()}};
   return nullptr;  // a reference leaving the saved part cannot be written
+}
+
+Json SaveContext::real(float v) const {
+  if (!shortFloats_ || !std::isfinite(v)) return static_cast<double>(v);
+  char text[32];
+  auto written = std::to_chars(text, text + sizeof text, v);  // shortest form that names v
+  double d = 0;
+  auto read = std::from_chars(text, written.ptr, d);
+  // Reading goes decimal -> double -> float; keep the exact value if that double rounding ever
+  // lands on another float.
+  if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != v) return static_cast<double>(v);
+  return d;
 }
 
 void LoadContext::assign(std::int64_t fileId, Object& object) {
@@ -125,8 +144,9 @@ void LoadContext::expect(bool ok, const char* expected, const Json& got) const {
 // --- codecs -------------------------------------------------------------------------------------
 
 void loadNumbers(const Json& j, LoadContext& c, float* out, int count) {
-  c.expect(j.is_array() && static_cast<int>(j.size()) == count,
-           (std::string("an array of ") + std::to_string(count) + " numbers").c_str(), j);
+  // The message is built only when refusing: this runs for every vector of a scene.
+  if (!j.is_array() || static_cast<int>(j.size()) != count)
+    c.expect(false, (std::string("an array of ") + std::to_string(count) + " numbers").c_str(), j);
   float tmp[4];
   for (int i = 0; i < count; ++i) {
     c.expect(j[i].is_number(), "a number", j[i]);
@@ -181,11 +201,11 @@ void FieldCodec<Rgba8>::load(Rgba8& v, const Json& j, LoadContext& c) {
   v = Rgba8{b[0], b[1], b[2], b[3]};
 }
 
-Json FieldCodec<Curve>::save(const Curve& v, SaveContext&) {
+Json FieldCodec<Curve>::save(const Curve& v, SaveContext& c) {
   Json a = Json::array();
   for (const Keyframe& k : v.keys())
-    a.push_back(Json::array({k.time, k.value, k.inTangent, k.outTangent, k.inWeight, k.outWeight,
-                             static_cast<int>(k.weightedMode)}));
+    a.push_back(Json::array({c.real(k.time), c.real(k.value), c.real(k.inTangent), c.real(k.outTangent),
+                             c.real(k.inWeight), c.real(k.outWeight), static_cast<int>(k.weightedMode)}));
   return a;
 }
 

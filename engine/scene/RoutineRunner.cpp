@@ -1,6 +1,8 @@
 #include "engine/scene/RoutineRunner.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -25,13 +27,13 @@ RoutineHandle RoutineRunner::start(SceneComponent& host, Routine routine) {
   if (list.size() >= 8 && list.size() == list.capacity())
     list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineHandle& h) { return h.finished(); }), list.end());
   list.push_back(handle);
-  resume(s);
+  resume(std::move(s));
   return handle;
 }
 
-void RoutineRunner::resume(const std::shared_ptr<detail::RoutineState>& s) {
-  if (s->finished || !s->frame) return;
-  std::shared_ptr<detail::RoutineState> keep = s;  // the frame may drop the last other holder
+// Takes its own reference: the frame may drop the last other holder.
+void RoutineRunner::resume(StatePtr keep) {
+  if (keep->finished || !keep->frame) return;
   keep->running = true;
   keep->frame.resume();
   keep->running = false;
@@ -63,7 +65,7 @@ void RoutineRunner::finish(const std::shared_ptr<detail::RoutineState>& s) {
   // Routines that waited for this one go on now.
   std::vector<std::shared_ptr<detail::RoutineState>> waiting;
   waiting.swap(s->awaiters);
-  for (auto& w : waiting) resume(w);
+  for (auto& w : waiting) resume(std::move(w));
 }
 
 void RoutineRunner::forgetFromHost(const std::shared_ptr<detail::RoutineState>& s) {
@@ -81,17 +83,64 @@ void RoutineRunner::stop(const RoutineHandle& handle) {
 }
 
 void RoutineRunner::waitFrame(std::shared_ptr<detail::RoutineState> s) {
-  frameWaits_.push_back({std::move(s), 0, clocks().frameCount, Kind::Frame});
+  frameWaits_.push_back({std::move(s), clocks().frameCount, nextSeq_++});
 }
 
 void RoutineRunner::waitEndOfFrame(std::shared_ptr<detail::RoutineState> s) {
-  endWaits_.push_back({std::move(s), 0, clocks().frameCount, Kind::EndOfFrame});
+  endWaits_.push_back({std::move(s), clocks().frameCount, nextSeq_++});
 }
 
 void RoutineRunner::waitSeconds(std::shared_ptr<detail::RoutineState> s, float seconds, bool realtime) {
   const TimeState& t = clocks();
-  double now = realtime ? t.unscaledTime : t.time;
-  frameWaits_.push_back({std::move(s), now + seconds, t.frameCount, realtime ? Kind::RealSeconds : Kind::GameSeconds});
+  double deadline = (realtime ? t.unscaledTime : t.time) + seconds;
+  // A NaN deadline is never reached; as +inf it is never reached either, and it can be ordered.
+  if (std::isnan(deadline)) deadline = std::numeric_limits<double>::infinity();
+  (realtime ? realWaits_ : gameWaits_).add(deadline, t.frameCount, nextSeq_++, std::move(s));
+}
+
+void RoutineRunner::TimedWaits::add(double deadline, std::int64_t sinceFrame, std::uint64_t seq, StatePtr s) {
+  Timed w{deadline, seq, sinceFrame, std::move(s)};
+  // Waits of one length begun one after another arrive in order: they just go to the end.
+  if (head_ == sorted_.size() || !before(w, sorted_.back())) {
+    if (head_ > 0 && sorted_.size() == sorted_.capacity()) dropSpent();
+    sorted_.push_back(std::move(w));
+  } else {
+    unsorted_.push_back(std::move(w));
+  }
+}
+
+void RoutineRunner::TimedWaits::dropSpent() {
+  sorted_.erase(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(head_));
+  head_ = 0;
+}
+
+void RoutineRunner::TimedWaits::mergeUnsorted() {
+  if (unsorted_.empty()) return;
+  std::sort(unsorted_.begin(), unsorted_.end(), before);
+  dropSpent();
+  const auto mid = static_cast<std::ptrdiff_t>(sorted_.size());
+  sorted_.insert(sorted_.end(), std::make_move_iterator(unsorted_.begin()), std::make_move_iterator(unsorted_.end()));
+  unsorted_.clear();
+  std::inplace_merge(sorted_.begin(), sorted_.begin() + mid, sorted_.end(), before);
+}
+
+void RoutineRunner::TimedWaits::takeDue(double now, std::int64_t frame, std::vector<Due>& out) {
+  mergeUnsorted();
+  std::size_t i = head_;
+  for (; i < sorted_.size() && sorted_[i].deadline <= now; ++i) {
+    Timed& w = sorted_[i];
+    if (w.sinceFrame < frame) out.push_back({w.seq, std::move(w.state)});
+    else held_.push_back(std::move(w));
+  }
+  // Waits begun in this frame go back in front of the rest, in order: nothing else is due
+  // before them.
+  head_ = i - held_.size();
+  for (std::size_t k = 0; k < held_.size(); ++k) sorted_[head_ + k] = std::move(held_[k]);
+  held_.clear();
+  if (head_ == sorted_.size()) {
+    sorted_.clear();
+    head_ = 0;
+  }
 }
 
 void RoutineRunner::waitRoutine(std::shared_ptr<detail::RoutineState> s, const std::shared_ptr<detail::RoutineState>& on) {
@@ -106,24 +155,32 @@ void RoutineRunner::waitRoutine(std::shared_ptr<detail::RoutineState> s, const s
 void RoutineRunner::resumeFrameWaits() {
   const TimeState& t = clocks();
   const std::int64_t frame = t.frameCount;
-  // Only the waits present at the start of this step are looked at; waits begun while resuming
-  // go to the end of the list and are due on a later frame.
-  const std::size_t n = frameWaits_.size();
-  std::size_t resumed = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    Waiting& w = frameWaits_[i];
-    // The deadline is tested first: it lies in the entry itself, the routine's state does not.
-    bool due = w.sinceFrame < frame &&
-               (w.kind == Kind::Frame || (w.kind == Kind::GameSeconds ? t.time >= w.deadline : t.unscaledTime >= w.deadline));
-    if (!due || !w.state) continue;
-    std::shared_ptr<detail::RoutineState> s = std::move(w.state);  // `w` may move: the list grows
-    ++resumed;
-    if (!s->finished) resume(s);  // a routine stopped while waiting is simply dropped
+  // The due routines are gathered first and then resumed in the order their waits began. A wait
+  // begun while they run is due on a later frame: its frame is this one.
+  std::vector<Due> due;
+  due.swap(due_);
+  if (!frameWaits_.empty()) {
+    bool taken = false;
+    for (Waiting& w : frameWaits_) {
+      if (w.sinceFrame < frame) {
+        due.push_back({w.seq, std::move(w.state)});
+        taken = true;
+      }
+    }
+    if (taken)
+      frameWaits_.erase(std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
+                        frameWaits_.end());
   }
-  if (resumed) {
-    frameWaits_.erase(std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
-                      frameWaits_.end());
+  gameWaits_.takeDue(t.time, frame, due);
+  realWaits_.takeDue(t.unscaledTime, frame, due);
+  const auto bySeq = [](const Due& a, const Due& b) { return a.seq < b.seq; };
+  if (!std::is_sorted(due.begin(), due.end(), bySeq)) std::sort(due.begin(), due.end(), bySeq);
+  for (Due& d : due) {
+    StatePtr s = std::move(d.state);
+    if (!s->finished) resume(std::move(s));  // a routine stopped while waiting is simply dropped
   }
+  due.clear();
+  due_.swap(due);
 
   // Delayed method calls.
   const std::size_t m = invokes_.size();
@@ -170,14 +227,9 @@ void RoutineRunner::resumeEndOfFrame() {
     Waiting& w = endWaits_[i];
     if (!w.state) continue;
     // Waits begun in this step (by routines resumed here) lie past `n`: they belong to the next frame.
-    if (w.state->finished) {
-      w.state.reset();
-      ++resumed;
-      continue;
-    }
-    std::shared_ptr<detail::RoutineState> s = std::move(w.state);
+    StatePtr s = std::move(w.state);  // `w` may move: the list grows
     ++resumed;
-    resume(s);
+    if (!s->finished) resume(std::move(s));
   }
   if (resumed) {
     endWaits_.erase(std::remove_if(endWaits_.begin(), endWaits_.end(), [](const Waiting& w) { return !w.state; }),

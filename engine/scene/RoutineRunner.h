@@ -39,16 +39,53 @@ class RoutineRunner {
   /// Frame step 9: routines waiting for the end of the frame.
   void resumeEndOfFrame();
 
-  std::size_t waitingCount() const { return frameWaits_.size() + endWaits_.size(); }
+  std::size_t waitingCount() const {
+    return frameWaits_.size() + endWaits_.size() + gameWaits_.size() + realWaits_.size();
+  }
   std::size_t invokeCount() const { return invokes_.size(); }
 
  private:
-  enum class Kind : std::uint8_t { Frame, GameSeconds, RealSeconds, EndOfFrame };
+  using StatePtr = std::shared_ptr<detail::RoutineState>;
   struct Waiting {
-    std::shared_ptr<detail::RoutineState> state;
-    double deadline;
+    StatePtr state;
     std::int64_t sinceFrame;
-    Kind kind;
+    std::uint64_t seq;  // begin order, shared by every kind of frame-step wait
+  };
+  /// A routine due in this step; the step resumes them by `seq`.
+  struct Due {
+    std::uint64_t seq;
+    StatePtr state;
+  };
+  /// The waits on one clock, ordered by (deadline, begin order) so that a step touches only the
+  /// due ones instead of every pending wait.
+  class TimedWaits {
+   public:
+    void add(double deadline, std::int64_t sinceFrame, std::uint64_t seq, StatePtr s);
+    /// Moves the waits whose deadline `now` has reached and that began before `frame` to `out`.
+    /// Waits begun in `frame` stay, whatever their deadline.
+    void takeDue(double now, std::int64_t frame, std::vector<Due>& out);
+    std::size_t size() const { return sorted_.size() - head_ + unsorted_.size(); }
+
+   private:
+    struct Timed {
+      double deadline;
+      std::uint64_t seq;
+      std::int64_t sinceFrame;
+      StatePtr state;
+    };
+    static bool before(const Timed& a, const Timed& b) {
+      return a.deadline < b.deadline || (a.deadline == b.deadline && a.seq < b.seq);
+    }
+    void mergeUnsorted();
+
+    void dropSpent();
+
+    // Ordered from head_ on; the entries before head_ are spent. They are dropped when the list
+    // empties or when it would grow, so a step never moves the waits that stay.
+    std::vector<Timed> sorted_;
+    std::size_t head_ = 0;
+    std::vector<Timed> unsorted_;  // came out of order; merged in at the next step
+    std::vector<Timed> held_;      // spare buffer for the waits begun in the frame of the step
   };
   struct Invocation {
     Ref<SceneComponent> host;
@@ -59,12 +96,16 @@ class RoutineRunner {
     bool cancelled;
   };
 
-  void resume(const std::shared_ptr<detail::RoutineState>& s);
-  void finish(const std::shared_ptr<detail::RoutineState>& s);
-  void forgetFromHost(const std::shared_ptr<detail::RoutineState>& s);
+  void resume(StatePtr s);
+  void finish(const StatePtr& s);
+  void forgetFromHost(const StatePtr& s);
 
-  std::vector<Waiting> frameWaits_;
+  std::vector<Waiting> frameWaits_;  // waiting one frame, in begin order
+  TimedWaits gameWaits_;
+  TimedWaits realWaits_;
   std::vector<Waiting> endWaits_;
+  std::vector<Due> due_;  // the spare buffer of a step, kept for its capacity
+  std::uint64_t nextSeq_ = 0;
   std::vector<Invocation> invokes_;
 };
 

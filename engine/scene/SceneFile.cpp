@@ -1,8 +1,10 @@
 #include "engine/scene/SceneFile.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <string_view>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
@@ -30,8 +32,14 @@ struct PendingFields {
   SceneComponent* component;
   const TypeInfo* type;
   const Json* fields;
-  std::string place;  // for messages
+  std::vector<std::string> place;  // steps of the place of "fields", for messages
 };
+
+// One lookup per member (contains() then operator[] would search the object twice).
+const Json* member(const Json& object, const char* key) {
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
 
 // Phase 1: create the nodes and components, register their ids.
 // A root of what is loaded is created inactive (its wanted flag goes to *rootActive), so that no
@@ -41,9 +49,9 @@ void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx
   ctx.expect(j.is_object(), "a node object", j);
   refuseUnknownKeys(j, kNodeKeys, ctx);
   std::string name;
-  if (j.contains("name")) {
+  if (const Json* v = member(j, "name")) {
     ctx.push("name");
-    FieldCodec<std::string>::load(name, j["name"], ctx);
+    FieldCodec<std::string>::load(name, *v, ctx);
     ctx.pop();
   }
   SceneNode& node = scene.createNode(name, parent);
@@ -52,94 +60,99 @@ void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx
     *rootActive = true;
     node.setActive(false);
   }
-  if (j.contains("id")) {
+  if (const Json* v = member(j, "id")) {
     ctx.push("id");
-    ctx.expect(j["id"].is_number_integer() && j["id"].get<std::int64_t>() > 0, "a positive integer id", j["id"]);
-    ctx.assign(j["id"].get<std::int64_t>(), node);
+    ctx.expect(v->is_number_integer() && v->get<std::int64_t>() > 0, "a positive integer id", *v);
+    ctx.assign(v->get<std::int64_t>(), node);
     ctx.pop();
   }
-  if (j.contains("tag")) {
+  if (const Json* v = member(j, "tag")) {
     ctx.push("tag");
     std::string tag;
-    FieldCodec<std::string>::load(tag, j["tag"], ctx);
+    FieldCodec<std::string>::load(tag, *v, ctx);
     node.setTag(tag);
     ctx.pop();
   }
-  if (j.contains("layer")) {
+  if (const Json* v = member(j, "layer")) {
     ctx.push("layer");
     int layer = 0;
-    FieldCodec<int>::load(layer, j["layer"], ctx);
+    FieldCodec<int>::load(layer, *v, ctx);
     if (layer < 0 || layer > 31) ctx.fail("a layer must lie in 0..31, got " + std::to_string(layer));
     node.setLayer(layer);
     ctx.pop();
   }
-  if (j.contains("position")) {
+  if (const Json* v = member(j, "position")) {
     ctx.push("position");
     Vec3 p;
-    FieldCodec<Vec3>::load(p, j["position"], ctx);
+    FieldCodec<Vec3>::load(p, *v, ctx);
     node.setLocalPosition(p);
     ctx.pop();
   }
-  if (j.contains("rotation")) {
+  if (const Json* v = member(j, "rotation")) {
     ctx.push("rotation");
     Quat q;
-    FieldCodec<Quat>::load(q, j["rotation"], ctx);
+    FieldCodec<Quat>::load(q, *v, ctx);
     node.setLocalRotation(q);
     ctx.pop();
   }
-  if (j.contains("scale")) {
+  if (const Json* v = member(j, "scale")) {
     ctx.push("scale");
     Vec3 s;
-    FieldCodec<Vec3>::load(s, j["scale"], ctx);
+    FieldCodec<Vec3>::load(s, *v, ctx);
     node.setLocalScale(s);
     ctx.pop();
   }
-  if (j.contains("active")) {
+  if (const Json* v = member(j, "active")) {
     ctx.push("active");
     bool active = true;
-    FieldCodec<bool>::load(active, j["active"], ctx);
+    FieldCodec<bool>::load(active, *v, ctx);
     ctx.pop();
     if (rootActive) *rootActive = active;
     else node.setActive(active);
   }
-  if (j.contains("components")) {
+  if (const Json* components = member(j, "components")) {
     ctx.push("components");
-    const Json& list = j["components"];
+    const Json& list = *components;
     ctx.expect(list.is_array(), "an array of components", list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       ctx.push(std::to_string(i));
       const Json& c = list[i];
-      ctx.expect(c.is_object() && c.contains("type") && c["type"].is_string(), "a component {\"type\": name, ...}", c);
+      const Json* typeJson = c.is_object() ? member(c, "type") : nullptr;
+      ctx.expect(typeJson && typeJson->is_string(), "a component {\"type\": name, ...}", c);
       refuseUnknownKeys(c, kComponentKeys, ctx);
-      std::string typeName = c["type"].get<std::string>();
+      const std::string& typeName = typeJson->get_ref<const std::string&>();
       const TypeInfo* type = TypeRegistry::find(typeName);
       if (!type || !type->create) {
         ctx.push("type");
         ctx.fail("unknown component type \"" + typeName + "\"");
       }
       std::unique_ptr<SceneComponent> comp = type->create();
-      if (c.contains("enabled")) {
+      if (const Json* v = member(c, "enabled")) {
         ctx.push("enabled");
         bool enabled = true;
-        FieldCodec<bool>::load(enabled, c["enabled"], ctx);
+        FieldCodec<bool>::load(enabled, *v, ctx);
         comp->setEnabled(enabled);
         ctx.pop();
       }
       SceneComponent& added = node.addComponent(std::move(comp));
-      if (c.contains("id")) {
+      if (const Json* v = member(c, "id")) {
         ctx.push("id");
-        ctx.expect(c["id"].is_number_integer() && c["id"].get<std::int64_t>() > 0, "a positive integer id", c["id"]);
-        ctx.assign(c["id"].get<std::int64_t>(), added);
+        ctx.expect(v->is_number_integer() && v->get<std::int64_t>() > 0, "a positive integer id", *v);
+        ctx.assign(v->get<std::int64_t>(), added);
         ctx.pop();
       }
-      if (c.contains("fields")) pending.push_back({&added, type, &c["fields"], ctx.place() + "/fields"});
+      if (const Json* fields = member(c, "fields")) {
+        ctx.push("fields");
+        pending.push_back({&added, type, fields, ctx.placeSteps()});
+        ctx.pop();
+      }
       ctx.pop();
     }
     ctx.pop();
   }
-  if (j.contains("children")) {
+  if (const Json* children = member(j, "children")) {
     ctx.push("children");
-    const Json& list = j["children"];
+    const Json& list = *children;
     ctx.expect(list.is_array(), "an array of nodes", list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       ctx.push(std::to_string(i));
@@ -150,17 +163,16 @@ void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx
   }
 }
 
-void loadPendingFields(const std::vector<PendingFields>& pending, LoadContext& ctx, const std::string& base) {
-  for (const PendingFields& p : pending) {
-    LoadContext local = ctx;  // same objects, its own place
-    std::string place = p.place.substr(base.size());
-    std::stringstream parts(place);
-    std::string step;
-    while (std::getline(parts, step, '/'))
-      if (!step.empty()) local.push(step);
-    loadFields(*p.type, p.type->fromComponent(p.component), *p.fields, local);
+// Phase 2: read the fields, now that every id of the file is known. Each component's fields are
+// read at the place recorded in phase 1; the context's own place is restored afterwards.
+void loadPendingFields(std::vector<PendingFields>& pending, LoadContext& ctx) {
+  std::vector<std::string> outer = ctx.placeSteps();
+  for (PendingFields& p : pending) {
+    ctx.setPlaceSteps(std::move(p.place));
+    loadFields(*p.type, p.type->fromComponent(p.component), *p.fields, ctx);
     p.component->onValidate();
   }
+  ctx.setPlaceSteps(std::move(outer));
 }
 
 void readSettings(const Json& s, LoadContext& ctx) {
@@ -203,9 +215,9 @@ Json saveNode(const SceneNode& node, SaveContext& ctx) {
   Vec3 p = node.localPosition();
   Quat r = node.localRotation();
   Vec3 s = node.localScale();
-  j["position"] = Json::array({p.x, p.y, p.z});
-  j["rotation"] = Json::array({r.x, r.y, r.z, r.w});
-  j["scale"] = Json::array({s.x, s.y, s.z});
+  j["position"] = Json::array({ctx.real(p.x), ctx.real(p.y), ctx.real(p.z)});
+  j["rotation"] = Json::array({ctx.real(r.x), ctx.real(r.y), ctx.real(r.z), ctx.real(r.w)});
+  j["scale"] = Json::array({ctx.real(s.x), ctx.real(s.y), ctx.real(s.z)});
   Json comps = Json::array();
   for (const auto& c : node.components()) {
     const TypeInfo* type = TypeRegistry::of(*c);
@@ -231,9 +243,10 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
       ctx.push(it.key());
       ctx.fail("unknown member \"" + it.key() + "\"");
     }
-  if (document.contains("settings")) readSettings(document["settings"], ctx);
-  if (!document.contains("nodes")) return;
-  const Json& nodes = document["nodes"];
+  if (const Json* settings = member(document, "settings")) readSettings(*settings, ctx);
+  const Json* nodesJson = member(document, "nodes");
+  if (!nodesJson) return;
+  const Json& nodes = *nodesJson;
   ctx.push("nodes");
   ctx.expect(nodes.is_array(), "an array of nodes", nodes);
   std::vector<PendingFields> pending;
@@ -247,8 +260,83 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
     ctx.pop();
   }
   ctx.pop();
-  loadPendingFields(pending, ctx, ctx.place());
+  loadPendingFields(pending, ctx);
   for (auto& [node, active] : roots) node->setActive(active);
+}
+
+Json saveScene(const Scene& scene, bool shortFloats) {
+  SaveContext ctx(false);
+  ctx.setShortFloats(shortFloats);
+  std::int64_t next = 1;
+  for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
+  Json doc;
+  doc["name"] = scene.name();
+  if (Engine* e = Engine::tryCurrent())
+    doc["settings"] = Json{{"targetFrameRate", e->time().targetFrameRate}, {"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+  Json nodes = Json::array();
+  for (const auto& r : scene.roots()) nodes.push_back(saveNode(*r, ctx));
+  doc["nodes"] = std::move(nodes);
+  return doc;
+}
+
+// Text for people and for a quick load: a value whose one-line form fits in kTextWidth columns
+// stays on one line ("position": [0, 1.5, 0]), larger ones open up with two-space indents. Deep
+// pretty-printing of every number made most of a level file indentation.
+constexpr std::size_t kTextWidth = 100;
+
+// Appends the one-line form of `j`; false (with `out` cut short) once it passes `limit` bytes.
+bool writeOneLine(const Json& j, std::string& out, std::size_t limit) {
+  if (j.is_object()) {
+    out += '{';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      out += Json(it.key()).dump();
+      out += ": ";
+      if (out.size() > limit || !writeOneLine(it.value(), out, limit)) return false;
+    }
+    out += '}';
+  } else if (j.is_array()) {
+    out += '[';
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      if (i) out += ", ";
+      if (out.size() > limit || !writeOneLine(j[i], out, limit)) return false;
+    }
+    out += ']';
+  } else {
+    out += j.dump();
+  }
+  return out.size() <= limit;
+}
+
+// `column` is where the value starts on its line; `indent` the indent of that line.
+void writeText(const Json& j, std::size_t indent, std::string& out, std::size_t column = 0) {
+  const std::size_t start = out.size();
+  if (column < kTextWidth && writeOneLine(j, out, start + (kTextWidth - column))) return;
+  out.resize(start);
+  if (!(j.is_object() || j.is_array()) || j.empty()) {
+    out += j.dump();
+    return;
+  }
+  const std::string pad(indent + 2, ' ');
+  out += j.is_object() ? "{\n" : "[\n";
+  bool first = true;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    if (!first) out += ",\n";
+    first = false;
+    out += pad;
+    std::size_t col = pad.size();
+    if (j.is_object()) {
+      std::string key = Json(it.key()).dump() + ": ";
+      out += key;
+      col += key.size();
+    }
+    writeText(*it, indent + 2, out, col);
+  }
+  out += '\n';
+  out.append(indent, ' ');
+  out += j.is_object() ? '}' : ']';
 }
 
 void destroyCreated(std::vector<SceneNode*>& created) {
@@ -259,9 +347,204 @@ void destroyCreated(std::vector<SceneNode*>& created) {
   }
 }
 
+// A quick reader for the plain JSON that scene files are made of. It builds the same document
+// the general parser would, and gives up (returns false) on anything it does not handle itself:
+// every error, \u escapes, bytes outside ASCII, numbers out of range, repeated keys, deep
+// nesting. The caller then runs the general parser, which decides and words any error, so the
+// accepted language and the messages are those of the general parser.
+class QuickReader {
+ public:
+  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
+
+  bool read(Json& out) {
+    skipSpace();
+    if (!value(out, 0)) return false;
+    skipSpace();
+    return p_ == end_;
+  }
+
+ private:
+  static constexpr int kMaxDepth = 256;
+
+  void skipSpace() {
+    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+  }
+
+  bool literal(std::string_view word) {
+    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
+    p_ += word.size();
+    return true;
+  }
+
+  bool value(Json& out, int depth) {
+    if (p_ == end_) return false;
+    switch (*p_) {
+      case '{': return object(out, depth + 1);
+      case '[': return array(out, depth + 1);
+      case '"': {
+        std::string s;
+        if (!string(s)) return false;
+        out = std::move(s);
+        return true;
+      }
+      case 't': out = true; return literal("true");
+      case 'f': out = false; return literal("false");
+      case 'n': out = nullptr; return literal("null");
+      default: return number(out);
+    }
+  }
+
+  bool object(Json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // '{'
+    out = Json::object();
+    auto& members = out.get_ref<Json::object_t&>();
+    skipSpace();
+    if (p_ != end_ && *p_ == '}') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      skipSpace();
+      if (p_ == end_ || *p_ != '"') return false;
+      std::string key;
+      if (!string(key)) return false;
+      skipSpace();
+      if (p_ == end_ || *p_ != ':') return false;
+      ++p_;
+      skipSpace();
+      Json v;
+      if (!value(v, depth)) return false;
+      const std::size_t before = members.size();
+      members.emplace_hint(members.end(), std::move(key), std::move(v));  // written sorted: O(1)
+      if (members.size() == before) return false;                        // a repeated key
+      skipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != '}') return false;
+      ++p_;
+      return true;
+    }
+  }
+
+  bool array(Json& out, int depth) {
+    if (depth > kMaxDepth) return false;
+    ++p_;  // '['
+    out = Json::array();
+    auto& items = out.get_ref<Json::array_t&>();
+    skipSpace();
+    if (p_ != end_ && *p_ == ']') {
+      ++p_;
+      return true;
+    }
+    for (;;) {
+      skipSpace();
+      items.emplace_back();
+      if (!value(items.back(), depth)) return false;
+      skipSpace();
+      if (p_ == end_) return false;
+      if (*p_ == ',') {
+        ++p_;
+        continue;
+      }
+      if (*p_ != ']') return false;
+      ++p_;
+      return true;
+    }
+  }
+
+  bool string(std::string& out) {
+    ++p_;  // '"'
+    const char* run = p_;
+    for (;;) {
+      if (p_ == end_) return false;
+      const auto c = static_cast<unsigned char>(*p_);
+      if (c == '"') {
+        out.append(run, p_);
+        ++p_;
+        return true;
+      }
+      if (c < 0x20 || c >= 0x80) return false;
+      if (c != '\\') {
+        ++p_;
+        continue;
+      }
+      out.append(run, p_);
+      if (++p_ == end_) return false;
+      switch (*p_) {
+        case '"': out += '"'; break;
+        case '\\': out += '\\'; break;
+        case '/': out += '/'; break;
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        default: return false;  // \u and malformed escapes
+      }
+      run = ++p_;
+    }
+  }
+
+  static bool digit(char c) { return c >= '0' && c <= '9'; }
+
+  // JSON's number grammar; integers become signed (negative) or unsigned values, others doubles.
+  bool number(Json& out) {
+    const char* start = p_;
+    if (*p_ == '-') ++p_;
+    if (p_ == end_ || !digit(*p_)) return false;
+    if (*p_ == '0') {
+      ++p_;
+    } else {
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    bool integer = true;
+    if (p_ != end_ && *p_ == '.') {
+      integer = false;
+      ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
+      integer = false;
+      ++p_;
+      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+      if (p_ == end_ || !digit(*p_)) return false;
+      while (p_ != end_ && digit(*p_)) ++p_;
+    }
+    if (integer && *start == '-') {
+      std::int64_t v = 0;
+      auto r = std::from_chars(start, p_, v);
+      if (r.ec != std::errc() || r.ptr != p_) return false;
+      out = v;
+    } else if (integer) {
+      std::uint64_t v = 0;
+      auto r = std::from_chars(start, p_, v);
+      if (r.ec != std::errc() || r.ptr != p_) return false;
+      out = v;
+    } else {
+      double v = 0;
+      auto r = std::from_chars(start, p_, v);
+      if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
+      out = v;
+    }
+    return true;
+  }
+
+  const char* p_;
+  const char* end_;
+};
+
 }  // namespace
 
 Json parse(const std::string& text, const std::string& fileName) {
+  {
+    Json quick;
+    if (QuickReader(text).read(quick)) return quick;
+  }
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
@@ -279,6 +562,9 @@ Json parse(const std::string& text, const std::string& fileName) {
     auto pos = what.find("syntax error");
     throw SceneFileError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col),
                          "JSON " + (pos != std::string::npos ? what.substr(pos) : what));
+  } catch (const Json::exception& e) {
+    // A number too large for a double, and the like: refused as a bad file, not a crash.
+    throw SceneFileError(fileName, "", std::string("JSON: ") + e.what());
   }
 }
 
@@ -296,27 +582,25 @@ void load(Scene& scene, const Json& document, const std::string& fileName) {
 void loadFile(Scene& scene, const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneFileError(file.string(), "", "the file cannot be opened");
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  load(scene, parse(buffer.str(), file.string()), file.string());
+  // Read in large pieces straight into the text (a stringstream copies it twice); the size is
+  // only a hint, so odd files (a directory, a pipe) read as they always did.
+  std::string text;
+  std::error_code ec;
+  if (std::filesystem::is_regular_file(file, ec)) {
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec) text.reserve(static_cast<std::size_t>(size));
+  }
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
+  load(scene, parse(text, file.string()), file.string());
 }
 
-Json save(const Scene& scene) {
-  SaveContext ctx(false);
-  std::int64_t next = 1;
-  for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
-  Json doc;
-  doc["name"] = scene.name();
-  if (Engine* e = Engine::tryCurrent())
-    doc["settings"] = Json{{"targetFrameRate", e->time().targetFrameRate}, {"fixedDeltaTime", e->time().fixedDeltaTime}};
-  Json nodes = Json::array();
-  for (const auto& r : scene.roots()) nodes.push_back(saveNode(*r, ctx));
-  doc["nodes"] = std::move(nodes);
-  return doc;
-}
+Json save(const Scene& scene) { return saveScene(scene, false); }
 
 void saveFile(const Scene& scene, const std::filesystem::path& file) {
-  std::string text = save(scene).dump(2) + "\n";
+  std::string text;
+  writeText(saveScene(scene, true), 0, text);
+  text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";
   {
@@ -344,7 +628,7 @@ SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldP
   bool wasActive = true;
   try {
     createNode(scene, parent, nodeJson, lctx, pending, created, &wasActive);
-    loadPendingFields(pending, lctx, lctx.place());
+    loadPendingFields(pending, lctx);
   } catch (...) {
     destroyCreated(created);
     throw;

@@ -36,7 +36,8 @@ Json parse(const std::string& text, const std::string& fileName);
 
 /// Writes the whole scene as a document that load() reads back.
 Json save(const Scene& scene);
-/// Writes the scene to a file (pretty-printed, written to a temporary file then renamed).
+/// Writes the scene to a file (written to a temporary file then renamed). The text is indented,
+/// with values that fit on one line kept there, and floats in their shortest exact decimal form.
 void saveFile(const Scene& scene, const std::filesystem::path& file);
 
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).

@@ -11,9 +11,6 @@
 namespace engine {
 namespace {
 
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
-
 float safeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
 
 }  // namespace
@@ -24,6 +21,7 @@ SceneNode::~SceneNode() {
   // Normal destruction goes through teardown(); this covers owners dropping a whole tree.
   children_.clear();
   components_.clear();
+  if (moveLogIndex_ != kNotLogged) moveLog()[moveLogIndex_] = nullptr;  // readers never see freed nodes
 }
 
 void SceneNode::setLayer(int layer) {
@@ -63,23 +61,29 @@ void SceneNode::refreshActive(bool parentActive) {
 
 // --- transform ----------------------------------------------------------------------------------
 
-// Non-finite values would poison every world value below the node; they are refused.
-void SceneNode::setLocalPosition(Vec3 p) {
-  if (!finite(p)) return;
-  localPosition_ = p;
-  touched();
+// Never destroyed: nodes and readers torn down during static destruction may still reach it.
+std::vector<SceneNode*>& SceneNode::moveLog() {
+  static auto* log = new std::vector<SceneNode*>();
+  return *log;
 }
 
-void SceneNode::setLocalRotation(Quat q) {
-  if (!finite(q)) return;
-  localRotation_ = q.normalized();
-  touched();
+void SceneNode::logMove() {
+  std::vector<SceneNode*>& log = moveLog();
+  moveLogIndex_ = static_cast<std::uint32_t>(log.size());
+  log.push_back(this);
 }
 
-void SceneNode::setLocalScale(Vec3 s) {
-  if (!finite(s)) return;
-  localScale_ = s;
-  touched();
+void SceneNode::clearMovedNodes() {
+  std::vector<SceneNode*>& log = moveLog();
+  for (SceneNode* n : log)
+    if (n) n->moveLogIndex_ = kNotLogged;
+  log.clear();
+  ++moveLogClears_;
+}
+
+void SceneNode::removeMoveReader() {
+  // Nobody left to read it: stop keeping it (a new reader starts from a full comparison).
+  if (--moveReaders_ == 0) clearMovedNodes();
 }
 
 Vec3 SceneNode::position() const {

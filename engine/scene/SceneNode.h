@@ -7,6 +7,7 @@
 // always derived from the rotation (never remembered as set). Re-parenting keeps the world
 // position, rotation and scale unless asked not to.
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,12 +51,26 @@ class SceneNode final : public Object {
   void setActive(bool active);                                   ///< (de)activates; hooks follow
 
   // --- local transform ------------------------------------------------------------------------
+  // Inline: these are the per-frame path of everything that animates nodes. Non-finite values
+  // would poison every world value below the node; they are refused.
   Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p);
+  void setLocalPosition(Vec3 p) {
+    if (!finite(p)) return;
+    localPosition_ = p;
+    touched();
+  }
   Quat localRotation() const { return localRotation_; }
-  void setLocalRotation(Quat q);
+  void setLocalRotation(Quat q) {
+    if (!finite(q)) return;
+    localRotation_ = q.normalized();
+    touched();
+  }
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s);
+  void setLocalScale(Vec3 s) {
+    if (!finite(s)) return;
+    localScale_ = s;
+    touched();
+  }
   Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
 
@@ -83,6 +98,18 @@ class SceneNode final : public Object {
 
   /// Bumped on every transform or hierarchy change anywhere; cheap "did anything move" test.
   static std::uint64_t transformEpoch() { return transformEpoch_; }
+
+  // --- the move log (for engine systems that mirror node poses, such as physics) --------------
+  // While at least one reader is registered, every node whose transform, layer, activity or
+  // parent changes is listed once until the log is cleared. A listed node stands for its whole
+  // subtree: its descendants' world values moved with it. Entries of nodes freed since are null;
+  // destroyed nodes not yet freed may still be listed. Several readers share one log: a reader
+  // may trust it only when nobody else cleared it since its own last clear (moveLogClears()).
+  static void addMoveReader() { ++moveReaders_; }
+  static void removeMoveReader();
+  static const std::vector<SceneNode*>& movedNodes() { return moveLog(); }
+  static void clearMovedNodes();
+  static std::uint64_t moveLogClears() { return moveLogClears_; }
 
   // --- hierarchy ------------------------------------------------------------------------------
   SceneNode* parent() const { return parent_; }
@@ -162,7 +189,16 @@ class SceneNode final : public Object {
   std::unique_ptr<SceneNode> detachFromOwner();
   void adoptInto(SceneNode* parent, std::unique_ptr<SceneNode> self, int index);
   void moveToScene(Scene& scene);
-  void touched() { ++transformEpoch_; }
+  void touched() {
+    ++transformEpoch_;
+    if (moveReaders_ != 0 && moveLogIndex_ == kNotLogged) [[unlikely]] logMove();
+  }
+  void logMove();
+  static std::vector<SceneNode*>& moveLog();
+  static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+  static bool finite(Quat q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+  }
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
@@ -170,20 +206,26 @@ class SceneNode final : public Object {
     for (const auto& ch : children_) ch->template collectInChildren<T>(out, includeInactive);
   }
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = true;
+  // What transform reads and writes touch comes first, so that it shares a cache line with the
+  // object header: walks over many nodes then load one line per node.
+  SceneNode* parent_ = nullptr;
+  static constexpr std::uint32_t kNotLogged = ~std::uint32_t{0};
+  std::uint32_t moveLogIndex_ = kNotLogged;  // this node's entry in moveLog()
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  std::string name_;
+  std::string tag_ = "Untagged";
   Scene* scene_;
-  SceneNode* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneNode>> children_;
   std::vector<std::unique_ptr<SceneComponent>> components_;
 
   static inline std::uint64_t transformEpoch_ = 0;
+  static inline int moveReaders_ = 0;
+  static inline std::uint64_t moveLogClears_ = 0;
 };
 
 }  // namespace engine

@@ -102,9 +102,14 @@ class StateReader {
   explicit StateReader(int fd) : fd_(fd) { fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) | O_NONBLOCK); }
   /// Asks `game` for a state line and waits for it.
   std::map<std::string, std::string> ask(pid_t game) {
-    kill(game, SIGUSR1);
-    auto until = std::chrono::steady_clock::now() + 3s;
+    // Asked again every half second: a busy machine may start the game slowly.
+    auto until = std::chrono::steady_clock::now() + 10s;
+    auto resend = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() < until) {
+      if (std::chrono::steady_clock::now() >= resend) {
+        kill(game, SIGUSR1);
+        resend = std::chrono::steady_clock::now() + 500ms;
+      }
       char buf[1024];
       ssize_t n = read(fd_, buf, sizeof buf);
       if (n > 0) pending_.append(buf, static_cast<std::size_t>(n));

@@ -161,3 +161,45 @@ TEST_F(SceneFileTest, AMissingFileIsRefusedByName) {
     EXPECT_EQ(e.file(), "/no/such/level.json");
   }
 }
+
+TEST(SceneFileParse, TheQuickReaderAgreesWithTheGeneralParser) {
+  // Documents the quick path takes and those it hands over: the result (or the refusal) must be
+  // the general parser's, value type for value type.
+  const char* const docs[] = {
+      R"({"a": 1, "b": [1, 2.5, -3e2, true, false, null], "c": {"d": "text"}})",
+      R"([0.1, 1e-7, 123456789012, -0.0, 3.4028234663852886e38])",
+      R"({"esc": "tab\tquote\"back\\slash", "u": "\u00e9"})",
+      R"({"dup": 1, "dup": 2})",
+      R"({"deep": [[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]})",
+      "{\"utf8\": \"caf\xc3\xa9\"}",
+      R"({"big": 18446744073709551616, "neg": -9223372036854775809})",
+      "  {\n \"spaced\" :\t[ 1 , 2 ]\n}\n",
+      "{\"bad\": [1, 2,]}",
+      "{\"bad\": tru}",
+      "[1 2]",
+      "",
+  };
+  for (const char* d : docs) {
+    std::string text = d;
+    Json expected;
+    bool generalOk = true;
+    try {
+      expected = Json::parse(text);
+    } catch (const Json::exception&) {
+      generalOk = false;
+    }
+    try {
+      Json got = scenefile::parse(text, "doc.json");
+      EXPECT_TRUE(generalOk) << text;
+      EXPECT_EQ(got, expected) << text;
+      EXPECT_EQ(got.dump(), expected.dump()) << text;
+    } catch (const SceneFileError& e) {
+      EXPECT_FALSE(generalOk) << text << ": " << e.what();
+      EXPECT_EQ(e.file(), "doc.json");
+    }
+  }
+}
+
+TEST(SceneFileParse, ANumberTooLargeIsRefusedAsABadFile) {
+  EXPECT_THROW(scenefile::parse(R"({"x": 1e400})", "huge.json"), SceneFileError);
+}

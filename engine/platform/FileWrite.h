@@ -1,0 +1,15 @@
+#pragma once
+// The low-level steps of a durable save, shared by the stores that replace files safely.
+
+#include <filesystem>
+#include <string>
+
+namespace engine::files {
+
+/// Writes all of `data` to the open descriptor, retrying short writes and interrupts.
+bool writeAll(int fd, const std::string& data);
+/// Flushes a folder's entries (renames, new files) to disk. File systems that cannot are let be:
+/// the data of a save is already in place when this runs.
+void syncFolder(const std::filesystem::path& folder);
+
+}  // namespace engine::files
