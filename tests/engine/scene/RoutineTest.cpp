@@ -194,3 +194,27 @@ TEST(Routine, DelayedCallByNameRunsAfterGameTimeAndCanBeCancelled) {
   t.eng.runFrames(3);
   EXPECT_EQ(c.calls, 4);
 }
+
+TEST(Routine, WaitsDueInTheSameFrameResumeInTheOrderTheyBegan) {
+  // A long game-time wait, a shorter one, a real-time wait and a one-frame wait, begun in that
+  // order and all due on the same frame, go on in that order.
+  TimedEngine t;  // 1/64 s frames, game time at half speed
+  std::vector<std::string> order;
+  auto wait = [](std::vector<std::string>& o, std::string name, int kind, float s) -> Routine {
+    switch (kind) {
+      case 0: co_await WaitForSeconds{s}; break;
+      case 1: co_await WaitForSecondsRealtime{s}; break;
+      default: co_await NextFrame{}; break;
+    }
+    o.push_back(std::move(name));
+  };
+  t.eng.frame();
+  t.eng.frame();  // frame 2: game time 1/128, real time 1/64
+  // Begun at frame 2; all are due at frame 3 (game time 2/128, real time 2/64).
+  t.host->startRoutine(wait(order, "game long", 0, 1.0f / 128));
+  t.host->startRoutine(wait(order, "game short", 0, 0.5f / 128));
+  t.host->startRoutine(wait(order, "real", 1, 1.0f / 64));
+  t.host->startRoutine(wait(order, "frame", 2, 0));
+  t.eng.frame();
+  EXPECT_EQ(order, (std::vector<std::string>{"game long", "game short", "real", "frame"}));
+}
