@@ -28,8 +28,8 @@ std::filesystem::path sceneFile(const std::string& given) {
 }  // namespace
 
 int run(const Options& options) {
-  if (options.scene) return runSceneHeadless(options);
   if (options.screenshot) return runScreenshot(options);
+  if (options.scene && (options.headless || !displayAvailable())) return runSceneHeadless(options);
   if (options.headless) return runLevelsHeadless(options);
   // No front end asked for: a window when there is a display, else the headless autoplay.
   return runWindowed(options);

@@ -74,10 +74,17 @@ void prepareData(const Options& o, bool playersSave) {
   if (o.seed) engine::Random::seed(*o.seed);
 }
 
-std::unique_ptr<engine::Engine> makeEngine(bool virtualClock) {
+// The five levels, or the one scene file the command line names (--scene: the paint board, the
+// engine demo, a designer's scene), relative to the assets folder unless absolute.
+std::unique_ptr<engine::Engine> makeEngine(bool virtualClock, const Options& o) {
   auto eng = std::make_unique<engine::Engine>(engine::EngineOptions{true, virtualClock, 60});
   std::vector<engine::SceneSource> list;
-  for (int i = 0; i < 5; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
+  if (o.scene) {
+    std::filesystem::path file(*o.scene);
+    if (!file.is_absolute() && !std::filesystem::exists(file)) file = engine::paths::dataPath() / file;
+    list.push_back({file.stem().string(), file, {}});
+  }
+  for (int i = 0; i < 5 && !o.scene; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
   eng->setBuildList(std::move(list));
   return eng;
 }
@@ -205,7 +212,7 @@ int runWindowed(const Options& o) {
 
   registerGameComponents();
   prepareData(o, /*playersSave=*/!bench);
-  std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench);
+  std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench, o);
 
   render::SdlInput* sdlInput = nullptr;
   if (!o.autoplay.empty()) {
@@ -339,7 +346,7 @@ int runScreenshot(const Options& o) {
     std::fprintf(stderr, "skyfist: cannot take the screenshot: %s\n", e.what());
     return 1;
   }
-  std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/true);
+  std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/true, o);
   render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
   if (!o.autoplay.empty()) eng->input().setSource(autoplayerFor(o));
   fitToWindow(*window, renderer, nullptr);
