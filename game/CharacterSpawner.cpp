@@ -188,22 +188,31 @@ bool CharacterSpawner::firstMemberIsBlue() const {
   return false;
 }
 
+namespace {
+
+// Calls place(member's node, ring, position on the ring) for every listed member that exists;
+// member k sits on ring k / perRing at position k % perRing, destroyed members keep their index.
+template <class Place>
+void forEachRingMember(const std::vector<engine::Ref<Character>>& members, int perRing, Place&& place) {
+  for (std::size_t k = 0; k < members.size(); ++k) {
+    Character* c = members[k].tryGet();
+    if (c == nullptr) continue;
+    place(c->node(), static_cast<int>(k) / perRing, static_cast<int>(k) % perRing);
+  }
+}
+
+}  // namespace
+
 void CharacterSpawner::CircularUpdate() {
   if (!isCircular || characters.empty() || segmentCount <= 0) return;
   if (!ringListFits()) return;
   const engine::Vec3 centre = node().position();
   const float gameTime = engine::Time::time();
-  const int perRing = size.x;
-  for (std::size_t k = 0; k < characters.size(); ++k) {
-    Character* c = characters[k].tryGet();
-    if (c == nullptr) continue;
-    const int ring = static_cast<int>(k) / perRing;
-    const int position = static_cast<int>(k) % perRing;
+  forEachRingMember(characters, size.x, [&](engine::SceneNode& member, int ring, int position) {
     const float theta = turningAngle(angle, alignment, position, gameTime, inverseCircular);
-    engine::SceneNode& member = c->node();
     member.setPosition(onRing(centre, theta, radius + segmentDist * static_cast<float>(ring)));
     faceCentre(member, theta);
-  }
+  });
 }
 
 void CharacterSpawner::CircularUpdate1() {
@@ -214,17 +223,11 @@ void CharacterSpawner::CircularUpdate1() {
   if (segmentCount <= 0) return;
   if (!ringListFits()) return;
   const engine::Vec3 centre = node().position();
-  const int perRing = size.x;
-  for (std::size_t k = 0; k < characters.size(); ++k) {
-    Character* c = characters[k].tryGet();
-    if (c == nullptr) continue;
-    const int ring = static_cast<int>(k) / perRing;
-    const int position = static_cast<int>(k) % perRing;
+  forEachRingMember(characters, size.x, [&](engine::SceneNode& member, int ring, int position) {
     const float theta = angle * kDeg2Rad + alignment * kDeg2Rad * static_cast<float>(position);
-    engine::SceneNode& member = c->node();
     member.setPosition(onRing(centre, theta, currentRadius + segmentDist * static_cast<float>(ring)));
     faceCentre(member, theta);
-  }
+  });
 }
 
 void CharacterSpawner::CircularUpdate2(float& eulerAngle) {
@@ -234,19 +237,13 @@ void CharacterSpawner::CircularUpdate2(float& eulerAngle) {
   if (!ringListFits()) return;
   const engine::Vec3 centre = node().position();
   const float gameTime = engine::Time::time();
-  const int perRing = size.x;
-  for (std::size_t k = 0; k < characters.size(); ++k) {
-    Character* c = characters[k].tryGet();
-    if (c == nullptr) continue;
-    const int ring = static_cast<int>(k) / perRing;
-    const int position = static_cast<int>(k) % perRing;
+  forEachRingMember(characters, size.x, [&](engine::SceneNode& member, int ring, int position) {
     const float theta = turningAngle(angle, alignment, position, gameTime, inverseCircular);
-    engine::SceneNode& member = c->node();
     member.setPosition(onRing(centre, theta, radius + segmentDist * static_cast<float>(ring)));
     // The heading is read per member: the editor passes `angle` itself.
     const engine::Vec3 local = member.localEulerAngles();
     member.setEulerAngles({local.x, eulerAngle, local.z});
-  }
+  });
 }
 
 void CharacterSpawner::LineUpdate() {

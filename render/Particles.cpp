@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Hash.h"
+
 namespace render {
 namespace {
 
@@ -13,15 +15,8 @@ constexpr float kDrag = 2.5f;     // per second: bursts open fast and settle
 constexpr float kGravity = 3.0f;  // units per second squared, gentle so bursts read as puffs
 constexpr int kMaxPerPlay = 512;  // a bad record cannot flood a frame
 
-// A well-mixed 32-bit hash (lowbias32), turned into floats in [0, 1).
-std::uint32_t mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+// Hashes turned into floats in [0, 1).
+constexpr auto mix = engine::math::hashMix;
 float unit(std::uint32_t& state) {
   state = mix(state + 0x9e3779b9U);
   return static_cast<float>(state >> 8) / 16777216.0f;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/math/Hash.h"
 #include "engine/math/MathOps.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/scene/Time.h"
@@ -11,15 +12,7 @@ namespace engine {
 
 namespace {
 
-// A 32-bit integer mix (lowbias32): good avalanche, no state, same on every platform.
-std::uint32_t mix(std::uint32_t x) {
-  x ^= x >> 16;
-  x *= 0x7feb352dU;
-  x ^= x >> 15;
-  x *= 0x846ca68bU;
-  x ^= x >> 16;
-  return x;
-}
+constexpr auto mix = math::hashMix;
 
 // A lattice value in [-1, 1] for key `i` of one axis of one shake.
 float latticeValue(std::uint32_t seed, int axis, std::int32_t i) {
