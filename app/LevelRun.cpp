@@ -10,6 +10,7 @@
 #include "ZevoTools/RandomReal.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
+#include "app/LevelObserver.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -29,132 +30,9 @@ namespace {
 
 constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play at 60 frames per second
 
-// Watches the level from outside and prints its events; reads state, changes nothing.
-class LevelObserver {
- public:
-  LevelObserver(engine::Engine& eng, bool quiet, int levels) : eng_(eng), quiet_(quiet), levels_(levels) {}
-
-  void afterFrame() {
-    if (eng_.sceneLoads() != loads_) {
-      loads_ = eng_.sceneLoads();
-      event("scene loaded: build index " + std::to_string(eng_.activeScene().buildIndex()));
-      scenes_.push_back(eng_.activeScene().buildIndex());
-      stage_ = 0;
-      finishSeen_ = winSeen_ = failSeen_ = false;
-      countMembers(totalRed_, totalBlue_);
-      level_ = savedLevel();
-    }
-    StageManager* sm = StageManager::instance.tryGet();
-    if (!sm) return;
-    if (sm->stageIndex != stage_) {
-      event("stage advanced: stage " + std::to_string(stage_ + 1) + " of " + std::to_string(sm->stages.size()) + " cleared");
-      stage_ = sm->stageIndex;
-    }
-    if (!finishSeen_ && PlayerControllerFinish()) {
-      finishSeen_ = true;
-      event("finish begun");
-    }
-    if (!winSeen_ && sm->winUI && sm->winUI->activeInHierarchy()) {
-      winSeen_ = true;
-      // The run ends after the count-up of the last level to play.
-      if (++won_ >= levels_) endAt_ = eng_.time().frameCount + std::max(sm->deadRedCount(), sm->deadBlueCount()) + 2;
-      event("win panel shown");
-    }
-    if (!failSeen_ && sm->fail && sm->fail->activeInHierarchy()) {
-      failSeen_ = true;
-      if (!winSeen_) endAt_ = eng_.time().frameCount + 1;
-      event("fail panel shown");
-    }
-  }
-
-  bool finished() const { return endAt_ > 0 && eng_.time().frameCount >= endAt_; }
-
-  RunSummary summary(long long frames) const {
-    RunSummary s;
-    s.level = level_;
-    s.scene = eng_.activeScene().buildIndex();
-    s.result = winSeen_ ? "won" : failSeen_ ? "failed" : "unfinished";
-    if (const StageManager* sm = StageManager::instance.tryGet()) {
-      s.stages = static_cast<int>(sm->stages.size());
-      s.stagesCleared = std::min(sm->stageIndex, s.stages);
-      s.redKills = sm->deadRedCount();
-      s.blueKills = sm->deadBlueCount();
-    }
-    int red = 0, blue = 0;
-    countMembers(red, blue);
-    s.redMembersKilled = totalRed_ - red;
-    s.blueMembersKilled = totalBlue_ - blue;
-    s.score = Exp::exp;
-    s.coins = Coin::amount;
-    s.frames = frames;
-    s.gameSeconds = eng_.time().time;
-    s.stateHash = hash();
-    s.levelsWon = won_;
-    s.scenesLoaded = scenes_;
-    return s;
-  }
-
- private:
-  static bool PlayerControllerFinish();
-  void event(const std::string& what) {
-    if (!quiet_)
-      std::printf("frame %lld  t=%.3f s  %s\n", static_cast<long long>(eng_.time().frameCount), eng_.time().time, what.c_str());
-  }
-  void countMembers(int& red, int& blue) const {
-    red = blue = 0;
-    for (Character* c : eng_.activeScene().findObjectsOfType<Character>(true)) (c->isBlue ? blue : red)++;
-  }
-  std::string hash() const {
-    engine::StateHasher h;
-    engine::hashSceneState(eng_.activeScene(), h);
-    h.integer(Exp::exp);
-    h.integer(Coin::amount);
-    if (const StageManager* sm = StageManager::instance.tryGet()) {
-      h.integer(sm->stageIndex);
-      h.integer(sm->deadRedCount());
-      h.integer(sm->deadBlueCount());
-      h.integer(sm->win ? 1 : 0);
-    }
-    h.integer(ZevoTools::Update::ZevoUpdate::Tasks.size());
-    h.integer(ZevoTools::Update::ZevoUpdate::LateTasks.size());
-    h.integer(ZevoTools::Update::ZevoUpdate::FixedTasks.size());
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(h.value()));
-    return text;
-  }
-
-  engine::Engine& eng_;
-  bool quiet_;
-  int loads_ = 0;
-  int stage_ = 0;
-  int level_ = 0;
-  int totalRed_ = 0, totalBlue_ = 0;
-  bool finishSeen_ = false, winSeen_ = false, failSeen_ = false;
-  std::int64_t endAt_ = 0;
-  int levels_;
-  int won_ = 0;
-  std::vector<int> scenes_;
-};
-
 void printSummary(const RunSummary& s, bool json) {
   if (json) {
-    nlohmann::json j{{"level", s.level},
-                     {"scene", s.scene},
-                     {"result", s.result},
-                     {"stages_cleared", s.stagesCleared},
-                     {"stages", s.stages},
-                     {"red_kills", s.redKills},
-                     {"blue_kills", s.blueKills},
-                     {"red_members_killed", s.redMembersKilled},
-                     {"blue_members_killed", s.blueMembersKilled},
-                     {"score", s.score},
-                     {"coins", s.coins},
-                     {"frames", s.frames},
-                     {"game_seconds", s.gameSeconds},
-                     {"state_hash", s.stateHash},
-                     {"levels_won", s.levelsWon},
-                     {"scenes_loaded", s.scenesLoaded}};
-    std::printf("%s\n", j.dump().c_str());
+    std::printf("%s\n", summaryJson(s).c_str());
     return;
   }
   std::printf("level %d (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, state %s\n",
@@ -169,8 +47,6 @@ std::filesystem::path temporaryDataDir() {
 }
 
 }  // namespace
-
-bool LevelObserver::PlayerControllerFinish() { return PlayerController::Finish; }
 
 std::string levelSceneFile(int buildIndex) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string(); }
 
