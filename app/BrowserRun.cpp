@@ -1,0 +1,241 @@
+#include "app/BrowserRun.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ZevoTools/RandomReal.h"
+#include "app/Autoplayer.h"
+#include "app/LevelObserver.h"
+#include "app/LevelRun.h"
+#include "app/UrlOptions.h"
+#include "engine/core/Random.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/SettingsStore.h"
+#include "engine/scene/Camera.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/Time.h"
+#include "game/GameComponents.h"
+#include "game/StageManager.h"
+#include "host/web/WebHost.h"
+#include "render/Font.h"
+#include "render/Renderer.h"
+#include "render/ScreenSpace.h"
+
+extern "C" {
+// host/web/library_skyfist.js
+int skyfist_query(char* buffer, int size);
+void skyfist_publish_summary(const char* json);
+void skyfist_first_frame();
+void skyfist_fatal(const char* message);
+}
+
+namespace skyfist {
+namespace {
+
+// Where the page keeps its files: the build preloads the assets and the font there; the data
+// folder is the browser's storage (mounted before main).
+constexpr const char* kAssetsDir = "/assets";
+constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
+constexpr const char* kDataDir = "/data";
+constexpr int kKillVibrationMs = 30;
+
+// The browser's clock, read from the animation frame's time stamp. After the page was hidden
+// the next frame starts from where the game stopped: game time does not jump.
+class BrowserClock final : public engine::FrameClock {
+ public:
+  void setNow(double ms) { now_ = ms; }
+  void resume() { started_ = false; }
+  double nextFrameSeconds(int) override {
+    const double dt = started_ ? (now_ - last_) / 1000.0 : 0.0;
+    started_ = true;
+    last_ = now_;
+    return dt > 0 ? dt : 0.0;
+  }
+
+ private:
+  double now_ = 0, last_ = 0;
+  bool started_ = false;
+};
+
+// A save replaces the store's file (written aside, renamed over it), so a new inode, size or
+// time means a save happened and the browser's copy must follow.
+struct FileStamp {
+  ino_t inode = 0;
+  off_t size = -1;
+  long long mtime = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+FileStamp stampOf(const std::string& file) {
+  struct stat st {};
+  if (stat(file.c_str(), &st) != 0) return {};
+  return {st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+struct BrowserGame {
+  UrlOptions url;
+  std::unique_ptr<host::web::WebHost> host;
+  std::unique_ptr<engine::Engine> eng;
+  render::Renderer* renderer = nullptr;
+  BrowserClock* clock = nullptr;
+  host::web::WebInput* input = nullptr;
+  std::unique_ptr<host::web::WebAudio> audio;
+  std::unique_ptr<LevelObserver> observer;
+  std::string settingsFile;
+  FileStamp saved;
+  long long frames = 0;
+  int kills = 0;
+  bool firstFrameShown = false;
+  bool over = false;
+
+  void fit() {
+    int dw = 0, dh = 0, sw = 0, sh = 0;
+    double cw = 0, ch = 0;
+    host->drawableSize(dw, dh);
+    host->cssSize(cw, ch);
+    render::screenSizeFor(dw, dh, sw, sh);
+    engine::Screen::setSize(sw, sh);
+    renderer->setViewport(dw, dh);
+    host->input().setMapping(cw, ch, sw, sh);
+  }
+
+  void afterEachFrame() {
+    ++frames;
+    observer->afterFrame();
+    if (const StageManager* sm = StageManager::instance.tryGet()) {
+      const int k = sm->deadRedCount() + sm->deadBlueCount();
+      if (k > kills) host::web::WebHost::vibrate(kKillVibrationMs);
+      kills = k;
+    }
+    const FileStamp now = stampOf(settingsFile);
+    if (!(now == saved)) {
+      saved = now;
+      host::web::WebHost::persist();
+    }
+  }
+
+  bool animationFrame(double nowMs) {
+    if (host->hidden()) return true;  // paused; the browser sends few or no frames meanwhile
+    if (host->takeShown() && clock) clock->resume();
+    if (clock) clock->setNow(nowMs);
+    if (host->fitCanvas()) fit();
+    const bool virtualClock = !clock;
+    const int steps = virtualClock ? url.speed : 1;
+    bool drew = false;
+    for (int i = 0; i < steps && !over; ++i) {
+      const bool last = i == steps - 1;
+      renderer->setDrawing(last);
+      eng->frame();
+      drew = last;
+      afterEachFrame();
+      // An autoplayed run ends as the headless one does; a player plays on.
+      if (virtualClock && observer->finished()) over = true;
+    }
+    if (!drew) {
+      renderer->setDrawing(true);
+      renderer->draw();
+    }
+    skyfist_publish_summary(summaryJson(observer->summary(frames)).c_str());
+    if (!firstFrameShown) {
+      firstFrameShown = true;
+      skyfist_first_frame();
+    }
+    return !over && !eng->quitRequested();
+  }
+};
+
+void fatal(const std::string& message) {
+  std::fprintf(stderr, "[error] %s\n", message.c_str());
+  skyfist_fatal(message.c_str());
+}
+
+}  // namespace
+
+int runBrowser() {
+  std::vector<char> query(4096);
+  skyfist_query(query.data(), static_cast<int>(query.size()));
+  std::string error;
+  std::optional<UrlOptions> url = parseUrlOptions(query.data(), error);
+  if (!url) {
+    fatal(error);
+    return 2;
+  }
+  for (const std::string& name : url->ignored) std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
+
+  auto* game = new BrowserGame();  // lives as long as the page
+  game->url = std::move(*url);
+  const Options& o = game->url.options;
+
+  engine::paths::setDataPath(kAssetsDir);
+  registerGameComponents();
+  resetProgramState();
+  engine::paths::setPersistentDataPath(kDataDir);
+  game->settingsFile = std::string(kDataDir) + "/settings.json";
+  engine::resetSettingsForPath(game->settingsFile);
+  if (o.level) {
+    engine::settings().setInt("Level", *o.level);
+    engine::settings().save();
+  }
+  const bool virtualClock = !o.autoplay.empty();
+  if (virtualClock) {
+    // As the headless runner does, so the same seed plays the same run.
+    const std::uint32_t seed = o.seed.value_or(engine::Random::kDefaultSeed);
+    engine::Random::seed(seed);
+    ZevoTools::RandomReal::setTickSource([seed] { return static_cast<std::int64_t>(seed); });
+  } else if (o.seed) {
+    engine::Random::seed(*o.seed);
+  }
+
+  game->host = host::web::WebHost::open("#canvas", error);
+  if (!game->host) {
+    fatal(error);
+    return 2;
+  }
+  std::string fontError;
+  std::optional<render::FontAtlas> font = render::FontAtlas::fromFile(kFontFile, fontError);
+  if (!font) {
+    std::fprintf(stderr, "[warning] %s; drawing text with the built-in block font\n", fontError.c_str());
+    font = render::FontAtlas::builtIn();
+  }
+
+  game->eng = std::make_unique<engine::Engine>(engine::EngineOptions{true, virtualClock, 60});
+  engine::Engine& eng = *game->eng;
+  if (!virtualClock) {
+    auto clock = std::make_unique<BrowserClock>();
+    game->clock = clock.get();
+    eng.setClock(std::move(clock));
+  }
+  std::vector<engine::SceneSource> list;
+  for (int i = 0; i < 5; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
+  eng.setBuildList(std::move(list));
+  if (virtualClock)
+    eng.input().setSource(std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
+  else
+    eng.input().setSource(game->host->takeInput());
+  game->audio = std::make_unique<host::web::WebAudio>();
+  engine::AudioOutput::install(game->audio.get());
+
+  if (!eng.loadSceneNow(0)) {
+    fatal("cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded");
+    return 2;
+  }
+  try {
+    game->renderer = &eng.installSystem(std::make_unique<render::Renderer>(std::move(*font)));
+  } catch (const std::exception& e) {
+    fatal(std::string("cannot draw: ") + e.what());
+    return 2;
+  }
+  game->fit();
+  game->observer = std::make_unique<LevelObserver>(eng, /*quiet=*/false, virtualClock ? o.levels : 1);
+  game->observer->afterFrame();
+  game->saved = stampOf(game->settingsFile);
+  host::web::WebHost::persist();  // the level the address set, and a store made fresh
+  game->host->run([game](double now) { return game->animationFrame(now); });
+  return 0;
+}
+
+}  // namespace skyfist
