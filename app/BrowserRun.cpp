@@ -1,5 +1,6 @@
 #include "app/BrowserRun.h"
 
+#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -30,6 +31,7 @@ extern "C" {
 int skyfist_query(char* buffer, int size);
 void skyfist_publish_summary(const char* json);
 void skyfist_first_frame();
+void skyfist_frame_time(double ms);
 void skyfist_fatal(const char* message);
 }
 
@@ -120,6 +122,7 @@ struct BrowserGame {
 
   bool animationFrame(double nowMs) {
     if (host->hidden()) return true;  // paused; the browser sends few or no frames meanwhile
+    const double began = emscripten_get_now();
     if (host->takeShown() && clock) clock->resume();
     if (clock) clock->setNow(nowMs);
     if (host->fitCanvas()) fit();
@@ -140,6 +143,7 @@ struct BrowserGame {
       renderer->draw();
     }
     skyfist_publish_summary(summaryJson(observer->summary(frames)).c_str());
+    skyfist_frame_time(emscripten_get_now() - began);
     if (!firstFrameShown) {
       firstFrameShown = true;
       skyfist_first_frame();

@@ -6,6 +6,7 @@ mergeInto(LibraryManager.library, {
   // while one runs makes one more sync after it, so the last save always reaches the storage.
   $SkyfistStore: { busy: false, again: false, failures: 0 },
   skyfist_persist__deps: ['$SkyfistStore', '$FS'],
+  skyfist_persist__postset: 'Module.skyfistStorageIdle = function () { return !SkyfistStore.busy && !SkyfistStore.again; };',
   skyfist_persist: function () {
     if (SkyfistStore.busy) { SkyfistStore.again = true; return; }
     SkyfistStore.busy = true;
@@ -19,9 +20,6 @@ mergeInto(LibraryManager.library, {
       if (SkyfistStore.again) { SkyfistStore.again = false; _skyfist_persist(); }
     });
   },
-  // 1 while a sync runs or waits, else 0 (tests wait for 0 before a reload).
-  skyfist_persist_pending__deps: ['$SkyfistStore'],
-  skyfist_persist_pending: function () { return SkyfistStore.busy || SkyfistStore.again ? 1 : 0; },
 
   // --- sound -----------------------------------------------------------------------------------
   // Browsers keep sound off until the page is touched: the context is made on the first touch,
@@ -86,6 +84,12 @@ mergeInto(LibraryManager.library, {
   },
   skyfist_publish_summary: function (json) {
     Module.skyfistSummary = UTF8ToString(json);
+  },
+  // How long each browser frame's work took (milliseconds), the last few thousand: benchmarks.
+  skyfist_frame_time: function (ms) {
+    var list = Module.skyfistFrameMs || (Module.skyfistFrameMs = []);
+    list.push(ms);
+    if (list.length > 4000) list.splice(0, list.length - 4000);
   },
   skyfist_first_frame: function () {
     if (Module.skyfistFirstFrame) Module.skyfistFirstFrame();
