@@ -226,7 +226,12 @@ Json saveNode(const SceneNode& node, SaveContext& ctx) {
     cj["id"] = ctx.fileIdOf(*c);
     cj["type"] = type->name;
     if (!c->enabled()) cj["enabled"] = false;
-    cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    try {
+      cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    } catch (NonFiniteNumberError& e) {
+      e.enclose(node.path() + "/" + type->name);
+      throw;
+    }
     comps.push_back(std::move(cj));
   }
   if (!comps.empty()) j["components"] = std::move(comps);
@@ -264,9 +269,10 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
   for (auto& [node, active] : roots) node->setActive(active);
 }
 
-Json saveScene(const Scene& scene, bool shortFloats) {
+Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false) {
   SaveContext ctx(false);
   ctx.setShortFloats(shortFloats);
+  ctx.setFiniteOnly(finiteOnly);
   std::int64_t next = 1;
   for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
   Json doc;
@@ -598,8 +604,15 @@ void loadFile(Scene& scene, const std::filesystem::path& file) {
 Json save(const Scene& scene) { return saveScene(scene, false); }
 
 void saveFile(const Scene& scene, const std::filesystem::path& file) {
+  // A NaN or infinity would come out as null, which no load accepts: refuse before writing.
+  Json doc;
+  try {
+    doc = saveScene(scene, true, true);
+  } catch (const NonFiniteNumberError& e) {
+    throw SceneFileError(file.string(), e.place(), "the number is not finite and cannot be stored; nothing was written");
+  }
   std::string text;
-  writeText(saveScene(scene, true), 0, text);
+  writeText(doc, 0, text);
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";

@@ -38,6 +38,7 @@ Json parse(const std::string& text, const std::string& fileName);
 Json save(const Scene& scene);
 /// Writes the scene to a file (written to a temporary file then renamed). The text is indented,
 /// with values that fit on one line kept there, and floats in their shortest exact decimal form.
+/// A NaN or infinite field value is refused (SceneFileError) before anything is written.
 void saveFile(const Scene& scene, const std::filesystem::path& file);
 
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).
