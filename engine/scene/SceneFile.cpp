@@ -269,7 +269,7 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
   for (auto& [node, active] : roots) node->setActive(active);
 }
 
-Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false) {
+Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false, bool frameRate = true) {
   SaveContext ctx(false);
   ctx.setShortFloats(shortFloats);
   ctx.setFiniteOnly(finiteOnly);
@@ -277,8 +277,10 @@ Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false) {
   for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
   Json doc;
   doc["name"] = scene.name();
-  if (Engine* e = Engine::tryCurrent())
-    doc["settings"] = Json{{"targetFrameRate", e->time().targetFrameRate}, {"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+  if (Engine* e = Engine::tryCurrent()) {
+    doc["settings"] = Json{{"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+    if (frameRate) doc["settings"]["targetFrameRate"] = e->time().targetFrameRate;
+  }
   Json nodes = Json::array();
   for (const auto& r : scene.roots()) nodes.push_back(saveNode(*r, ctx));
   doc["nodes"] = std::move(nodes);
@@ -603,11 +605,11 @@ void loadFile(Scene& scene, const std::filesystem::path& file) {
 
 Json save(const Scene& scene) { return saveScene(scene, false); }
 
-void saveFile(const Scene& scene, const std::filesystem::path& file) {
+void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options) {
   // A NaN or infinity would come out as null, which no load accepts: refuse before writing.
   Json doc;
   try {
-    doc = saveScene(scene, true, true);
+    doc = saveScene(scene, true, true, options.targetFrameRate);
   } catch (const NonFiniteNumberError& e) {
     throw SceneFileError(file.string(), e.place(), "the number is not finite and cannot be stored; nothing was written");
   }
