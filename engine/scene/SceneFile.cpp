@@ -588,6 +588,10 @@ void load(Scene& scene, const Json& document, const std::string& fileName) {
 }
 
 void loadFile(Scene& scene, const std::filesystem::path& file) {
+  // A folder opens as a stream that reads nothing, which would pass for a syntax error at line 1.
+  std::error_code folderEc;
+  if (std::filesystem::is_directory(file, folderEc))
+    throw SceneFileError(file.string(), "", "is a folder, not a scene file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneFileError(file.string(), "", "the file cannot be opened");
   // Read in large pieces straight into the text (a stringstream copies it twice); the size is
