@@ -139,6 +139,13 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
       {"layer out of range", R"({"nodes": [{"name": "a", "layer": 40}]})", "/nodes/0/layer", "0..31"},
       {"event method missing", R"({"nodes": [{"name": "a", "components": [{"id": 2, "type": "Patrol", "fields": {"arrived": [{"target": {"ref": 2}, "method": "Fly"}]}}]}]})",
        "/nodes/0/components/0/fields/arrived/0/method", "no method \"Fly\""},
+      // Finite as doubles, infinite as the floats they are stored in.
+      {"position beyond the float range", R"({"nodes": [{"name": "a", "position": [1e39, 0, 0]}]})", "/nodes/0/position",
+       "not a finite float"},
+      {"field beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": -1e39}}]}]})",
+       "/nodes/0/components/0/fields/speed", "not a finite float"},
+      {"curve key beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"ease": [[0, 0], [1, 1e39]]}}]}]})",
+       "/nodes/0/components/0/fields/ease/1", "not a finite float"},
   };
   for (const Case& c : cases) {
     try {
@@ -150,6 +157,68 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
       EXPECT_NE(e.reason().find(c.reason), std::string::npos) << c.name << ": reason " << e.reason();
     }
     EXPECT_EQ(eng.activeScene().rootCount(), 0) << c.name << ": nothing of a refused file stays";
+  }
+}
+
+TEST_F(SceneFileTest, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack) {
+  constexpr int kDeep = 100000;
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"arrays", repeat("[", kDeep) + repeat("]", kDeep)},
+      {"a field value", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": )" +
+                            repeat("[", kDeep) + repeat("]", kDeep) + "}}]}]}"},
+      {"nodes", R"({"nodes": [)" + repeat(R"({"name": "n", "children": [)", kDeep) + repeat("]}", kDeep) + "]}"},
+      {"unclosed", R"({"s": "[[[", "x": )" + repeat("{\"k\": ", kDeep)},
+  };
+  for (const Case& c : cases) {
+    try {
+      loadText(c.text, "deep.json");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(e.file(), "deep.json") << c.name;
+      EXPECT_NE(e.reason().find("nested deeper than 256"), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // Up to the limit a document reads as before.
+  EXPECT_NO_THROW(scenefile::parse(repeat("[", scenefile::kMaxDepth) + repeat("]", scenefile::kMaxDepth), "ok.json"));
+
+  // A document built in code skips the text checks: deep nodes are refused by the loader, and a
+  // deep value of the wrong type is shown cut short.
+  Json deepNodes = Json::object({{"name", "leaf"}});
+  Json deepValue = 1;
+  for (int i = 0; i < kDeep; ++i) {
+    Json node = Json::object({{"name", "n"}, {"children", Json::array()}});
+    node["children"].push_back(std::move(deepNodes));
+    deepNodes = std::move(node);
+    Json wrap = Json::array();
+    wrap.push_back(std::move(deepValue));
+    deepValue = std::move(wrap);
+  }
+  Json doc = {{"nodes", Json::array()}};
+  doc["nodes"].push_back(std::move(deepNodes));
+  try {
+    scenefile::load(eng.activeScene(), doc, "built.json");
+    ADD_FAILURE() << "deep nodes accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(e.reason().find("nested deeper than 128"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(eng.activeScene().rootCount(), 0);
+  Json withValue = Json::parse(R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {}}]}]})");
+  withValue["nodes"][0]["components"][0]["fields"]["speed"] = std::move(deepValue);
+  try {
+    scenefile::load(eng.activeScene(), withValue, "built.json");
+    ADD_FAILURE() << "deep value accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(e.reason().find("expected a number, got [[[["), std::string::npos) << e.what();
+    EXPECT_LT(e.reason().size(), 200u);
   }
 }
 
