@@ -265,11 +265,8 @@ bool SettingsStore::save() {
         return false;
     };
 
-    // A fresh temporary of our own: whatever has that name (a planted link, a leftover) goes
-    // first, and the open refuses to follow or reuse anything that appears in between.
-    if (::unlink(tmp.c_str()) != 0 && errno != ENOENT && errno != EISDIR)
-        return fail("cannot remove the old " + tmp.string() + ": " + errnoText());
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    // A fresh temporary of our own: never a planted link to somewhere else, never a leftover.
+    const int fd = files::openFresh(tmp);
     if (fd < 0) return fail("cannot create " + tmp.string() + ": " + errnoText());
     bool ok = writeAll(fd, text);
     std::string problem = ok ? std::string() : "write failed: " + errnoText();

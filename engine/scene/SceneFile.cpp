@@ -6,7 +6,13 @@
 #include <fstream>
 #include <string_view>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneComponent.h"
 
@@ -635,12 +641,15 @@ void saveFile(const Scene& scene, const std::filesystem::path& file) {
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(tmp.string() + ": cannot be written");
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error(tmp.string() + ": write failed");
+  // A new file of our own, never a link someone left under the temporary's name.
+  const int fd = files::openFresh(tmp);
+  if (fd < 0) throw std::runtime_error(tmp.string() + ": cannot be written: " + std::strerror(errno));
+  const bool written = files::writeAll(fd, text);
+  const int writeErrno = errno;
+  if (::close(fd) != 0 || !written) {
+    const std::string why = std::strerror(written ? errno : writeErrno);
+    ::unlink(tmp.c_str());
+    throw std::runtime_error(tmp.string() + ": write failed: " + why);
   }
   std::filesystem::rename(tmp, file);
 }

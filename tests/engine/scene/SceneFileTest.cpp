@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneFile.h"
 
@@ -220,6 +225,24 @@ TEST_F(SceneFileTest, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack) 
     EXPECT_NE(e.reason().find("expected a number, got [[[["), std::string::npos) << e.what();
     EXPECT_LT(e.reason().size(), 200u);
   }
+}
+
+TEST_F(SceneFileTest, SavingReplacesAPlantedTemporaryLinkInsteadOfWritingThroughIt) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-save-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir / "outside.txt") << "keep"; }
+  std::filesystem::create_symlink(dir / "outside.txt", dir / "level.json.tmp");
+  loadText(kScene);
+  scenefile::saveFile(eng.activeScene(), dir / "level.json");
+  std::ifstream in(dir / "outside.txt");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "level.json.tmp")));
+  Engine other;
+  scenefile::loadFile(other.activeScene(), dir / "level.json");
+  EXPECT_NE(other.activeScene().findActive("Guard"), nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, AMissingFileIsRefusedByName) {
