@@ -90,6 +90,10 @@ class SaveContext {
   bool finiteOnly_ = false;
 };
 
+/// The one-line JSON of `value` cut to about `width` characters, for messages. Never writes more
+/// than that, however large or deeply nested the value.
+std::string jsonPreview(const Json& value, std::size_t width = 60);
+
 /// State of one load: the objects by file id and the place being read, for error messages.
 class LoadContext {
  public:
@@ -111,6 +115,8 @@ class LoadContext {
   [[noreturn]] void fail(const std::string& reason) const;
   /// Refuses values whose JSON type is not `expected` ("a number", ...).
   void expect(bool ok, const char* expected, const Json& got) const;
+  /// The JSON number as a float; refuses NaN, infinities and values beyond the float range.
+  float finiteFloat(const Json& number) const;
 
  private:
   std::string file_;
@@ -160,9 +166,13 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   }
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
-    double d = j.get<double>();
-    if (!std::isfinite(d)) c.fail("the number is not finite");
-    v = static_cast<F>(d);
+    if constexpr (std::is_same_v<F, float>) {
+      v = c.finiteFloat(j);
+    } else {
+      const double d = j.get<double>();
+      if (!std::isfinite(d)) c.fail("the number is not finite");
+      v = static_cast<F>(d);
+    }
   }
 };
 

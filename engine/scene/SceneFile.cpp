@@ -6,7 +6,13 @@
 #include <fstream>
 #include <string_view>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneComponent.h"
 
@@ -45,8 +51,10 @@ const Json* member(const Json& object, const char* key) {
 // A root of what is loaded is created inactive (its wanted flag goes to *rootActive), so that no
 // component is enabled before its fields are read; the caller activates it afterwards.
 void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx, std::vector<PendingFields>& pending,
-                std::vector<SceneNode*>& created, bool* rootActive = nullptr) {
+                std::vector<SceneNode*>& created, bool* rootActive = nullptr, int depth = 1) {
   ctx.expect(j.is_object(), "a node object", j);
+  // One call per level: the bound keeps a document handed in directly from exhausting the stack.
+  if (depth > kMaxNodeDepth) ctx.fail("nodes are nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
   refuseUnknownKeys(j, kNodeKeys, ctx);
   std::string name;
   if (const Json* v = member(j, "name")) {
@@ -156,7 +164,7 @@ void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx
     ctx.expect(list.is_array(), "an array of nodes", list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       ctx.push(std::to_string(i));
-      createNode(scene, &node, list[i], ctx, pending, created, nullptr);
+      createNode(scene, &node, list[i], ctx, pending, created, nullptr, depth + 1);
       ctx.pop();
     }
     ctx.pop();
@@ -372,8 +380,6 @@ class QuickReader {
   }
 
  private:
-  static constexpr int kMaxDepth = 256;
-
   void skipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -546,29 +552,61 @@ class QuickReader {
   const char* end_;
 };
 
+// "line L, column C" of the byte at `offset` (0-based).
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The offset of the first bracket that opens a level deeper than kMaxDepth, or npos. Brackets
+// inside strings do not count; the text need not be valid JSON.
+std::size_t firstTooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
+
+bool quickParse(std::string_view text, Json& out) { return QuickReader(text).read(out); }
 
 Json parse(const std::string& text, const std::string& fileName) {
   {
     Json quick;
     if (QuickReader(text).read(quick)) return quick;
   }
+  // The general parser reads any depth, but what comes after (messages, loading, writing the
+  // scene back) recurses once per level: a deeper document is refused here.
+  if (const std::size_t deep = firstTooDeep(text); deep != std::string::npos)
+    throw SceneFileError(fileName, lineAndColumn(text, deep),
+                         "the document is nested deeper than " + std::to_string(kMaxDepth) + " levels");
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    // Turn the byte offset into line and column.
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     auto pos = what.find("syntax error");
-    throw SceneFileError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col),
+    throw SceneFileError(fileName, lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0),
                          "JSON " + (pos != std::string::npos ? what.substr(pos) : what));
   } catch (const Json::exception& e) {
     // A number too large for a double, and the like: refused as a bad file, not a crash.
@@ -622,12 +660,15 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(tmp.string() + ": cannot be written");
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error(tmp.string() + ": write failed");
+  // A new file of our own, never a link someone left under the temporary's name.
+  const int fd = files::openFresh(tmp);
+  if (fd < 0) throw std::runtime_error(tmp.string() + ": cannot be written: " + std::strerror(errno));
+  const bool written = files::writeAll(fd, text);
+  const int writeErrno = errno;
+  if (::close(fd) != 0 || !written) {
+    const std::string why = std::strerror(written ? errno : writeErrno);
+    ::unlink(tmp.c_str());
+    throw std::runtime_error(tmp.string() + ": write failed: " + why);
   }
   std::filesystem::rename(tmp, file);
 }

@@ -226,6 +226,41 @@ TEST_F(JsonManagerTest, DataPathFoldersAreUsedAsTheyStandAndNeverEmptied) {
   EXPECT_TRUE(fs::exists(JsonManager::SavesFolder() + lookalike + "x.json"));
 }
 
+TEST_F(JsonManagerTest, PlantedLinksAndLeftoverTemporariesAreNeverWrittenThroughOrCounted) {
+  const fs::path outside = root / "outside.txt";
+  writeText(outside, "keep");
+  fs::create_directories(saves / "P");
+  fs::create_symlink(outside, saves / "P" / ".state.json.saving");
+  JsonManager::Save(enemy("orc", 1), "P/", "state.json");
+  EXPECT_EQ(readText(outside), "keep");
+  EXPECT_EQ(JsonManager::Load<Enemy>("P/", "state.json")->kind, "orc");
+  EXPECT_EQ(entries(saves / "P"), std::set<std::string>{"state.json"});
+
+  // A data-path list keeps its other files, but a killed save's element temporaries are neither
+  // elements nor kept by the next save.
+  const std::string folder = (root / "assets" / "Levels").string() + "/";
+  fs::create_directories(folder);
+  writeText(folder + "0.json", R"({"kind": "a"})");
+  writeText(folder + ".1.json.saving", R"({"kind": "ha)");
+  writeText(folder + ".7.json.saving", R"({"kind": "ha)");
+  EXPECT_EQ(kinds(walk(JsonManager::LoadList<Enemy>(folder, ".json"))), std::vector<std::string>{"a"});
+  fs::create_symlink(outside, folder + ".0.json.saving");
+  JsonManager::SaveList(folder, ".json", std::vector<Enemy>{enemy("b", 1)});
+  EXPECT_EQ(entries(folder), std::set<std::string>{"0.json"});
+  EXPECT_EQ(readText(outside), "keep");
+}
+
+TEST_F(JsonManagerTest, NumbersBeyondTheFloatRangeAreRefusedSoEverySavedFileReadsBack) {
+  fs::create_directories(saves / "P");
+  writeText(saves / "P" / "s.json", R"({"stats": {"hp": 1, "speed": 1e39}})");
+  EXPECT_THROW(JsonManager::Load<Enemy>("P/", "s.json"), engine::SceneFileError);
+  writeText(saves / "P" / "s.json", R"({"stats": {"hp": 1, "speed": 3.4e38}})");
+  const auto e = JsonManager::Load<Enemy>("P/", "s.json");
+  ASSERT_TRUE(e);
+  JsonManager::Save(*e, "P/", "s.json");
+  EXPECT_EQ(JsonManager::Load<Enemy>("P/", "s.json")->stats.speed, 3.4e38f);
+}
+
 TEST_F(JsonManagerTest, SaveListThatFailsPartWayKeepsTheOldList) {
   JsonManager::SaveList("Enemies/", ".json", std::vector<Enemy>{enemy("a", 1), enemy("b", 2)});
 
