@@ -1,6 +1,6 @@
 # What `cmake --install` puts under the prefix:
 #   include/engine, include/ZevoTools, include/game   headers, the same include paths as in the tree
-#   lib/libengine.a ...                               the static libraries
+#   lib/libskyfist-engine.a ...                       the static libraries
 #   lib/cmake/Skyfist/                                the package: find_package(Skyfist 0.1 CONFIG)
 #   bin/skyfist, share/skyfist/                       the game and its assets
 #   share/applications/skyfist.desktop, share/icons/hicolor/256x256/apps/skyfist.png
@@ -15,9 +15,7 @@ foreach(lib skyfist_bullet skyfist_stb)
     list(APPEND skyfist_libraries ${lib})
   endif()
 endforeach()
-install(TARGETS ${skyfist_libraries} EXPORT SkyfistTargets
-        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-        INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS ${skyfist_libraries} EXPORT SkyfistTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 foreach(layer engine ZevoTools game)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}
           FILES_MATCHING PATTERN "*.h")

@@ -9,6 +9,8 @@ function(skyfist_layer name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
   add_library(${name} STATIC ${sources})
   add_library(Skyfist::${name} ALIAS ${name})
+  # Installed archives sit among other packages' libraries: libskyfist-engine.a, not libengine.a.
+  set_target_properties(${name} PROPERTIES OUTPUT_NAME skyfist-${name})
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
                                             $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
   # Our headers use C++20: whoever includes them compiles as C++20 at least.
