@@ -1,5 +1,6 @@
 # What `cmake --install` puts under the prefix:
 #   include/engine, include/ZevoTools, include/game   headers, the same include paths as in the tree
+#   (and include/render, include/host)
 #   lib/libskyfist-engine.a ...                       the static libraries
 #   lib/cmake/Skyfist/                                the package: find_package(Skyfist 0.1 CONFIG)
 #   bin/skyfist, share/skyfist/                       the game and its assets
@@ -16,11 +17,28 @@ foreach(lib skyfist_bullet skyfist_stb)
   endif()
 endforeach()
 install(TARGETS ${skyfist_libraries} EXPORT SkyfistTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
-foreach(layer engine ZevoTools game)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}
-          FILES_MATCHING PATTERN "*.h")
-endforeach()
 install(EXPORT SkyfistTargets NAMESPACE Skyfist:: DESTINATION ${SKYFIST_PACKAGE_DIR})
+
+# The drawing layers (window, GL, input, sound) need SDL2 and GL headers: a component of their
+# own (COMPONENTS draw), so that a game using only the engine and the toolkit needs neither.
+set(SKYFIST_DRAW_LIBRARIES "")
+foreach(lib render host)
+  if(TARGET ${lib})
+    list(APPEND SKYFIST_DRAW_LIBRARIES ${lib})
+  endif()
+endforeach()
+if(SKYFIST_DRAW_LIBRARIES)
+  install(TARGETS ${SKYFIST_DRAW_LIBRARIES} EXPORT SkyfistDrawTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT SkyfistDrawTargets NAMESPACE Skyfist:: DESTINATION ${SKYFIST_PACKAGE_DIR})
+endif()
+
+# Headers keep their paths in the tree: #include "engine/scene/Engine.h" works the same way.
+foreach(layer engine ZevoTools game render host)
+  if(EXISTS ${PROJECT_SOURCE_DIR}/${layer}/CMakeLists.txt)
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}
+            FILES_MATCHING PATTERN "*.h")
+  endif()
+endforeach()
 
 if(TARGET skyfist_stb)
   set(SKYFIST_WITH_STB TRUE)
