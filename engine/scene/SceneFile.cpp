@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string_view>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneComponent.h"
@@ -527,7 +528,7 @@ class QuickReader {
       out = v;
     } else {
       double v = 0;
-      auto r = std::from_chars(start, p_, v);
+      auto r = floatFromChars(start, p_, v);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
       out = v;
     }
