@@ -20,6 +20,8 @@ PACKAGES=(
   desktop-file-utils
   # a virtual display and synthetic clicks for window tests
   xvfb xauth xdotool
+  # the browser build: its compiler, and apt-get source for the libraries it compiles itself
+  emscripten dpkg-dev
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/SceneComponent.h"
@@ -99,9 +100,9 @@ Json SaveContext::real(float v) const {
   if (!std::isfinite(v)) return real(static_cast<double>(v));
   if (!shortFloats_) return static_cast<double>(v);
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, v);  // shortest form that names v
+  auto written = floatToChars(text, text + sizeof text, v);  // shortest form that names v
   double d = 0;
-  auto read = std::from_chars(text, written.ptr, d);
+  auto read = floatFromChars(text, written.ptr, d);
   // Reading goes decimal -> double -> float; keep the exact value if that double rounding ever
   // lands on another float.
   if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != v) return static_cast<double>(v);

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileWrite.h"
 #include "engine/scene/Engine.h"
@@ -541,7 +542,7 @@ class QuickReader {
       out = v;
     } else {
       double v = 0;
-      auto r = std::from_chars(start, p_, v);
+      auto r = floatFromChars(start, p_, v);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
       out = v;
     }
