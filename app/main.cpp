@@ -2,11 +2,16 @@
 #include <string>
 #include <vector>
 
+#include "app/BrowserRun.h"
 #include "app/LevelBuilder.h"
 #include "app/SceneValidator.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+  // In a page the address carries the options, and the browser drives the frames.
+  return skyfist::runBrowser();
+#endif
   if (argc >= 2 && std::string(argv[1]) == "validate") return skyfist::validateFiles({argv + 2, argv + argc});
   if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
   std::string error, help;

@@ -1,6 +1,12 @@
 #include "render/GlApi.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5_webgl.h>
+#define SKYFIST_GET_PROC(name) emscripten_webgl_get_proc_address(name)
+#else
 #include <SDL2/SDL.h>
+#define SKYFIST_GET_PROC(name) SDL_GL_GetProcAddress(name)
+#endif
 
 #include <stdexcept>
 
@@ -12,7 +18,7 @@ SKYFIST_GL_FUNCTIONS(SKYFIST_GL_DEFINE)
 
 bool load(std::string& missing) {
 #define SKYFIST_GL_LOAD(ret, name, params)                                        \
-  name = reinterpret_cast<ret(GL_APIENTRY*) params>(SDL_GL_GetProcAddress("gl" #name)); \
+  name = reinterpret_cast<ret(GL_APIENTRY*) params>(SKYFIST_GET_PROC("gl" #name)); \
   if (!name) {                                                                    \
     missing = "gl" #name;                                                         \
     return false;                                                                 \

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <set>
 
-#include "engine/core/Log.h"
+#include "render/GlApi.h"
 
 extern "C" {
 // host/web/library_skyfist.js
@@ -191,6 +191,16 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
     return nullptr;
   }
   emscripten_webgl_make_context_current(h->context_);
+  std::string missing;
+  if (!render::gl::load(missing)) {
+    error = "the browser's WebGL 2 lacks " + missing;
+    return nullptr;
+  }
+  const auto text = [](GLenum name) {
+    const GLubyte* s = render::gl::GetString(name);
+    return s ? std::string(reinterpret_cast<const char*>(s)) : std::string("?");
+  };
+  h->description_ = text(GL_VERSION) + " / " + text(GL_RENDERER);
 
   h->ownedInput_ = std::make_unique<WebInput>();
   h->input_ = h->ownedInput_.get();
