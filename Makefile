@@ -46,5 +46,40 @@ bench: build-release
 	done; \
 	[[ $$found == 1 ]] || echo "no benchmarks built"
 
+# ---- the phone page (build/web) -------------------------------------------------------------
+# web-page puts the page's own files beside the linked module: the shell, styles and glue, the
+# manifest, the offline worker stamped with this build's files, and icons drawn by the desktop
+# game (a picture of real play, offscreen). The browser tests and the web benchmark run Debian's
+# chromium from node (tests/web: playwright-core, pinned by its lock file).
+WEB_DIR := build/web
+WEB_NODE := tests/web/node_modules/.package-lock.json
+
+.PHONY: web-page serve-web test-web-browser bench-web
+
+web-page: build
+	@test -f $(WEB_DIR)/skyfist.js || { echo "web-page: $(WEB_DIR)/skyfist.js is missing: link the module first (make web)"; exit 1; }
+	@for s in 512 192 64; do \
+	  SDL_VIDEODRIVER=offscreen ./build/dev/app/skyfist --screenshot $(WEB_DIR)/icon-$$s.png --size $${s}x$${s} \
+	    --at-frame 200 --seed 7 >/dev/null || exit 1; \
+	done
+	@mv $(WEB_DIR)/icon-64.png $(WEB_DIR)/favicon.png
+	@node web/tools/finish.mjs web $(WEB_DIR)
+
+serve-web:
+	@node web/tools/serve.mjs $(WEB_DIR) $(if $(PORT),--port $(PORT))
+
+$(WEB_NODE): tests/web/package.json tests/web/package-lock.json
+	cd tests/web && npm ci --no-audit --no-fund
+
+# Needs the desktop build (the autoplayer's runs are compared with it) and build/web.
+test-web-browser: build $(WEB_NODE)
+	cd tests/web && node --test --test-concurrency=1 .
+
+# The browser half of `make test-web`.
+test-web: test-web-browser
+
+bench-web: $(WEB_NODE)
+	node bench/web/bench.mjs
+
 clean:
 	rm -rf build

@@ -10,8 +10,10 @@
 int main(int argc, char** argv) {
 #ifdef __EMSCRIPTEN__
   // In a page the address carries the options, and the browser drives the frames.
+  (void)argc;
+  (void)argv;
   return skyfist::runBrowser();
-#endif
+#else
   if (argc >= 2 && std::string(argv[1]) == "validate") return skyfist::validateFiles({argv + 2, argv + argc});
   if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
   std::string error, help;
@@ -25,4 +27,5 @@ int main(int argc, char** argv) {
     return 2;
   }
   return skyfist::run(*options);
+#endif
 }

@@ -22,6 +22,8 @@ PACKAGES=(
   xvfb xauth xdotool
   # the browser build: its compiler, and apt-get source for the libraries it compiles itself
   emscripten dpkg-dev
+  # the browser tests: Debian's chromium (driven from node, see .ci/run)
+  chromium
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
