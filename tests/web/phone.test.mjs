@@ -113,4 +113,41 @@ describe('progress and offline', () => {
       await context.close();
     }
   });
+
+  test('an unreadable store in the browser gives the defaults and the game plays on', async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const { page } = await openGame(context, `${server.url}?level=3`);
+      await waitForStorage(page);
+      assert.equal((await summary(page)).level, 3);
+      // Break the saved file where the browser keeps it (the data folder's database).
+      await page.evaluate(() => new Promise((resolve, reject) => {
+        const open = indexedDB.open('/data');
+        open.onerror = () => reject(open.error);
+        open.onsuccess = () => {
+          const tx = open.result.transaction('FILE_DATA', 'readwrite');
+          const files = tx.objectStore('FILE_DATA');
+          const get = files.get('/data/settings.json');
+          get.onsuccess = () => {
+            const entry = get.result;
+            entry.contents = new TextEncoder().encode('{"ints": {"Level": 3');
+            entry.timestamp = new Date();
+            files.put(entry, '/data/settings.json');
+          };
+          tx.oncomplete = () => resolve();
+          tx.onerror = () => reject(tx.error);
+        };
+      }));
+      const errors = [];
+      page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+      await page.goto(server.url);
+      await waitForFirstFrame(page);
+      const fresh = await summary(page);
+      assert.equal(fresh.level, 0);
+      assert.equal(fresh.coins, 0);
+      assert.ok(errors.some((e) => /settings\.json/.test(e)), `the bad store is reported: ${errors.join(' | ')}`);
+    } finally {
+      await context.close();
+    }
+  });
 });
