@@ -1,7 +1,6 @@
 #include "app/FrontEnd.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,20 +15,16 @@
 #include "render/ScreenSpace.h"
 
 namespace skyfist {
-namespace {
 
-std::filesystem::path temporaryDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "skyfist-shot-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "skyfist-shot";
-  return pattern;
-}
-
-}  // namespace
-
-void prepareData(const Options& o, bool playersSave) {
+std::unique_ptr<ScratchDataFolder> prepareData(const Options& o, bool playersSave) {
+  std::unique_ptr<ScratchDataFolder> scratch;
   std::filesystem::path dir;
-  if (o.dataDir) dir = *o.dataDir;
-  else if (!playersSave) dir = temporaryDataDir();
+  if (o.dataDir) {
+    dir = *o.dataDir;
+  } else if (!playersSave) {
+    scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
+    dir = scratch->path();
+  }
   if (!dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -41,6 +36,7 @@ void prepareData(const Options& o, bool playersSave) {
     if (!playersSave || o.dataDir) engine::settings().save();
   }
   if (o.seed) engine::Random::seed(*o.seed);
+  return scratch;
 }
 
 // Scene files of --scene are relative to the assets folder unless absolute or found from here.

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/DataFolder.h"
 #include "app/Options.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Input.h"
@@ -16,8 +17,9 @@ namespace skyfist {
 
 /// Points saved data at the options' folder; the window plays the player's own save
 /// (`playersSave`), pictures and benchmarks a fresh folder unless told otherwise, so they never
-/// move the player's level on. Sets the saved level and the seed the options give.
-void prepareData(const Options& options, bool playersSave);
+/// move the player's level on. Sets the saved level and the seed the options give. The scratch
+/// folder it returns (if any) must outlive the run: it is removed with it.
+[[nodiscard]] std::unique_ptr<ScratchDataFolder> prepareData(const Options& options, bool playersSave);
 /// An engine with the five levels as its build list, or the one scene file of --scene.
 std::unique_ptr<engine::Engine> makeEngine(bool virtualClock, const Options& options);
 /// The text font, or the built-in block font when the font file cannot be read (said in one line).

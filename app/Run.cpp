@@ -5,10 +5,12 @@
 #include "app/Options.h"
 #include "app/ScreenshotRun.h"
 #include "app/WindowRun.h"
+#include "engine/platform/Paths.h"
 
 namespace skyfist {
 
 int run(const Options& options) {
+  if (options.assetsDir) engine::paths::setDataPath(*options.assetsDir);
   if (options.screenshot) return runScreenshot(options);
   if (options.scene && (options.headless || !displayAvailable())) return runSceneHeadless(options);
   if (options.headless) return runLevelsHeadless(options);

@@ -36,7 +36,7 @@ int runScreenshot(const Options& o) {
     return 1;
   }
   registerGameComponents();
-  prepareData(o, /*playersSave=*/false);
+  const auto scratch = prepareData(o, /*playersSave=*/false);
   std::unique_ptr<render::Renderer> ownedRenderer;
   try {
     ownedRenderer = std::make_unique<render::Renderer>(loadFont());
@@ -82,8 +82,8 @@ int runScreenshot(const Options& o) {
   const StageManager* sm = StageManager::instance.tryGet();
   const bool won = sm && sm->winUI && sm->winUI->activeInHierarchy();
   const bool failed = sm && sm->fail && sm->fail->activeInHierarchy();
-  std::printf("level %d (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
-              engine::settings().getInt("Level", 0) + 1, eng->activeScene().buildIndex(),
+  std::printf("level %lld (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
+              static_cast<long long>(engine::settings().getInt("Level", 0)) + 1, eng->activeScene().buildIndex(),
               won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
               sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
               Coin::amount, frames, eng->time().time, o.screenshot->c_str());

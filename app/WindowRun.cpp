@@ -130,7 +130,7 @@ int runWindowed(const Options& o) {
   const double windowMs = millisecondsSince(mark);
 
   registerGameComponents();
-  prepareData(o, /*playersSave=*/!bench);
+  const auto scratch = prepareData(o, /*playersSave=*/!bench);
   host->persist();
   std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench, o);
 
