@@ -2,10 +2,12 @@
 // its body and on its feet, each tap in a fresh run of the same frames, and the kills counted.
 // Five levels at three moments: the first stage before its crowds walk, the first stage walking,
 // and the second stage once the view has arrived there.
+// SKYFIST_SIGHT_PICTURES=1 keeps the pictures looked at.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,6 +16,9 @@
 
 namespace rendertest {
 namespace {
+
+// A person's finger comes down about a quarter of a second after the eye found the member.
+constexpr int kReactionFrames = 15;
 
 struct Tally {
   int taps = 0, kills = 0, strict = 0, others = 0;
@@ -48,10 +53,12 @@ TEST(PlayBySight, TapsOnRedMembersSeenInThePictureKillThem) {
   for (const SightMoment& m : moments()) {
     SightResult r;
     try {
-      r = probeMoment(m);
+      r = probeMoment(m, kReactionFrames);
     } catch (const std::runtime_error& e) {
       GTEST_SKIP() << e.what();
     }
+    if (std::getenv("SKYFIST_SIGHT_PICTURES"))
+      std::printf("  picture %s\n", r.picture.save("sight-level" + std::to_string(m.level + 1) + "-" + m.name + ".png").c_str());
     Tally here, hereReach;
     std::map<std::string, int> refused;
     for (const SightTap& t : r.taps) {

@@ -122,6 +122,9 @@ std::string outcomeName(engine::TapOutcome o) {
   }
 }
 
+// The members' skin in any light: light, warm, red above green above blue.
+bool skinny(int r, int g, int b) { return r > 140 && g > 100 && b > 70 && r > g && g > b && r - b > 40 && r - b < 140; }
+
 }  // namespace
 
 std::vector<RedPatch> findRedPatches(const Picture& p, int minArea) {
@@ -174,6 +177,15 @@ std::vector<RedPatch> findRedPatches(const Picture& p, int minArea) {
           r.minY = std::min(r.minY, y), r.maxY = std::max(r.maxY, y);
         }
         if (r.area < minArea) continue;
+        // A member wears a head on its red body; the red score labels in flight do not.
+        int skin = 0;
+        const int reach = std::max(2, (r.maxY - r.minY + 1) / 2);
+        for (int y = std::max(0, r.minY - reach); y <= std::min(p.height - 1, r.minY + reach); ++y)
+          for (int x = r.minX; x <= r.maxX; ++x) {
+            const std::uint8_t* c = p.at(x, y);
+            if (skinny(c[0], c[1], c[2])) ++skin;
+          }
+        if (skin < 3) continue;
         r.body = {static_cast<float>(sx / r.area), static_cast<float>(sy / r.area)};
         // The feet: the middle of the patch's lowest few rows.
         const int footRows = std::max(1, (r.maxY - r.minY + 1) / 8);
@@ -263,7 +275,7 @@ Picture SightRun::frame(const Vec2* tap) {
 engine::Engine& SightRun::engine() { return *s_->eng; }
 std::int64_t SightRun::momentFrame() const { return s_->moment; }
 
-SightResult probeMoment(const SightMoment& m) {
+SightResult probeMoment(const SightMoment& m, int reactionFrames) {
   SightResult result;
   result.moment = m;
   std::vector<std::pair<std::int64_t, Vec2>> autoplayTaps;
@@ -286,7 +298,7 @@ SightResult probeMoment(const SightMoment& m) {
       auto input = std::make_unique<ProbeInput>();
       for (const auto& [frame, at] : autoplayTaps) input->script.tap(frame, at);
       const Vec2 screen = toScreen(tap.pixel);
-      input->script.tap(result.frame + 1, screen);
+      input->script.tap(result.frame + reactionFrames, screen);
       ProbeInput* in = nullptr;
       auto eng = startLevel(m.level, std::move(input), in);
       while (eng->time().frameCount < result.frame) eng->frame();
@@ -317,7 +329,7 @@ SightResult probeMoment(const SightMoment& m) {
         tap.meant = meantId;
         meantAt = meant;
       }
-      eng->frame();
+      while (eng->time().frameCount < result.frame + reactionFrames) eng->frame();
       tap.outcome = engine::TapFeedback::latest().frame == eng->time().frameCount ? outcomeName(engine::TapFeedback::latest().outcome)
                                                                                    : outcomeName(engine::TapOutcome::None);
       for (int i = 0; i < kFramesAfterTap; ++i) eng->frame();

@@ -58,8 +58,9 @@ struct SightResult {
 };
 
 /// The probe over one moment: pictures it (540 x 960) and taps every red patch on its body and
-/// on its feet. Throws std::runtime_error when no offscreen GL context can be had.
-SightResult probeMoment(const SightMoment& moment);
+/// on its feet, `reactionFrames` frames after the frame pictured (1: on the very next frame).
+/// Throws std::runtime_error when no offscreen GL context can be had.
+SightResult probeMoment(const SightMoment& moment, int reactionFrames = 1);
 
 /// A run of a level up to a moment, for tests that look at single frames of a tap.
 class SightRun {
