@@ -74,6 +74,7 @@ constexpr float kMemberHeight = 1.93f;  // feet to the top of the head
 const Rgba kRed{0.86f, 0.16f, 0.14f, 1};
 const Rgba kBlue{0.16f, 0.36f, 0.92f, 1};
 const Rgba kSkin{0.96f, 0.80f, 0.66f, 1};
+const Rgba kKnuckle{0.90f, 0.72f, 0.58f, 1};
 
 enum class Formation { Grid, Skewed, TurningRings, InverseRings, BreathingRings, SwingingRings, Line };
 
@@ -263,11 +264,19 @@ void LevelScene::buildRig() {
     hc.isRight = right;
     hc.clip = engine::AssetPath{"sounds/hit.wav"};
     hc.source = &source;
-    // The fist is drawn the size of its collider.
-    SceneNode& fist = node("Fist", &h, {}, {}, Vec3{2, 1.7f, 2.1f} * kFistRadius);
+    // The fist is drawn the size of its collider: a ball with four knuckles in front and a
+    // thumb, and the sleeve leading back and up towards the player.
+    const float r = kFistRadius;
+    SceneNode& fist = node("Fist", &h, {}, {}, Vec3{1.9f, 1.6f, 1.9f} * r);
     mesh(fist, MeshShape::Sphere, kSkin);
-    SceneNode& cuff = node("Cuff", &h, Vec3{0, 0.9f, -0.35f} * kFistRadius, {}, Vec3{1.1f, 0.7f, 1.1f} * kFistRadius);
-    mesh(cuff, MeshShape::Cylinder, Rgba{0.95f, 0.95f, 0.95f, 1});
+    for (int k = 0; k < 4; ++k) {
+      SceneNode& knuckle = node("Knuckle", &h, Vec3{(static_cast<float>(k) - 1.5f) * 0.36f, 0.3f, 0.62f} * r, {}, Vec3{0.42f, 0.42f, 0.42f} * r);
+      mesh(knuckle, MeshShape::Sphere, kKnuckle);
+    }
+    SceneNode& thumb = node("Thumb", &h, Vec3{right ? -0.7f : 0.7f, 0.1f, 0.35f} * r, {}, Vec3{0.45f, 0.4f, 0.6f} * r);
+    mesh(thumb, MeshShape::Sphere, kKnuckle);
+    SceneNode& sleeve = node("Sleeve", &h, Vec3{0, 0.55f, -0.75f} * r, Vec3{-55, 0, 0}, Vec3{1.05f, 0.55f, 1.05f} * r);
+    mesh(sleeve, MeshShape::Cylinder, Rgba{0.35f, 0.42f, 0.62f, 1});
     return h;
   };
   pm.rightHand = &hand("Right Hand", true);
