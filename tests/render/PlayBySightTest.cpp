@@ -84,6 +84,14 @@ TEST(PlayBySight, TapsOnRedMembersSeenInThePictureKillThem) {
   std::printf("within reach  %s   body %s   feet %s\n", reach.text().c_str(), reachBody.text().c_str(), reachFeet.text().c_str());
   std::printf("the very member meant: all %d/%d, within reach %d/%d\n", all.strict, all.taps, reach.strict, reach.taps);
   std::printf("blue members killed by these taps: %d\n", blueKills);
+
+  // Just under what the shipped levels reach (every tap, 288 of them): a change of framing,
+  // crowd speed, fist or punch timing that loses kills shows here.
+  EXPECT_GE(reachBody.share(), 0.97) << "taps on the body of a member in reach";
+  EXPECT_GE(reachFeet.share(), 0.97) << "taps on the feet of a member in reach";
+  EXPECT_GE(all.share(), 0.95) << "taps on any red member on the screen";
+  EXPECT_GE(all.taps, 200) << "fewer red members found in the pictures than the levels show";
+  EXPECT_EQ(blueKills, 0) << "taps on red members killed blue ones";
 }
 
 }  // namespace
