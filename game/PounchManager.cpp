@@ -49,8 +49,9 @@ void PounchManager::start() {
 }
 
 void PounchManager::update() {
-  // The renderer shades the floor beyond this reach.
-  engine::TapFeedback::setReach(node().position(), range);
+  // The renderer shades the floor beyond this reach, while taps can still punch.
+  const StageManager* level = StageManager::instance.tryGet();
+  if (!level || !level->win) engine::TapFeedback::setReach(node().position(), range);
   if (engine::Input::getMouseButtonDown(0)) {
     const engine::Vec3 pointer = engine::Input::mousePosition();
     if (PlayerController::instance->moving) engine::TapFeedback::refused(engine::TapOutcome::Travelling, {pointer.x, pointer.y});

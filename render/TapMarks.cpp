@@ -9,7 +9,7 @@
 namespace render {
 namespace {
 
-constexpr float kShadeReachBeyond = 80;  // the shade's square reaches this far past the reach
+constexpr float kShadeReachBeyond = 30;  // the shade's square reaches this far past the reach
 constexpr float kShadeAlpha = 0.2f;
 constexpr float kFloorLift = 0.03f;      // just above the floor, as the members' shadows
 constexpr float kLandingSize = 1.7f;     // about a fist across
