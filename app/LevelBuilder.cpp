@@ -479,14 +479,15 @@ void LevelScene::buildStage(int i, const StageSpec& st) {
 
 void LevelScene::buildFinish() {
   const float z = kStageLength * static_cast<float>(spec_.stages.size());
-  const Vec3 gate{0, 0, z + 7};
+  // Far enough ahead of the last stop that the view, tilting up, has the gate in its middle.
+  const Vec3 gate{0, 0, z + 15};
   SceneNode& cloudNode = node("Cloud", nullptr, gate);
   Cloud& cloud = cloudNode.addComponent<Cloud>();
   SceneNode& puff = node("Cloud Body", &cloudNode, Vec3{0, 0.9f, 0.8f}, {}, Vec3{3.2f, 0.6f, 2.2f});
   mesh(puff, MeshShape::Sphere, Rgba{0.97f, 0.97f, 1, 1});
   const Vec3 seats[] = {{-1.0f, 1.1f, 0.9f}, {-0.35f, 1.1f, 1.3f}, {0.35f, 1.1f, 1.3f}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) cloud.clouds.push_back(&node("Seat " + std::to_string(i), &cloudNode, seats[i]));
-  SceneNode& target = node("Cloud Target", nullptr, Vec3{0, 7, z + 16});
+  SceneNode& target = node("Cloud Target", nullptr, Vec3{0, 7, z + 24});
   cloud.target = &target;
   cloud.speed = 0.4f;
   for (int side = -1; side <= 1; side += 2) {
