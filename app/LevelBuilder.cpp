@@ -56,6 +56,7 @@ constexpr float kBlueLaneZ = 11;
 constexpr float kLaneHalfWidth = 2.0f;  // patrol markers sit this far left and right of a lane's centre
 constexpr int kFloorLayer = 11;         // the ground layer of the toolkit's ready values
 constexpr int kMarkerLayer = 12;        // markers: met by the groups' sensors, never by tap rays
+constexpr float kMarkerDepth = 0.2f;    // markers and sensors across the lane: less than a row gap
 // The view and the hands, relative to the rig.
 const Vec3 kCameraPosition{0, 12, 2};
 constexpr float kCameraPitch = 65;     // degrees down; the vertical field of view is 60
@@ -408,19 +409,22 @@ CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, con
       } else {
         sp.CreateSquare();
       }
-      // The sensor meets this side's markers at the lane's ends.
-      SceneNode& sensor = node("Sensor", &group, Vec3{0, 0.5f, 0});
+      // The sensor meets this side's markers at the lane's ends. Both lie in the gap between two
+      // rows of members, thin across the lane, so that no member ever touches either: a member
+      // overlapping a marker or the sensor costs the physics a contact every step.
+      const float gapZ = c.rows % 2 == 1 ? a / 2 : 0;
+      SceneNode& sensor = node("Sensor", &group, Vec3{0, 0.5f, gapZ});
       auto& box = sensor.addComponent<engine::BoxCollider>();
-      box.setSize(Vec3{0.3f, 1, 0.3f});
+      box.setSize(Vec3{0.3f, 1, kMarkerDepth});
       box.setIsTrigger(true);
       sensor.addComponent<DirectionTrigger>();
       for (int end = 0; end < 2; ++end) {
         const std::string name = side + (end == 0 ? " Start" : " End");
         // Red goes out along +x, blue along -x: "End" is where each side turns back.
         float x = (end == 0) == blue ? kLaneHalfWidth : -kLaneHalfWidth;
-        SceneNode& marker = node(name, nullptr, Vec3{centre.x + x, 0.5f, centre.z});
+        SceneNode& marker = node(name, nullptr, Vec3{centre.x + x, 0.5f, centre.z + gapZ});
         marker.setLayer(kMarkerLayer);
-        marker.addComponent<engine::BoxCollider>().setSize(Vec3{0.3f, 1, 3});
+        marker.addComponent<engine::BoxCollider>().setSize(Vec3{0.3f, 1, kMarkerDepth});
       }
       break;
     }
