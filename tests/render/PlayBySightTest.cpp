@@ -54,7 +54,7 @@ TEST(PlayBySight, TapsOnRedMembersSeenInThePictureKillThem) {
     SightResult r;
     try {
       r = probeMoment(m, kReactionFrames);
-    } catch (const std::runtime_error& e) {
+    } catch (const NoOffscreenPictures& e) {
       GTEST_SKIP() << e.what();
     }
     if (std::getenv("SKYFIST_SIGHT_PICTURES"))

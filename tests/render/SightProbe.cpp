@@ -201,6 +201,12 @@ std::vector<RedPatch> findRedPatches(const Picture& p, int minArea) {
 }
 
 struct SightRun::State {
+  ~State() {
+    eng.reset();  // before its window's GL context goes
+    window.reset();
+    engine::Screen::resetSize();
+    engine::log::setStderrEnabled(true);
+  }
   std::unique_ptr<render::Window> window;
   std::unique_ptr<engine::Engine> eng;
   render::Renderer* renderer = nullptr;
@@ -209,7 +215,7 @@ struct SightRun::State {
   std::vector<std::pair<std::int64_t, Vec2>> autoplayTaps;
 };
 
-SightRun::SightRun(const SightMoment& m) : s_(new State) {
+SightRun::SightRun(const SightMoment& m) : s_(std::make_unique<State>()) {
   engine::log::setStderrEnabled(false);
   render::WindowConfig config;
   config.width = kWidth;
@@ -218,10 +224,7 @@ SightRun::SightRun(const SightMoment& m) : s_(new State) {
   config.resizable = false;
   std::string error;
   s_->window = render::Window::open(config, error);
-  if (!s_->window) {
-    delete s_;
-    throw std::runtime_error(error);
-  }
+  if (!s_->window) throw NoOffscreenPictures(error);
   auto input = std::make_unique<ProbeInput>();
   input->autoplayer = std::make_unique<skyfist::Autoplayer>(skyfist::Autoplayer::Mode::Careful);
   input->autoplaying = m.stage > 0;
@@ -252,14 +255,7 @@ SightRun::SightRun(const SightMoment& m) : s_(new State) {
   s_->autoplayTaps = s_->input->recorded;
 }
 
-SightRun::~SightRun() {
-  if (!s_) return;
-  s_->eng.reset();
-  s_->window.reset();
-  engine::Screen::resetSize();
-  engine::log::setStderrEnabled(true);
-  delete s_;
-}
+SightRun::~SightRun() = default;
 
 Picture SightRun::frame(const Vec2* tap) {
   if (tap) s_->input->script.tap(s_->eng->time().frameCount + 1, toScreen(*tap));

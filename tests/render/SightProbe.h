@@ -9,6 +9,8 @@
 // is the only tap of the moment.
 
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,11 @@
 #include "render/OffscreenScene.h"
 
 namespace rendertest {
+
+/// No offscreen GL context could be had: tests that need pictures skip.
+struct NoOffscreenPictures : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
 
 struct SightMoment {
   int level = 0;         // 0-based level
@@ -59,13 +66,15 @@ struct SightResult {
 
 /// The probe over one moment: pictures it (540 x 960) and taps every red patch on its body and
 /// on its feet, `reactionFrames` frames after the frame pictured (1: on the very next frame).
-/// Throws std::runtime_error when no offscreen GL context can be had.
+/// Throws NoOffscreenPictures when no offscreen GL context can be had.
 SightResult probeMoment(const SightMoment& moment, int reactionFrames = 1);
 
 /// A run of a level up to a moment, for tests that look at single frames of a tap.
 class SightRun {
  public:
   /// Opens the level and plays it up to the frame before `moment` (drawing nothing yet).
+  /// Throws NoOffscreenPictures without an offscreen GL context, std::runtime_error when the
+  /// level does not load or the moment's stage is never reached.
   explicit SightRun(const SightMoment& moment);
   ~SightRun();
   /// Draws the next frame; with `tap` the pointer goes down at that picture pixel on it.
@@ -75,7 +84,7 @@ class SightRun {
 
  private:
   struct State;
-  State* s_;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace rendertest

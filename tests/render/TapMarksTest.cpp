@@ -51,7 +51,7 @@ TEST(TapMarks, AnAcceptedTapShowsWhereTheFistWillLandOnItsFrame) {
   try {
     SightRun look(kStanding);
     patches = findRedPatches(look.frame());
-  } catch (const std::runtime_error& e) {
+  } catch (const NoOffscreenPictures& e) {
     GTEST_SKIP() << e.what();
   }
   ASSERT_FALSE(patches.empty());
@@ -68,7 +68,7 @@ TEST(TapMarks, ARefusedTapShowsANoAtTheTapPointOnItsFrame) {
   try {
     SightRun look(kStanding);
     patches = findRedPatches(look.frame());
-  } catch (const std::runtime_error& e) {
+  } catch (const NoOffscreenPictures& e) {
     GTEST_SKIP() << e.what();
   }
   ASSERT_FALSE(patches.empty());
