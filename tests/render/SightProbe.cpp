@@ -28,7 +28,7 @@
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/ScreenSpace.h"
-#include "render/Window.h"
+#include "host/Host.h"
 
 namespace rendertest {
 namespace {
@@ -207,7 +207,7 @@ struct SightRun::State {
     engine::Screen::resetSize();
     engine::log::setStderrEnabled(true);
   }
-  std::unique_ptr<render::Window> window;
+  std::unique_ptr<host::Host> window;
   std::unique_ptr<engine::Engine> eng;
   render::Renderer* renderer = nullptr;
   ProbeInput* input = nullptr;
@@ -217,13 +217,13 @@ struct SightRun::State {
 
 SightRun::SightRun(const SightMoment& m) : s_(std::make_unique<State>()) {
   engine::log::setStderrEnabled(false);
-  render::WindowConfig config;
+  host::HostConfig config;
   config.width = kWidth;
   config.height = kHeight;
   config.offscreen = true;
   config.resizable = false;
   std::string error;
-  s_->window = render::Window::open(config, error);
+  s_->window = host::open(config, error);
   if (!s_->window) throw NoOffscreenPictures(error);
   auto input = std::make_unique<ProbeInput>();
   input->autoplayer = std::make_unique<skyfist::Autoplayer>(skyfist::Autoplayer::Mode::Careful);
