@@ -1,8 +1,8 @@
 #include "app/BrowserRun.h"
 
-#include <emscripten/emscripten.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -11,7 +11,8 @@
 #include "ZevoTools/RandomReal.h"
 #include "app/Autoplayer.h"
 #include "app/LevelObserver.h"
-#include "app/LevelRun.h"
+#include "app/FrontEnd.h"
+#include "app/HeadlessRun.h"
 #include "app/UrlOptions.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -21,19 +22,10 @@
 #include "engine/scene/Time.h"
 #include "game/GameComponents.h"
 #include "game/StageManager.h"
-#include "host/web/WebHost.h"
+#include "host/Host.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/ScreenSpace.h"
-
-extern "C" {
-// host/web/library_skyfist.js
-int skyfist_query(char* buffer, int size);
-void skyfist_publish_summary(const char* json);
-void skyfist_first_frame();
-void skyfist_frame_time(double ms);
-void skyfist_fatal(const char* message);
-}
 
 namespace skyfist {
 namespace {
@@ -45,8 +37,8 @@ constexpr const char* kFontFile = "/fonts/DejaVuSans.ttf";
 constexpr const char* kDataDir = "/data";
 constexpr int kKillVibrationMs = 30;
 
-// The browser's clock, read from the animation frame's time stamp. After the page was hidden
-// the next frame starts from where the game stopped: game time does not jump.
+// The host's clock, read from the frame's time stamp (the browser's animation frame). After the
+// page was hidden the next frame starts from where the game stopped: game time does not jump.
 class BrowserClock final : public engine::FrameClock {
  public:
   void setNow(double ms) { now_ = ms; }
@@ -80,52 +72,39 @@ FileStamp stampOf(const std::string& file) {
 
 struct BrowserGame {
   UrlOptions url;
-  std::unique_ptr<host::web::WebHost> host;
+  std::unique_ptr<host::Host> host;
   std::unique_ptr<engine::Engine> eng;
   render::Renderer* renderer = nullptr;
   BrowserClock* clock = nullptr;
-  host::web::WebInput* input = nullptr;
-  std::unique_ptr<host::web::WebAudio> audio;
+  host::PointerInput* pointer = nullptr;
   std::unique_ptr<LevelObserver> observer;
   std::string settingsFile;
   FileStamp saved;
   long long frames = 0;
   int kills = 0;
-  bool firstFrameShown = false;
   bool over = false;
-
-  void fit() {
-    int dw = 0, dh = 0, sw = 0, sh = 0;
-    double cw = 0, ch = 0;
-    host->drawableSize(dw, dh);
-    host->cssSize(cw, ch);
-    render::screenSizeFor(dw, dh, sw, sh);
-    engine::Screen::setSize(sw, sh);
-    renderer->setViewport(dw, dh);
-    host->input().setMapping(cw, ch, sw, sh);
-  }
 
   void afterEachFrame() {
     ++frames;
     observer->afterFrame();
     if (const StageManager* sm = StageManager::instance.tryGet()) {
       const int k = sm->deadRedCount() + sm->deadBlueCount();
-      if (k > kills) host::web::WebHost::vibrate(kKillVibrationMs);
+      if (k > kills) host->vibrate(kKillVibrationMs);
       kills = k;
     }
     const FileStamp now = stampOf(settingsFile);
     if (!(now == saved)) {
       saved = now;
-      host::web::WebHost::persist();
+      host->persist();
     }
   }
 
-  bool animationFrame(double nowMs) {
-    if (host->hidden()) return true;  // paused; the browser sends few or no frames meanwhile
-    const double began = emscripten_get_now();
-    if (host->takeShown() && clock) clock->resume();
-    if (clock) clock->setNow(nowMs);
-    if (host->fitCanvas()) fit();
+  bool animationFrame() {
+    const auto began = std::chrono::steady_clock::now();
+    const host::Events events = host->pumpEvents(pointer);
+    if (events.resumed && clock) clock->resume();
+    if (clock) clock->setNow(host->frameTime());
+    if (events.resized) fitToDrawable(*host, *renderer);
     const bool virtualClock = !clock;
     const int steps = virtualClock ? url.speed : 1;
     bool drew = false;
@@ -142,36 +121,32 @@ struct BrowserGame {
       renderer->setDrawing(true);
       renderer->draw();
     }
-    skyfist_publish_summary(summaryJson(observer->summary(frames)).c_str());
-    skyfist_frame_time(emscripten_get_now() - began);
-    if (!firstFrameShown) {
-      firstFrameShown = true;
-      skyfist_first_frame();
-    }
+    host->swap();
+    host->publishSummary(summaryJson(observer->summary(frames)));
+    host->frameDone(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     return !over && !eng->quitRequested();
   }
 };
 
-void fatal(const std::string& message) {
-  std::fprintf(stderr, "[error] %s\n", message.c_str());
-  skyfist_fatal(message.c_str());
-}
-
 }  // namespace
 
 int runBrowser() {
-  std::vector<char> query(4096);
-  skyfist_query(query.data(), static_cast<int>(query.size()));
   std::string error;
-  std::optional<UrlOptions> url = parseUrlOptions(query.data(), error);
+  std::unique_ptr<host::Host> opened = host::open(host::HostConfig{}, error);
+  if (!opened) {
+    host::reportFatal(error);
+    return 2;
+  }
+  std::optional<UrlOptions> url = parseUrlOptions(opened->launchQuery(), error);
   if (!url) {
-    fatal(error);
+    host::reportFatal(error);
     return 2;
   }
   for (const std::string& name : url->ignored) std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
 
   auto* game = new BrowserGame();  // lives as long as the page
   game->url = std::move(*url);
+  game->host = std::move(opened);
   const Options& o = game->url.options;
 
   engine::paths::setDataPath(kAssetsDir);
@@ -194,11 +169,6 @@ int runBrowser() {
     engine::Random::seed(*o.seed);
   }
 
-  game->host = host::web::WebHost::open("#canvas", error);
-  if (!game->host) {
-    fatal(error);
-    return 2;
-  }
   std::string fontError;
   std::optional<render::FontAtlas> font = render::FontAtlas::fromFile(kFontFile, fontError);
   if (!font) {
@@ -218,27 +188,31 @@ int runBrowser() {
   eng.setBuildList(std::move(list));
   if (virtualClock)
     eng.input().setSource(std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
-  else
-    eng.input().setSource(game->host->takeInput());
-  game->audio = std::make_unique<host::web::WebAudio>();
-  engine::AudioOutput::install(game->audio.get());
+  else {
+    auto pointer = std::make_unique<host::PointerInput>();
+    game->pointer = pointer.get();
+    eng.input().setSource(std::move(pointer));
+  }
+  engine::AudioOutput* audio = game->host->startAudio(error);
+  if (!audio) std::fprintf(stderr, "[warning] %s; playing silent\n", error.c_str());
+  engine::AudioOutput::install(audio);
 
   if (!eng.loadSceneNow(0)) {
-    fatal("cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded");
+    host::reportFatal("cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded");
     return 2;
   }
   try {
     game->renderer = &eng.installSystem(std::make_unique<render::Renderer>(std::move(*font)));
   } catch (const std::exception& e) {
-    fatal(std::string("cannot draw: ") + e.what());
+    host::reportFatal(std::string("cannot draw: ") + e.what());
     return 2;
   }
-  game->fit();
+  fitToDrawable(*game->host, *game->renderer);
   game->observer = std::make_unique<LevelObserver>(eng, /*quiet=*/false, virtualClock ? o.levels : 1);
   game->observer->afterFrame();
   game->saved = stampOf(game->settingsFile);
-  host::web::WebHost::persist();  // the level the address set, and a store made fresh
-  game->host->run([game](double now) { return game->animationFrame(now); });
+  game->host->persist();  // the level the address set, and a store made fresh
+  game->host->run([game] { return game->animationFrame(); });
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "engine/scene/Engine.h"
 
 namespace skyfist {

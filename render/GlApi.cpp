@@ -1,13 +1,5 @@
 #include "render/GlApi.h"
 
-#ifdef __EMSCRIPTEN__
-#include <emscripten/html5_webgl.h>
-#define SKYFIST_GET_PROC(name) emscripten_webgl_get_proc_address(name)
-#else
-#include <SDL2/SDL.h>
-#define SKYFIST_GET_PROC(name) SDL_GL_GetProcAddress(name)
-#endif
-
 #include <stdexcept>
 
 namespace render::gl {
@@ -16,9 +8,9 @@ namespace render::gl {
 SKYFIST_GL_FUNCTIONS(SKYFIST_GL_DEFINE)
 #undef SKYFIST_GL_DEFINE
 
-bool load(std::string& missing) {
+bool load(ProcLoader loader, std::string& missing) {
 #define SKYFIST_GL_LOAD(ret, name, params)                                        \
-  name = reinterpret_cast<ret(GL_APIENTRY*) params>(SKYFIST_GET_PROC("gl" #name)); \
+  name = reinterpret_cast<ret(GL_APIENTRY*) params>(loader("gl" #name)); \
   if (!name) {                                                                    \
     missing = "gl" #name;                                                         \
     return false;                                                                 \

@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <set>
 
 #include "render/GlApi.h"
+#include "render/ScreenSpace.h"
 
 extern "C" {
 // host/web/library_skyfist.js
@@ -17,86 +19,29 @@ void skyfist_vibrate(int ms);
 void skyfist_audio_init();
 void skyfist_audio_clip(int key, const float* samples, int count, int channels, int rate);
 int skyfist_audio_play(int key, float volume);
+int skyfist_query(char* buffer, int size);
+void skyfist_publish_summary(const char* json);
+void skyfist_first_frame();
+void skyfist_frame_time(double ms);
+void skyfist_fatal(const char* message);
 }
+
+namespace host {
+
+bool displayAvailable() { return true; }
+
+std::unique_ptr<Host> open(const HostConfig&, std::string& error) { return web::WebHost::open("#canvas", error); }
+
+void reportFatal(const std::string& message) {
+  std::fprintf(stderr, "[error] %s\n", message.c_str());
+  skyfist_fatal(message.c_str());
+}
+
+}  // namespace host
 
 namespace host::web {
 
 using engine::KeyCode;
-using engine::Vec2;
-
-// --- input ----------------------------------------------------------------------------------
-
-void WebInput::setMapping(double cssWidth, double cssHeight, int screenWidth, int screenHeight) {
-  cssW_ = std::max(1.0, cssWidth);
-  cssH_ = std::max(1.0, cssHeight);
-  screenW_ = std::max(1, screenWidth);
-  screenH_ = std::max(1, screenHeight);
-}
-
-Vec2 WebInput::toScreen(double x, double y) const {
-  return {static_cast<float>(x * screenW_ / cssW_), static_cast<float>((cssH_ - y) * screenH_ / cssH_)};
-}
-
-void WebInput::mouse(Kind kind, double x, double y) {
-  if (finger_ >= 0) return;  // a finger is the pointer now
-  if (kind == Kind::Press) {
-    if (mouseDown_) return;
-    mouseDown_ = true;
-  } else if (kind == Kind::Release) {
-    if (!mouseDown_) return;
-    mouseDown_ = false;
-  }
-  queue_.push_back({kind, toScreen(x, y), 0});
-}
-
-void WebInput::touchStart(long id, double x, double y) {
-  if (finger_ >= 0 || mouseDown_) return;  // only the first finger points
-  finger_ = id;
-  queue_.push_back({Kind::Press, toScreen(x, y), 0});
-}
-
-void WebInput::touchMove(long id, double x, double y) {
-  if (id == finger_) queue_.push_back({Kind::Move, toScreen(x, y), 0});
-}
-
-void WebInput::touchEnd(long id, double x, double y) {
-  if (id != finger_) return;
-  finger_ = -1;
-  queue_.push_back({Kind::Release, toScreen(x, y), 0});
-}
-
-void WebInput::key(Kind kind, int k) {
-  if (k != 0) queue_.push_back({kind, {}, k});
-}
-
-void WebInput::releaseAll() {
-  if (finger_ >= 0 || mouseDown_) queue_.push_back({Kind::Release, state_.pointer, 0});
-  finger_ = -1;
-  mouseDown_ = false;
-  for (int k : state_.keysHeld) queue_.push_back({Kind::KeyUp, {}, k});
-}
-
-void WebInput::poll(std::int64_t, engine::RawInput& out) {
-  bool pointerChanged = false;
-  std::set<int> keysChanged;
-  while (!queue_.empty()) {
-    const Change& c = queue_.front();
-    if (c.kind == Kind::Press || c.kind == Kind::Release) {
-      if (pointerChanged) break;  // the second change shows on the next frame
-      pointerChanged = true;
-      state_.pointerHeld = c.kind == Kind::Press;
-      state_.pointer = c.at;
-    } else if (c.kind == Kind::Move) {
-      state_.pointer = c.at;
-    } else {
-      if (!keysChanged.insert(c.key).second) break;
-      if (c.kind == Kind::KeyDown) state_.keysHeld.insert(c.key);
-      else state_.keysHeld.erase(c.key);
-    }
-    queue_.pop_front();
-  }
-  out = state_;
-}
 
 namespace {
 
@@ -128,28 +73,29 @@ int keyOf(const char* key) {
   return 0;
 }
 
+using Raw = WebHost::RawEvent;
+
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
-  WebInput& in = *static_cast<WebInput*>(user);
+  auto& h = *static_cast<WebHost*>(user);
+  const Raw::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Raw::TouchStart : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Raw::TouchMove : Raw::TouchEnd;
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
-    if (!t.isChanged) continue;
-    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) in.touchStart(t.identifier, t.targetX, t.targetY);
-    else if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) in.touchMove(t.identifier, t.targetX, t.targetY);
-    else in.touchEnd(t.identifier, t.targetX, t.targetY);
+    if (t.isChanged) h.queue({kind, t.identifier, static_cast<double>(t.targetX), static_cast<double>(t.targetY)});
   }
   return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
 }
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
-  WebInput& in = *static_cast<WebInput*>(user);
-  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) in.mouse(WebInput::Kind::Move, e->targetX, e->targetY);
-  else if (e->button == 0) in.mouse(type == EMSCRIPTEN_EVENT_MOUSEDOWN ? WebInput::Kind::Press : WebInput::Kind::Release, e->targetX, e->targetY);
+  auto& h = *static_cast<WebHost*>(user);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) h.queue({Raw::MouseMove, 0, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
+  else if (e->button == 0) h.queue({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Raw::MouseDown : Raw::MouseUp, 0, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
   return EM_TRUE;
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   if (e->repeat) return EM_FALSE;
-  static_cast<WebInput*>(user)->key(type == EMSCRIPTEN_EVENT_KEYDOWN ? WebInput::Kind::KeyDown : WebInput::Kind::KeyUp, keyOf(e->key));
+  const int key = keyOf(e->key);
+  if (key != 0) static_cast<WebHost*>(user)->queue({type == EMSCRIPTEN_EVENT_KEYDOWN ? Raw::KeyDown : Raw::KeyUp, key, 0, 0});
   return EM_FALSE;  // the browser's own keys keep working
 }
 
@@ -192,7 +138,7 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
   }
   emscripten_webgl_make_context_current(h->context_);
   std::string missing;
-  if (!render::gl::load(missing)) {
+  if (!render::gl::load([](const char* name) { return emscripten_webgl_get_proc_address(name); }, missing)) {
     error = "the browser's WebGL 2 lacks " + missing;
     return nullptr;
   }
@@ -202,27 +148,18 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
   };
   h->description_ = text(GL_VERSION) + " / " + text(GL_RENDERER);
 
-  h->ownedInput_ = std::make_unique<WebInput>();
-  h->input_ = h->ownedInput_.get();
-  void* in = h->input_;
-  emscripten_set_touchstart_callback(selector, in, EM_TRUE, onTouch);
-  emscripten_set_touchmove_callback(selector, in, EM_TRUE, onTouch);
-  emscripten_set_touchend_callback(selector, in, EM_TRUE, onTouch);
-  emscripten_set_touchcancel_callback(selector, in, EM_TRUE, onTouch);
-  emscripten_set_mousedown_callback(selector, in, EM_TRUE, onMouse);
-  emscripten_set_mousemove_callback(selector, in, EM_TRUE, onMouse);
-  emscripten_set_mouseup_callback(selector, in, EM_TRUE, onMouse);
-  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, in, EM_TRUE, onKey);
-  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, in, EM_TRUE, onKey);
-  emscripten_set_visibilitychange_callback(h.get(), EM_TRUE, [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
-    auto* self = static_cast<WebHost*>(user);
-    if (e->hidden) {
-      self->hidden_ = true;
-      self->input_->releaseAll();
-    } else if (self->hidden_) {
-      self->hidden_ = false;
-      self->shown_ = true;
-    }
+  void* self = h.get();
+  emscripten_set_touchstart_callback(selector, self, EM_TRUE, onTouch);
+  emscripten_set_touchmove_callback(selector, self, EM_TRUE, onTouch);
+  emscripten_set_touchend_callback(selector, self, EM_TRUE, onTouch);
+  emscripten_set_touchcancel_callback(selector, self, EM_TRUE, onTouch);
+  emscripten_set_mousedown_callback(selector, self, EM_TRUE, onMouse);
+  emscripten_set_mousemove_callback(selector, self, EM_TRUE, onMouse);
+  emscripten_set_mouseup_callback(selector, self, EM_TRUE, onMouse);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onKey);
+  emscripten_set_visibilitychange_callback(self, EM_TRUE, [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+    static_cast<WebHost*>(user)->visibility(e->hidden);
     return EM_FALSE;
   });
   EmscriptenVisibilityChangeEvent v;
@@ -235,6 +172,16 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
 WebHost::~WebHost() {
   emscripten_html5_remove_all_event_listeners();
   if (context_ > 0) emscripten_webgl_destroy_context(context_);
+}
+
+void WebHost::drawableSize(int& width, int& height) const {
+  width = drawW_;
+  height = drawH_;
+}
+
+void WebHost::windowSize(int& width, int& height) const {
+  width = static_cast<int>(std::lround(cssW_));
+  height = static_cast<int>(std::lround(cssH_));
 }
 
 bool WebHost::fitCanvas() {
@@ -252,18 +199,60 @@ bool WebHost::fitCanvas() {
   return true;
 }
 
-bool WebHost::takeShown() {
-  const bool s = shown_;
-  shown_ = false;
-  return s;
+void WebHost::visibility(bool hidden) {
+  if (hidden) {
+    hidden_ = true;
+    queue({RawEvent::Hidden});
+  } else if (hidden_) {
+    hidden_ = false;
+    resumed_ = true;
+  }
+}
+
+Events WebHost::pumpEvents(PointerInput* input) {
+  Events events;
+  events.resized = fitCanvas();
+  events.resumed = resumed_;
+  resumed_ = false;
+  if (input) {
+    int sw = 0, sh = 0;
+    render::screenSizeFor(drawW_, drawH_, sw, sh);
+    input->setMapping(static_cast<float>(cssW_), static_cast<float>(cssH_), sw, sh);
+  }
+  for (const RawEvent& e : events_) {
+    if (e.kind == RawEvent::KeyDown) events.keysPressed.push_back(static_cast<KeyCode>(e.id));
+    if (!input) continue;
+    const float x = static_cast<float>(e.x), y = static_cast<float>(e.y);
+    switch (e.kind) {
+      case RawEvent::MouseDown: input->mouseDown(x, y); break;
+      case RawEvent::MouseMove: input->mouseMove(x, y); break;
+      case RawEvent::MouseUp: input->mouseUp(x, y); break;
+      case RawEvent::TouchStart: input->fingerDown(e.id, x, y); break;
+      case RawEvent::TouchMove: input->fingerMove(e.id, x, y); break;
+      case RawEvent::TouchEnd: input->fingerUp(e.id, x, y); break;
+      case RawEvent::KeyDown: input->keyDown(static_cast<KeyCode>(e.id)); break;
+      case RawEvent::KeyUp: input->keyUp(static_cast<KeyCode>(e.id)); break;
+      case RawEvent::Hidden: input->releaseAll(); break;
+    }
+  }
+  events_.clear();
+  return events;
+}
+
+engine::AudioOutput* WebHost::startAudio(std::string&) {
+  if (!audio_) audio_ = std::make_unique<WebAudio>();
+  return audio_.get();
 }
 
 int WebHost::onAnimationFrame(double now, void* user) {
   auto* self = static_cast<WebHost*>(user);
-  return self->frame_ && self->frame_(now) ? EM_TRUE : EM_FALSE;
+  if (!self->frame_) return EM_FALSE;
+  if (self->hidden_) return EM_TRUE;  // paused; the browser sends few or no frames meanwhile
+  self->frameTime_ = now;
+  return self->frame_() ? EM_TRUE : EM_FALSE;
 }
 
-void WebHost::run(std::function<bool(double)> frame) {
+void WebHost::run(std::function<bool()> frame) {
   frame_ = std::move(frame);
   emscripten_request_animation_frame_loop(&WebHost::onAnimationFrame, this);
 }
@@ -271,5 +260,21 @@ void WebHost::run(std::function<bool(double)> frame) {
 void WebHost::persist() { skyfist_persist(); }
 
 void WebHost::vibrate(int milliseconds) { skyfist_vibrate(milliseconds); }
+
+std::string WebHost::launchQuery() const {
+  std::vector<char> query(4096);
+  skyfist_query(query.data(), static_cast<int>(query.size()));
+  return query.data();
+}
+
+void WebHost::publishSummary(const std::string& json) { skyfist_publish_summary(json.c_str()); }
+
+void WebHost::frameDone(double workMs) {
+  skyfist_frame_time(workMs);
+  if (firstFrame_) {
+    firstFrame_ = false;
+    skyfist_first_frame();
+  }
+}
 
 }  // namespace host::web
