@@ -4,7 +4,7 @@
 #
 #   nlohmann_json::nlohmann_json  header-only, from the system's include folder
 #   LinearMath BulletCollision BulletDynamics, BULLET_INCLUDE_DIRS  built by scripts/web-deps.sh
-#   PkgConfig::STB, STB_FOUND     stb's implementation compiled here from the system's headers
+#   STB_FOUND, STB_LIBRARIES      stb's implementation compiled here from the system's headers
 #
 # Only the header libraries the code names are reachable: they are linked into one folder of the
 # build tree, never the whole system include folder, whose C library headers are the desktop's.
@@ -48,10 +48,13 @@ endforeach()
 set_target_properties(BulletCollision PROPERTIES INTERFACE_LINK_LIBRARIES LinearMath)
 set_target_properties(BulletDynamics PROPERTIES INTERFACE_LINK_LIBRARIES "BulletCollision;LinearMath")
 set(BULLET_INCLUDE_DIRS "${SKYFIST_WEB_DEPS}/include/bullet")
+set(BULLET_LIBRARY_DIRS "")
 
 # stb: the desktop links Debian's compiled library; here the same headers are compiled once.
 add_library(skyfist_web_stb STATIC "${CMAKE_CURRENT_LIST_DIR}/StbImplementation.cpp")
 target_include_directories(skyfist_web_stb PUBLIC "${_web_headers}")
 target_compile_options(skyfist_web_stb PRIVATE -w)
-add_library(PkgConfig::STB ALIAS skyfist_web_stb)
 set(STB_FOUND TRUE)
+set(STB_LIBRARIES skyfist_web_stb)
+set(STB_INCLUDE_DIRS "${_web_headers}")
+set(STB_LIBRARY_DIRS "")
