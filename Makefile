@@ -1,6 +1,8 @@
 # Thin front door: the real build lives in CMake (see CMakePresets.json).
 #   make play   build and run the game        (ARGS="--level 2" to pass options)
 #   make test   build and run the test suite
+#   make web    build the browser version into build/web/
+#   make test-web   the browser build: same runs as the desktop, then the page in chromium
 #   make test-asan / make bench / make clean
 
 SHELL := /bin/bash
@@ -8,7 +10,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release clean
+.PHONY: all deps play build test test-asan build-asan bench build-release web web-deps test-web clean
 
 all: build
 
@@ -46,18 +48,31 @@ bench: build-release
 	done; \
 	[[ $$found == 1 ]] || echo "no benchmarks built"
 
-# ---- the phone page (build/web) -------------------------------------------------------------
-# web-page puts the page's own files beside the linked module: the shell, styles and glue, the
-# manifest, the offline worker stamped with this build's files, and icons drawn by the desktop
-# game (a picture of real play, offscreen). The browser tests and the web benchmark run Debian's
-# chromium from node (tests/web: playwright-core, pinned by its lock file).
+# ---- the browser build (build/web) ---------------------------------------------------------
+# Debian's emscripten, with the libraries it lacks compiled by scripts/web-deps.sh into
+# build/web-deps. One CMake tree (build/web-tree, preset `web`) makes the page's module and the
+# headless runner for node; the page step then puts the page's own files beside the module: the
+# shell, styles and glue, the manifest, the offline worker stamped with this build's files, and
+# icons drawn by the desktop game (a picture of real play, offscreen).
+# The browser tests and the web benchmark run Debian's chromium from node (tests/web:
+# playwright-core, pinned by its lock file). Emscripten's tools load their node modules from
+# Debian's folder.
 WEB_DIR := build/web
 WEB_NODE := tests/web/node_modules/.package-lock.json
 
-.PHONY: web-page serve-web test-web-browser bench-web
+.PHONY: web web-deps serve-web test-web bench-web
 
-web-page: build
-	@test -f $(WEB_DIR)/skyfist.js || { echo "web-page: $(WEB_DIR)/skyfist.js is missing: link the module first (make web)"; exit 1; }
+web web-deps test-web build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
+
+web-deps: deps
+	@JOBS=$(JOBS) scripts/web-deps.sh
+
+build/web-tree/build.ninja: | web-deps
+	cmake --preset web
+
+# The icons are pictures of the desktop game, so the page step needs the desktop build.
+web: web-deps build/web-tree/build.ninja build
+	cmake --build --preset web --parallel $(JOBS)
 	@for s in 512 192 64; do \
 	  SDL_VIDEODRIVER=offscreen ./build/dev/app/skyfist --screenshot $(WEB_DIR)/icon-$$s.png --size $${s}x$${s} \
 	    --at-frame 200 --seed 7 >/dev/null || exit 1; \
@@ -71,14 +86,13 @@ serve-web:
 $(WEB_NODE): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
-# Needs the desktop build (the autoplayer's runs are compared with it) and build/web.
-test-web-browser: build $(WEB_NODE)
+# The desktop and the WebAssembly build compute the same runs (node), then the page in a real
+# browser: loads, draws, taps, wins, keeps progress, plays offline.
+test-web: build web $(WEB_NODE)
+	tests/web/headless-parity
 	cd tests/web && node --test --test-concurrency=1 .
 
-# The browser half of `make test-web`.
-test-web: test-web-browser
-
-bench-web: $(WEB_NODE)
+bench-web: web $(WEB_NODE)
 	node bench/web/bench.mjs
 
 clean:
