@@ -33,6 +33,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   std::string size;
   app.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
   app.add_option("--bench-frames", o.benchFrames, "Print median and p99 frame times over this many frames")->check(kNotNegative);
+  app.add_flag("--watch", o.watch, "Reload the scene when its file changes on disk");
+  app.add_flag("--inspector", o.inspector, "Open the inspector at the start (F1 toggles it in the window)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

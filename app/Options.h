@@ -25,6 +25,9 @@ struct Options {
   long long atFrame = 0;                  // the frame the screenshot shows (0: when the run ends)
   int width = 540, height = 960;          // window / picture size in pixels (--size WxH)
   long long benchFrames = 0;              // print median and p99 frame times over this many frames
+  // Level designer's tools.
+  bool watch = false;      // reload the scene when its file changes on disk
+  bool inspector = false;  // open the inspector at the start (offscreen pictures show it)
 };
 
 /// Parses argv. On bad arguments returns nullopt and fills `error` with a one-line message; on

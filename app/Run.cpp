@@ -1,5 +1,8 @@
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -7,6 +10,7 @@
 #include "app/DemoComponents.h"
 #include "app/LevelRun.h"
 #include "app/Options.h"
+#include "app/SceneWatch.h"
 #include "app/WindowRun.h"
 #include "game/GameComponents.h"
 #include "engine/core/Log.h"
@@ -49,10 +53,27 @@ int runSceneHeadless(const Options& options) {
     return 2;
   }
   if (!options.json) std::printf("running %s headless\n", file.string().c_str());
+  std::optional<SceneWatch> watch;
+  if (options.watch) watch.emplace(eng);
   long long frames = 0;
   while (!eng.quitRequested() && (options.maxFrames == 0 || frames < options.maxFrames)) {
+    const auto started = std::chrono::steady_clock::now();
     eng.frame();
     ++frames;
+    if (!watch) continue;
+    switch (watch->poll()) {
+      case SceneWatch::Outcome::Reloaded:
+        std::printf("frame %lld: reloaded %s\n", frames, watch->file().string().c_str());
+        break;
+      case SceneWatch::Outcome::Refused:
+        std::printf("frame %lld: %s\n", frames, watch->refusalMessage().c_str());
+        break;
+      case SceneWatch::Outcome::Unchanged: break;
+    }
+    std::fflush(stdout);
+    // Someone is editing the file while this runs: hold the target rate instead of racing.
+    const int rate = eng.time().targetFrameRate > 0 ? eng.time().targetFrameRate : 60;
+    std::this_thread::sleep_until(started + std::chrono::microseconds(1000000 / rate));
   }
   engine::StateHasher h;
   engine::hashSceneState(eng.activeScene(), h);

@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Autoplayer.h"
 #include "app/LevelRun.h"
+#include "app/SceneWatch.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/SettingsStore.h"
@@ -32,6 +34,7 @@
 #include "render/SdlAudio.h"
 #include "render/SdlInput.h"
 #include "render/Window.h"
+#include "tools/inspector/InspectorOverlay.h"
 
 namespace skyfist {
 namespace {
@@ -163,6 +166,29 @@ double percentile(std::vector<double> v, double p) {
   return v[i];
 }
 
+// The inspector over the game (F1). Without it the game plays on; the reason is said once.
+std::unique_ptr<inspector::InspectorOverlay> openInspector(const render::Window& window, engine::Engine& eng, bool open) {
+  try {
+    auto overlay = std::make_unique<inspector::InspectorOverlay>(window.handle(), eng);
+    overlay->setOpen(open);
+    return overlay;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "skyfist: %s; playing without the inspector\n", e.what());
+    return nullptr;
+  }
+}
+
+// Window point (top-left origin) -> engine screen pixels (bottom-left origin), as the game's
+// input maps it.
+engine::Vec2 windowToScreen(const render::Window& window, float x, float y) {
+  int ww = 0, wh = 0;
+  window.windowSize(ww, wh);
+  ww = std::max(ww, 1);
+  wh = std::max(wh, 1);
+  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww),
+          (static_cast<float>(wh) - y) * static_cast<float>(engine::Screen::height()) / static_cast<float>(wh)};
+}
+
 // Without a window the game still shows what it does: the careful autoplayer plays on the
 // virtual clock, the last frame goes to a picture when offscreen drawing works, and the summary
 // is printed.
@@ -252,6 +278,13 @@ int runWindowed(const Options& o) {
   render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
   fitToWindow(*window, renderer, sdlInput);
   auto previousHandler = std::signal(SIGUSR1, requestState);
+  // Level designer's tools: the inspector (not in benchmarks unless asked) and hot reload.
+  std::unique_ptr<inspector::InspectorOverlay> inspector;
+  if (!bench || o.inspector) inspector = openInspector(*window, *eng, o.inspector);
+  if (inspector) inspector->model().installClock(bench ? std::unique_ptr<engine::FrameClock>(new engine::VirtualClock())
+                                                       : std::unique_ptr<engine::FrameClock>(new engine::WallClock()));
+  std::optional<SceneWatch> watch;
+  if (o.watch) watch.emplace(*eng);
 
   std::vector<double> frameMs;
   std::vector<int> drawCalls;
@@ -270,10 +303,19 @@ int runWindowed(const Options& o) {
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F2 && !e.key.repeat) stateRequested = 1;
       if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         fitToWindow(*window, renderer, sdlInput);
+      if (inspector && inspector->handle(e, [&](float x, float y) { return windowToScreen(*window, x, y); })) continue;
       if (sdlInput) sdlInput->handle(e);
     }
     if (eng->quitRequested()) break;
-    eng->frame();
+    const bool ran = !inspector || inspector->model().takeFrame();
+    if (ran) eng->frame();
+    else renderer.draw();  // paused: the picture stays, the inspector still works
+    if (watch) {
+      const SceneWatch::Outcome outcome = watch->poll();
+      if (outcome == SceneWatch::Outcome::Refused && !inspector) std::fprintf(stderr, "skyfist: %s\n", watch->refusalMessage().c_str());
+      if (inspector) inspector->setMessage(watch->refusalMessage());
+    }
+    if (inspector) inspector->draw(ran ? static_cast<float>(millisecondsSince(started)) : -1.0f, renderer.stats().drawCalls);
     if (bench) render::gl::Finish();  // count the drawing itself, not just handing it over
     window->swap();
     ++frames;
@@ -316,6 +358,7 @@ int runWindowed(const Options& o) {
     std::printf("bench: launch to first frame %.0f ms (shaders and uploads %.0f ms of it)\n", firstFrameMs, renderer.setupMilliseconds());
   }
   engine::AudioOutput::install(previousOutput);
+  inspector.reset();
   eng.reset();  // the scene goes before the renderer's context does
   window.reset();
   return 0;
@@ -356,6 +399,9 @@ int runScreenshot(const Options& o) {
     return 2;
   }
 
+  std::unique_ptr<inspector::InspectorOverlay> inspector;
+  if (o.inspector) inspector = openInspector(*window, *eng, true);
+
   // Drawing changes nothing, so only the frame that is kept is drawn.
   constexpr long long kDefaultLastFrame = 60LL * 60 * 10;
   constexpr long long kFramesAfterEnd = 150;  // the win panel's count-up has finished by then
@@ -364,8 +410,10 @@ int runScreenshot(const Options& o) {
   long long frames = 0;
   while (frames < last && !eng->quitRequested()) {
     renderer.setDrawing(frames + 1 == last);
+    const Clock::time_point started = Clock::now();
     eng->frame();
     ++frames;
+    if (inspector) inspector->model().recordFrame(static_cast<float>(millisecondsSince(started)), renderer.stats().drawCalls);
     if (o.atFrame == 0 && !endSeen && levelOver()) {
       endSeen = true;
       last = std::min(last, frames + kFramesAfterEnd);
@@ -375,6 +423,7 @@ int runScreenshot(const Options& o) {
     renderer.setDrawing(true);
     renderer.draw();
   }
+  if (inspector) inspector->draw(-1.0f, renderer.stats().drawCalls);
   int w = 0, h = 0;
   window->drawableSize(w, h);
   if (!render::writePng(*o.screenshot, w, h, renderer.readPixels(), error)) {
@@ -389,6 +438,7 @@ int runScreenshot(const Options& o) {
               won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
               sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
               Coin::amount, frames, eng->time().time, o.screenshot->c_str());
+  inspector.reset();
   eng.reset();
   window.reset();
   return 0;
