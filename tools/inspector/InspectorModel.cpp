@@ -149,8 +149,8 @@ bool InspectorModel::setField(engine::SceneComponent& component, std::string_vie
     error = std::string(component.typeName()) + " has no field '" + std::string(field) + "'";
     return false;
   }
-  // A codec may have written part of a value before refusing the rest ([1, "x", 3]): the old
-  // value goes back, so a refused edit changes nothing.
+  // A described struct is read member by member, so a refused member may follow written ones:
+  // the old value goes back, and a refused edit changes nothing.
   engine::SaveContext save(true);
   const Json before = f->save(owner, save);
   engine::LoadContext ctx(component.displayName());
