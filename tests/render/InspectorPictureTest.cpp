@@ -12,6 +12,7 @@
 #include "app/WindowRun.h"
 #include "render/OffscreenScene.h"
 #include "render/PngFile.h"
+#include "tools/inspector/InspectorOverlay.h"
 
 namespace rendertest {
 namespace {
@@ -74,6 +75,41 @@ TEST(InspectorPicture, ThePanelsShowWithTheInspectorAndOnlyThen) {
   const Comparison middle = compare(with, without, 256, 640, 310, 940);
   EXPECT_LT(middle.differing, 0.01) << without.save("inspector-without.png");
   fs::remove_all(dir);
+}
+
+// The hot reload's refusal is drawn at the bottom of the view with the panels closed, and goes
+// once it is cleared.
+TEST(InspectorPicture, AMessageShowsAtTheBottomUntilItIsCleared) {
+  render::WindowConfig config;
+  config.offscreen = true;
+  config.resizable = false;
+  std::string error;
+  std::unique_ptr<render::Window> window = render::Window::open(config, error);
+  ASSERT_TRUE(window) << error;
+  auto eng = std::make_unique<engine::Engine>();
+  render::Renderer& renderer = eng->installSystem(std::make_unique<render::Renderer>(render::FontAtlas::builtIn()));
+  renderer.setViewport(config.width, config.height);
+  auto overlay = std::make_unique<skyfist::inspector::InspectorOverlay>(window->handle(), *eng);
+  auto messagePixels = [&] {
+    eng->frame();
+    overlay->draw(-1, renderer.stats().drawCalls);
+    const std::vector<std::uint8_t> rgba = renderer.readPixels();
+    int n = 0;
+    for (int y = config.height - 120; y < config.height; ++y)
+      for (int x = 0; x < config.width; ++x) {
+        const std::uint8_t* p = rgba.data() + (static_cast<std::size_t>(y) * config.width + x) * 4;
+        n += p[0] > 180 && p[1] > 60 && p[1] < 160 && p[2] > 50 && p[2] < 150;
+      }
+    return n;
+  };
+  EXPECT_EQ(messagePixels(), 0);
+  overlay->setMessage("scene not reloaded: level0.json: /nodes/3/position: wrong type: expected an array of 3 numbers");
+  EXPECT_FALSE(overlay->isOpen());
+  EXPECT_GT(messagePixels(), 300);
+  overlay->setMessage("");
+  EXPECT_EQ(messagePixels(), 0);
+  overlay.reset();
+  eng.reset();
 }
 
 }  // namespace

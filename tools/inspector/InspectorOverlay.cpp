@@ -311,8 +311,12 @@ void InspectorOverlay::drawTimePanel(float w, float h) {
 }
 
 void InspectorOverlay::drawMessage(float w, float h) {
+  // Sized from the wrapped text: a window left to fit itself would stay hidden for its first frame.
+  const ImVec2 padding = ImGui::GetStyle().WindowPadding;
+  const float wrap = w - 8 - 2 * padding.x;
+  const ImVec2 text = ImGui::CalcTextSize(message_.c_str(), nullptr, false, wrap);
   ImGui::SetNextWindowPos({4, h - 4}, ImGuiCond_Always, {0, 1});
-  ImGui::SetNextWindowSize({w - 8, 0}, ImGuiCond_Always);
+  ImGui::SetNextWindowSize({w - 8, text.y + 2 * padding.y}, ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.92f);
   const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
                                  ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_AlwaysAutoResize;
