@@ -299,11 +299,12 @@ int runWindowed(const Options& o) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       if (e.type == SDL_QUIT) eng->requestQuit();
+      // The inspector goes first: keys typed into its fields (Escape too) are not the game's.
+      if (inspector && inspector->handle(e, [&](float x, float y) { return windowToScreen(*window, x, y); })) continue;
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) eng->requestQuit();
       if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F2 && !e.key.repeat) stateRequested = 1;
       if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
         fitToWindow(*window, renderer, sdlInput);
-      if (inspector && inspector->handle(e, [&](float x, float y) { return windowToScreen(*window, x, y); })) continue;
       if (sdlInput) sdlInput->handle(e);
     }
     if (eng->quitRequested()) break;
