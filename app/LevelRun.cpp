@@ -10,6 +10,7 @@
 #include "ZevoTools/RandomReal.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
+#include "app/DataFolder.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -157,15 +158,9 @@ void printSummary(const RunSummary& s, bool json) {
     std::printf("%s\n", j.dump().c_str());
     return;
   }
-  std::printf("level %d (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, state %s\n",
-              s.level + 1, s.scene, s.result.c_str(), s.stagesCleared, s.stages, s.redKills, s.blueKills, s.score, s.coins,
+  std::printf("level %lld (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, state %s\n",
+              static_cast<long long>(s.level) + 1, s.scene, s.result.c_str(), s.stagesCleared, s.stages, s.redKills, s.blueKills, s.score, s.coins,
               s.frames, s.gameSeconds, s.stateHash.c_str());
-}
-
-std::filesystem::path temporaryDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "skyfist-run-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "skyfist-run";
-  return pattern;
 }
 
 }  // namespace
@@ -202,10 +197,22 @@ void resetProgramState() {
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   registerGameComponents();
   resetProgramState();
-  // A headless run never touches the player's save unless it is told where to keep its data.
-  std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : temporaryDataDir();
+  // A headless run never touches the player's save unless it is told where to keep its data;
+  // its own scratch folder goes when the run ends (it is declared before the engine, so it
+  // outlives it).
+  std::optional<ScratchDataFolder> scratch;
+  if (!o.dataDir) scratch.emplace("skyfist-run");
+  const std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : scratch->path();
+  if (auto problem = dataFolderProblem(dataDir.string())) {
+    error = "--data-dir: " + *problem;
+    return std::nullopt;
+  }
   std::error_code ec;
   std::filesystem::create_directories(dataDir, ec);
+  if (ec) {
+    error = "--data-dir: " + dataDir.string() + " cannot be made: " + ec.message();
+    return std::nullopt;
+  }
   engine::paths::setPersistentDataPath(dataDir);
   engine::resetSettingsForPath(dataDir / "settings.json");
   if (o.level) {

@@ -1,14 +1,33 @@
 #include "app/Options.h"
 
+#include <charconv>
 #include <cstdio>
 
 #include <CLI/CLI.hpp>
+
+#include "app/DataFolder.h"
 
 namespace skyfist {
 namespace {
 
 const CLI::Validator kNotNegative(
     [](std::string& v) { return !v.empty() && v[0] == '-' ? std::string("must not be negative") : std::string(); }, "NOT NEGATIVE");
+
+// "WxH" with each side 16..8192. Read digit by digit: a side of any length is refused, never
+// overflowed.
+bool parseSize(const std::string& text, int& w, int& h) {
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto side = [&](int& out) {
+    const auto r = std::from_chars(p, end, out);
+    if (r.ec != std::errc() || r.ptr == p || *p == '-' || *p == '+') return false;
+    p = r.ptr;
+    return out >= 16 && out <= 8192;
+  };
+  if (!side(w) || p == end || (*p != 'x' && *p != 'X')) return false;
+  ++p;
+  return side(h) && p == end;
+}
 
 }  // namespace
 
@@ -21,6 +40,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--max-frames", o.maxFrames, "Stop after this many frames")->check(kNotNegative);
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
+  app.add_option("--assets-dir", o.assetsDir, "Folder of the game's assets (default: share/skyfist beside the program's folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));
@@ -46,13 +66,18 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   }
   if (!size.empty()) {
     int w = 0, h = 0;
-    char x = 0, rest = 0;
-    if (std::sscanf(size.c_str(), "%d%c%d%c", &w, &x, &h, &rest) != 3 || (x != 'x' && x != 'X') || w < 16 || h < 16 || w > 8192 || h > 8192) {
+    if (!parseSize(size, w, h)) {
       error = "--size: expected WxH with 16..8192 pixels per side, got \"" + size + "\"";
       return std::nullopt;
     }
     o.width = w;
     o.height = h;
+  }
+  if (o.dataDir) {
+    if (auto problem = dataFolderProblem(*o.dataDir)) {
+      error = "--data-dir: " + *problem;
+      return std::nullopt;
+    }
   }
   return o;
 }

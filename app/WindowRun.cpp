@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/Autoplayer.h"
+#include "app/DataFolder.h"
 #include "app/LevelRun.h"
 #include "app/SceneWatch.h"
 #include "engine/core/Random.h"
@@ -52,18 +53,18 @@ constexpr const char* kAutoplayPicture = "skyfist-autoplay.png";
 
 double millisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-std::filesystem::path temporaryDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "skyfist-shot-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path() / "skyfist-shot";
-  return pattern;
-}
-
 // Where saved data lives. The window plays the player's own save; pictures and benchmarks use a
 // fresh folder unless told otherwise, so they never move the player's level on.
-void prepareData(const Options& o, bool playersSave) {
+// The scratch folder it returns (if any) must outlive the run: it is removed with it.
+[[nodiscard]] std::unique_ptr<ScratchDataFolder> prepareData(const Options& o, bool playersSave) {
+  std::unique_ptr<ScratchDataFolder> scratch;
   std::filesystem::path dir;
-  if (o.dataDir) dir = *o.dataDir;
-  else if (!playersSave) dir = temporaryDataDir();
+  if (o.dataDir) {
+    dir = *o.dataDir;
+  } else if (!playersSave) {
+    scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
+    dir = scratch->path();
+  }
   if (!dir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -75,6 +76,7 @@ void prepareData(const Options& o, bool playersSave) {
     if (!playersSave || o.dataDir) engine::settings().save();
   }
   if (o.seed) engine::Random::seed(*o.seed);
+  return scratch;
 }
 
 // The five levels, or the one scene file the command line names (--scene: the paint board, the
@@ -237,7 +239,7 @@ int runWindowed(const Options& o) {
   const double windowMs = millisecondsSince(mark);
 
   registerGameComponents();
-  prepareData(o, /*playersSave=*/!bench);
+  const auto scratch = prepareData(o, /*playersSave=*/!bench);
   std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench, o);
 
   render::SdlInput* sdlInput = nullptr;
@@ -382,7 +384,7 @@ int runScreenshot(const Options& o) {
     return 1;
   }
   registerGameComponents();
-  prepareData(o, /*playersSave=*/false);
+  const auto scratch = prepareData(o, /*playersSave=*/false);
   std::unique_ptr<render::Renderer> ownedRenderer;
   try {
     ownedRenderer = std::make_unique<render::Renderer>(loadFont());
@@ -434,8 +436,8 @@ int runScreenshot(const Options& o) {
   const StageManager* sm = StageManager::instance.tryGet();
   const bool won = sm && sm->winUI && sm->winUI->activeInHierarchy();
   const bool failed = sm && sm->fail && sm->fail->activeInHierarchy();
-  std::printf("level %d (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
-              engine::settings().getInt("Level", 0) + 1, eng->activeScene().buildIndex(),
+  std::printf("level %lld (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
+              static_cast<long long>(engine::settings().getInt("Level", 0)) + 1, eng->activeScene().buildIndex(),
               won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
               sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
               Coin::amount, frames, eng->time().time, o.screenshot->c_str());

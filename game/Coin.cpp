@@ -1,5 +1,6 @@
 #include "game/Coin.h"
 
+#include <limits>
 #include <string>
 
 #include "engine/platform/SettingsStore.h"
@@ -19,7 +20,8 @@ void Coin::start() {
 }
 
 void Coin::Increment() {
-  amount += kBoxReward;
+  // A count at the top of the stored range stays there instead of overflowing.
+  amount = amount > std::numeric_limits<int>::max() - kBoxReward ? std::numeric_limits<int>::max() : amount + kBoxReward;
   // Saved at once, before the display: a scene start reads the count back from the store.
   engine::SettingsStore& store = engine::settings();
   store.setInt("Coin", amount);

@@ -1,5 +1,7 @@
 #include "game/StageManager.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <string>
 
@@ -50,8 +52,12 @@ void startGroups(const Stage& stage) {
 int savedLevel() { return engine::settings().getInt("Level", 0); }
 
 int sceneOfLevel(int level) {
-  return static_cast<int>(engine::math::wrap(static_cast<float>(level), static_cast<float>(kLevelScenes)));
+  // Integers all the way: through a float, levels above 2^24 would round to another scene.
+  const int r = level % kLevelScenes;
+  return r < 0 ? r + kLevelScenes : r;
 }
+
+std::string levelNumberText(int level) { return std::to_string(static_cast<long long>(level) + 1); }
 
 void Stage::describe(engine::TypeBuilder<Stage>& t) {
   t.field("redSpawner", &Stage::redSpawner)
@@ -87,7 +93,7 @@ void StageManager::start() {
     // Takes effect after this frame; the rest of this start still runs in the current scene.
     engine::Engine::current().loadScene(sceneOfLevel(level));
   }
-  levelText->text = "Level " + std::to_string(level + 1);
+  levelText->text = "Level " + levelNumberText(level);
   if (activeBuildIndex() == kSceneStartingAtOnce) {
     stages.at(0).blueDir->Activate();
     stages.at(0).redDir->Activate();
@@ -124,7 +130,9 @@ void StageManager::OnCharacterDied(Character* character) {
 }
 
 void StageManager::NextLevel() {
-  const int next = savedLevel() + 1;
+  // The stored level is a 32-bit integer: the last one is played again rather than wrapping.
+  const int level = savedLevel();
+  const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
   engine::SettingsStore& store = engine::settings();
   store.setInt("Level", next);
   store.save();
@@ -156,14 +164,14 @@ void StageManager::Finish() {
   ZevoTools::AsyncUpdate::Delay(*this, 10.0f, [this] {
     startRoutine(countUp());
     winUI->setActive(true);
-    setPanelText("Level_Completed_Count", "LEVEL " + std::to_string(savedLevel() + 1) + "\n COMPLETED ");
+    setPanelText("Level_Completed_Count", "LEVEL " + levelNumberText(savedLevel()) + "\n COMPLETED ");
   });
 }
 
 void StageManager::Fail() {
   win = true;
   fail->setActive(true);
-  setPanelText("level_failed_count", "LEVEL " + std::to_string(savedLevel() + 1) + "\n  Failed");
+  setPanelText("level_failed_count", "LEVEL " + levelNumberText(savedLevel()) + "\n  Failed");
 }
 
 engine::Routine StageManager::countUp() {

@@ -56,5 +56,7 @@ class StageManager : public engine::SceneComponent {
 /// The saved level ("Level", default 0) and the build index of its scene, wrap(level, 5).
 int savedLevel();
 int sceneOfLevel(int level);
+/// The number a player reads for a 0-based level (level + 1), for every level that can be stored.
+std::string levelNumberText(int level);
 
 }  // namespace skyfist

@@ -38,9 +38,10 @@ void createFolderUnlessExists(const fs::path& folder) {
 using engine::files::syncFolder;
 using engine::files::writeAll;
 
-/// Writes `text` to `file` and flushes it; the file is created or truncated.
+/// Writes `text` to `file` as a new file and flushes it; what had the name before (a leftover
+/// temporary, a link) is replaced, never written through.
 void writeAndFlush(const fs::path& file, const std::string& text) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = engine::files::openFresh(file, 0666);
   if (fd < 0) throwErrno("cannot create file", file);
   if (!writeAll(fd, text) || ::fsync(fd) != 0) {
     const int err = errno;
@@ -62,6 +63,40 @@ fs::path listFolder(const std::string& folder) {
 /// cannot be exchanged in one step) the old list while the new one is moved in.
 fs::path stagingFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".saving"); }
 fs::path retiredFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".retired"); }
+
+/// The temporary a file is written to before it is renamed over `target`.
+fs::path temporaryOf(const fs::path& target) {
+  fs::path temp = target;
+  temp.replace_filename("." + target.filename().string() + ".saving");
+  return temp;
+}
+
+bool isTemporaryName(const std::string& name) {
+  static const std::string suffix = ".saving";
+  return name.size() > suffix.size() + 1 && name[0] == '.' && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// Removes the temporaries of the elements folder + index + name that a save killed part way
+/// left behind.
+void removeElementTemporaries(const std::string& folder, const std::string& name) {
+  const fs::path first(folder + "0" + name);
+  const fs::path where = first.parent_path().empty() ? fs::path(".") : first.parent_path();
+  const std::string prefix = first.filename().string().substr(0, first.filename().string().size() - 1 - name.size());
+  std::error_code ec;
+  fs::directory_iterator it(where, ec), end;
+  for (; !ec && it != end; it.increment(ec)) {
+    const std::string file = it->path().filename().string();
+    if (!isTemporaryName(file)) continue;
+    const std::string inner = file.substr(1, file.size() - 1 - std::string(".saving").size());
+    if (inner.compare(0, prefix.size(), prefix) != 0) continue;
+    std::size_t digits = prefix.size();
+    while (digits < inner.size() && inner[digits] >= '0' && inner[digits] <= '9') ++digits;
+    if (digits > prefix.size() && inner.compare(digits, std::string::npos, name) == 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
 
 /// Puts a list back whose swap was cut off between moving the old list out and the new one in.
 void recoverInterruptedSwap(const std::string& folder) {
@@ -117,8 +152,7 @@ void checkPath(const std::string& path) {
 
 void writeFileDurably(const std::string& file, const std::string& text) {
   const fs::path target(file);
-  fs::path temp = target;
-  temp.replace_filename("." + target.filename().string() + ".saving");
+  const fs::path temp = temporaryOf(target);
   try {
     writeAndFlush(temp, text);
     fs::rename(temp, target);
@@ -147,7 +181,7 @@ std::size_t countFiles(const std::string& folder) {
   if (!fs::is_directory(folder, ec)) return 0;
   std::size_t n = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(folder))
-    if (e.is_regular_file(ec)) ++n;
+    if (e.is_regular_file(ec) && !isTemporaryName(e.path().filename().string())) ++n;  // a killed save's temporary is no element
   return n;
 }
 
@@ -161,6 +195,7 @@ void writeList(const std::string& path, const std::string& name, const std::vect
     std::error_code ec;
     if (!dataPath && fs::is_directory(fs::symlink_status(folder, ec))) fs::remove_all(folder);
     checkPath(path);
+    removeElementTemporaries(folder, name);
     for (std::size_t i = 0; i < texts.size(); ++i) writeFileDurably(folder + std::to_string(i) + name, texts[i]);
     return;
   }

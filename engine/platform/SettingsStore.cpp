@@ -34,8 +34,9 @@ json floatToJson(float v) {
 
 bool floatFromJson(const json& j, float& out) {
     if (j.is_number()) {
-        out = j.get<float>();
-        return true;
+        // Infinities are stored as strings; a number that only narrows to one is not a float.
+        out = static_cast<float>(j.get<double>());
+        return std::isfinite(out);
     }
     if (j.is_string()) {
         const auto& s = j.get_ref<const std::string&>();
@@ -106,6 +107,10 @@ void SettingsStore::load() {
     } catch (const json::parse_error& e) {
         quarantine("bad JSON at byte " + std::to_string(e.byte) + ": " + e.what());
         return;
+    } catch (const json::exception& e) {
+        // Valid syntax the parser still cannot hold, such as a number beyond the double range.
+        quarantine(std::string("bad JSON: ") + e.what());
+        return;
     }
     if (!root.is_object()) {
         quarantine("the top level is not a JSON object");
@@ -138,7 +143,7 @@ void SettingsStore::load() {
         if (!s->is_object()) return quarantine("\"floats\" is not an object");
         for (auto it = s->begin(); it != s->end(); ++it) {
             float f = 0.0f;
-            if (!floatFromJson(it.value(), f)) return quarantine("\"floats\"/\"" + it.key() + "\" is not a number");
+            if (!floatFromJson(it.value(), f)) return quarantine("\"floats\"/\"" + it.key() + "\" is not a float");
             floats[it.key()] = f;
         }
     }
@@ -161,17 +166,24 @@ void SettingsStore::quarantine(const std::string& problem) {
     // Keep the bad file for inspection under the first free name, so an earlier one survives too.
     std::error_code ec;
     fs::path aside;
+    std::string why;
     for (int n = 1; n < 1000000; ++n) {
         fs::path candidate = file_;
         candidate += ".corrupt-" + std::to_string(n);
-        if (fs::symlink_status(candidate, ec).type() == fs::file_type::not_found) {
+        const fs::file_type type = fs::symlink_status(candidate, ec).type();
+        if (type == fs::file_type::not_found) {
             aside = candidate;
+            break;
+        }
+        // Only a taken name is worth trying the next one; any other failure repeats for all.
+        if (ec) {
+            why = ": " + ec.message();
             break;
         }
     }
     std::string where;
     if (aside.empty()) {
-        where = "; could not find a free name to keep it aside";
+        where = "; could not find a free name to keep it aside" + why;
     } else {
         fs::rename(file_, aside, ec);
         where = ec ? "; could not keep it aside as " + aside.string() + ": " + ec.message()
@@ -253,7 +265,8 @@ bool SettingsStore::save() {
         return false;
     };
 
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A fresh temporary of our own: never a planted link to somewhere else, never a leftover.
+    const int fd = files::openFresh(tmp);
     if (fd < 0) return fail("cannot create " + tmp.string() + ": " + errnoText());
     bool ok = writeAll(fd, text);
     std::string problem = ok ? std::string() : "write failed: " + errnoText();

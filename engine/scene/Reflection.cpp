@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/SceneComponent.h"
@@ -90,12 +91,18 @@ Json SaveContext::refTo(const Object* object) const {
   return nullptr;  // a reference leaving the saved part cannot be written
 }
 
+Json SaveContext::real(double v) const {
+  if (finiteOnly_ && !std::isfinite(v)) throw NonFiniteNumberError();
+  return v;
+}
+
 Json SaveContext::real(float v) const {
-  if (!shortFloats_ || !std::isfinite(v)) return static_cast<double>(v);
+  if (!std::isfinite(v)) return real(static_cast<double>(v));
+  if (!shortFloats_) return static_cast<double>(v);
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, v);  // shortest form that names v
+  auto written = floatToChars(text, text + sizeof text, v);  // shortest form that names v
   double d = 0;
-  auto read = std::from_chars(text, written.ptr, d);
+  auto read = floatFromChars(text, written.ptr, d);
   // Reading goes decimal -> double -> float; keep the exact value if that double rounding ever
   // lands on another float.
   if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != v) return static_cast<double>(v);
@@ -123,7 +130,7 @@ Object* LoadContext::resolve(const Json& value) {
     if (!o) fail("dangling reference: the object " + value["oid"].dump() + " no longer exists");
     return o;
   }
-  fail("expected a reference {\"ref\": id} or null, got " + value.dump());
+  fail("expected a reference {\"ref\": id} or null, got " + jsonPreview(value));
 }
 
 std::string LoadContext::place() const {
@@ -134,11 +141,53 @@ std::string LoadContext::place() const {
 
 void LoadContext::fail(const std::string& reason) const { throw SceneFileError(file_, place(), reason); }
 
+namespace {
+
+// Appends the one-line form of `j` until `out` passes `limit` bytes. Every level of nesting
+// writes a bracket before it goes deeper, so the recursion is no deeper than `limit`.
+bool appendPreview(const Json& j, std::string& out, std::size_t limit) {
+  if (out.size() > limit) return false;
+  if (j.is_object() || j.is_array()) {
+    const bool object = j.is_object();
+    out += object ? '{' : '[';
+    bool first = true;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      if (!first) out += ", ";
+      first = false;
+      if (object) {
+        out += Json(it.key().substr(0, limit)).dump();
+        out += ": ";
+      }
+      if (!appendPreview(*it, out, limit)) return false;
+    }
+    out += object ? '}' : ']';
+  } else if (j.is_string()) {
+    out += Json(j.get_ref<const std::string&>().substr(0, limit)).dump();
+  } else {
+    out += j.dump();
+  }
+  return out.size() <= limit;
+}
+
+}  // namespace
+
+std::string jsonPreview(const Json& value, std::size_t width) {
+  std::string shown;
+  const bool whole = appendPreview(value, shown, width);
+  if (!whole || shown.size() > width) shown = shown.substr(0, width > 3 ? width - 3 : 0) + "...";
+  return shown;
+}
+
 void LoadContext::expect(bool ok, const char* expected, const Json& got) const {
   if (ok) return;
-  std::string shown = got.dump();
-  if (shown.size() > 60) shown = shown.substr(0, 57) + "...";
-  fail(std::string("wrong type: expected ") + expected + ", got " + shown);
+  fail(std::string("wrong type: expected ") + expected + ", got " + jsonPreview(got));
+}
+
+float LoadContext::finiteFloat(const Json& number) const {
+  // Narrowed first: a double such as 1e39 is finite but becomes an infinite float.
+  const float f = static_cast<float>(number.get<double>());
+  if (!std::isfinite(f)) fail("the number " + jsonPreview(number) + " is not a finite float");
+  return f;
 }
 
 // --- codecs -------------------------------------------------------------------------------------
@@ -150,9 +199,7 @@ void loadNumbers(const Json& j, LoadContext& c, float* out, int count) {
   float tmp[4];
   for (int i = 0; i < count; ++i) {
     c.expect(j[i].is_number(), "a number", j[i]);
-    double d = j[i].get<double>();
-    if (!std::isfinite(d)) c.fail("the number is not finite");
-    tmp[i] = static_cast<float>(d);
+    tmp[i] = c.finiteFloat(j[i]);
   }
   for (int i = 0; i < count; ++i) out[i] = tmp[i];
 }
@@ -219,7 +266,7 @@ void FieldCodec<Curve>::load(Curve& v, const Json& j, LoadContext& c) {
     float f[6] = {0, 0, 0, 0, 1.0f / 3, 1.0f / 3};
     for (std::size_t n = 0; n < k.size() && n < 6; ++n) {
       c.expect(k[n].is_number(), "a number", k[n]);
-      f[n] = k[n].get<float>();  // tangents may be infinite only through code, not files
+      f[n] = c.finiteFloat(k[n]);  // tangents may be infinite only through code, not files
     }
     Keyframe key;
     key.time = f[0];
@@ -277,7 +324,14 @@ void FieldCodec<WiredEvent>::load(WiredEvent& v, const Json& j, LoadContext& c) 
 
 Json saveFields(const TypeInfo& type, const void* owner, SaveContext& ctx) {
   Json o = Json::object();
-  for (const auto& f : type.fields) o[f.name] = f.save(owner, ctx);
+  for (const auto& f : type.fields) {
+    try {
+      o[f.name] = f.save(owner, ctx);
+    } catch (NonFiniteNumberError& e) {
+      e.enclose(f.name);
+      throw;
+    }
+  }
   return o;
 }
 

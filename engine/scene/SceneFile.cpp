@@ -6,7 +6,14 @@
 #include <fstream>
 #include <string_view>
 
+#include <cerrno>
+#include <cstring>
+
+#include <unistd.h>
+
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneComponent.h"
 
@@ -45,8 +52,10 @@ const Json* member(const Json& object, const char* key) {
 // A root of what is loaded is created inactive (its wanted flag goes to *rootActive), so that no
 // component is enabled before its fields are read; the caller activates it afterwards.
 void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx, std::vector<PendingFields>& pending,
-                std::vector<SceneNode*>& created, bool* rootActive = nullptr) {
+                std::vector<SceneNode*>& created, bool* rootActive = nullptr, int depth = 1) {
   ctx.expect(j.is_object(), "a node object", j);
+  // One call per level: the bound keeps a document handed in directly from exhausting the stack.
+  if (depth > kMaxNodeDepth) ctx.fail("nodes are nested deeper than " + std::to_string(kMaxNodeDepth) + " levels");
   refuseUnknownKeys(j, kNodeKeys, ctx);
   std::string name;
   if (const Json* v = member(j, "name")) {
@@ -156,7 +165,7 @@ void createNode(Scene& scene, SceneNode* parent, const Json& j, LoadContext& ctx
     ctx.expect(list.is_array(), "an array of nodes", list);
     for (std::size_t i = 0; i < list.size(); ++i) {
       ctx.push(std::to_string(i));
-      createNode(scene, &node, list[i], ctx, pending, created, nullptr);
+      createNode(scene, &node, list[i], ctx, pending, created, nullptr, depth + 1);
       ctx.pop();
     }
     ctx.pop();
@@ -226,7 +235,12 @@ Json saveNode(const SceneNode& node, SaveContext& ctx) {
     cj["id"] = ctx.fileIdOf(*c);
     cj["type"] = type->name;
     if (!c->enabled()) cj["enabled"] = false;
-    cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    try {
+      cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    } catch (NonFiniteNumberError& e) {
+      e.enclose(node.path() + "/" + type->name);
+      throw;
+    }
     comps.push_back(std::move(cj));
   }
   if (!comps.empty()) j["components"] = std::move(comps);
@@ -264,15 +278,18 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
   for (auto& [node, active] : roots) node->setActive(active);
 }
 
-Json saveScene(const Scene& scene, bool shortFloats) {
+Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false, bool frameRate = true) {
   SaveContext ctx(false);
   ctx.setShortFloats(shortFloats);
+  ctx.setFiniteOnly(finiteOnly);
   std::int64_t next = 1;
   for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
   Json doc;
   doc["name"] = scene.name();
-  if (Engine* e = Engine::tryCurrent())
-    doc["settings"] = Json{{"targetFrameRate", e->time().targetFrameRate}, {"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+  if (Engine* e = Engine::tryCurrent()) {
+    doc["settings"] = Json{{"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+    if (frameRate) doc["settings"]["targetFrameRate"] = e->time().targetFrameRate;
+  }
   Json nodes = Json::array();
   for (const auto& r : scene.roots()) nodes.push_back(saveNode(*r, ctx));
   doc["nodes"] = std::move(nodes);
@@ -364,8 +381,6 @@ class QuickReader {
   }
 
  private:
-  static constexpr int kMaxDepth = 256;
-
   void skipSpace() {
     while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
   }
@@ -527,7 +542,7 @@ class QuickReader {
       out = v;
     } else {
       double v = 0;
-      auto r = std::from_chars(start, p_, v);
+      auto r = floatFromChars(start, p_, v);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
       out = v;
     }
@@ -538,29 +553,61 @@ class QuickReader {
   const char* end_;
 };
 
+// "line L, column C" of the byte at `offset` (0-based).
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+  std::size_t line = 1, col = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 1;
+    } else {
+      ++col;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+// The offset of the first bracket that opens a level deeper than kMaxDepth, or npos. Brackets
+// inside strings do not count; the text need not be valid JSON.
+std::size_t firstTooDeep(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 }  // namespace
+
+bool quickParse(std::string_view text, Json& out) { return QuickReader(text).read(out); }
 
 Json parse(const std::string& text, const std::string& fileName) {
   {
     Json quick;
     if (QuickReader(text).read(quick)) return quick;
   }
+  // The general parser reads any depth, but what comes after (messages, loading, writing the
+  // scene back) recurses once per level: a deeper document is refused here.
+  if (const std::size_t deep = firstTooDeep(text); deep != std::string::npos)
+    throw SceneFileError(fileName, lineAndColumn(text, deep),
+                         "the document is nested deeper than " + std::to_string(kMaxDepth) + " levels");
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    // Turn the byte offset into line and column.
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i + 1 < e.byte && i < text.size(); ++i) {
-      if (text[i] == '\n') {
-        ++line;
-        col = 1;
-      } else {
-        ++col;
-      }
-    }
     std::string what = e.what();
     auto pos = what.find("syntax error");
-    throw SceneFileError(fileName, "line " + std::to_string(line) + ", column " + std::to_string(col),
+    throw SceneFileError(fileName, lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0),
                          "JSON " + (pos != std::string::npos ? what.substr(pos) : what));
   } catch (const Json::exception& e) {
     // A number too large for a double, and the like: refused as a bad file, not a crash.
@@ -580,6 +627,10 @@ void load(Scene& scene, const Json& document, const std::string& fileName) {
 }
 
 void loadFile(Scene& scene, const std::filesystem::path& file) {
+  // A folder opens as a stream that reads nothing, which would pass for a syntax error at line 1.
+  std::error_code folderEc;
+  if (std::filesystem::is_directory(file, folderEc))
+    throw SceneFileError(file.string(), "", "is a folder, not a scene file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneFileError(file.string(), "", "the file cannot be opened");
   // Read in large pieces straight into the text (a stringstream copies it twice); the size is
@@ -597,18 +648,28 @@ void loadFile(Scene& scene, const std::filesystem::path& file) {
 
 Json save(const Scene& scene) { return saveScene(scene, false); }
 
-void saveFile(const Scene& scene, const std::filesystem::path& file) {
+void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options) {
+  // A NaN or infinity would come out as null, which no load accepts: refuse before writing.
+  Json doc;
+  try {
+    doc = saveScene(scene, true, true, options.targetFrameRate);
+  } catch (const NonFiniteNumberError& e) {
+    throw SceneFileError(file.string(), e.place(), "the number is not finite and cannot be stored; nothing was written");
+  }
   std::string text;
-  writeText(saveScene(scene, true), 0, text);
+  writeText(doc, 0, text);
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw std::runtime_error(tmp.string() + ": cannot be written");
-    out << text;
-    out.flush();
-    if (!out) throw std::runtime_error(tmp.string() + ": write failed");
+  // A new file of our own, never a link someone left under the temporary's name.
+  const int fd = files::openFresh(tmp);
+  if (fd < 0) throw std::runtime_error(tmp.string() + ": cannot be written: " + std::strerror(errno));
+  const bool written = files::writeAll(fd, text);
+  const int writeErrno = errno;
+  if (::close(fd) != 0 || !written) {
+    const std::string why = std::strerror(written ? errno : writeErrno);
+    ::unlink(tmp.c_str());
+    throw std::runtime_error(tmp.string() + ": write failed: " + why);
   }
   std::filesystem::rename(tmp, file);
 }

@@ -21,24 +21,41 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Scene.h"
 
 namespace engine::scenefile {
 
+/// The deepest nesting of arrays and objects a scene document may have; deeper ones are refused
+/// (shipped levels nest 13 deep). It bounds the stack every reader and writer of a file needs.
+constexpr int kMaxDepth = 256;
+/// The deepest nesting of nodes a document may hold (a file within kMaxDepth never reaches it).
+constexpr int kMaxNodeDepth = 128;
+
 /// Loads a scene file into `scene` (adding its nodes at the root). Throws SceneFileError.
 void loadFile(Scene& scene, const std::filesystem::path& file);
 /// Loads a parsed document; `fileName` is used in messages. Throws SceneFileError.
 void load(Scene& scene, const Json& document, const std::string& fileName);
 /// Parses JSON text, turning a syntax error into a SceneFileError with line and column.
+/// Documents nested deeper than kMaxDepth are refused the same way.
 Json parse(const std::string& text, const std::string& fileName);
+/// The quick reader alone: true and the document when it reads `text` itself, false when it
+/// leaves the text to the general parser (parse() always agrees with the general parser).
+bool quickParse(std::string_view text, Json& out);
 
 /// Writes the whole scene as a document that load() reads back.
 Json save(const Scene& scene);
 /// Writes the scene to a file (written to a temporary file then renamed). The text is indented,
 /// with values that fit on one line kept there, and floats in their shortest exact decimal form.
-void saveFile(const Scene& scene, const std::filesystem::path& file);
+/// A NaN or infinite field value is refused (SceneFileError) before anything is written.
+struct SaveFileOptions {
+  /// Writes the running engine's target frame rate into the settings, so that loading the file
+  /// sets it again. Off for scenes whose components set the rate themselves.
+  bool targetFrameRate = true;
+};
+void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options = {});
 
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).
 /// References inside the copied part point at the copies; references outside stay as they are.

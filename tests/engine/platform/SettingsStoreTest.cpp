@@ -139,6 +139,8 @@ TEST_F(SettingsStoreTest, BadFilesAreReportedKeptAsideAndReplacedByDefaults) {
         {"int out of range", R"({"ints":{"Level":4294967296}})", "32-bit"},
         {"fraction in ints", R"({"ints":{"Level":1.5}})", "32-bit"},
         {"number in strings", R"({"strings":{"Name":1}})", "Name"},
+        {"number beyond the double range", R"({"ints":{"Level":3},"floats":{"Speed":1e999}})", "1e999"},
+        {"number beyond the float range", R"({"ints":{"Level":3},"floats":{"Speed":1e39}})", "\"Speed\" is not a float"},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -187,6 +189,31 @@ TEST_F(SettingsStoreTest, FailedSaveReportsTheFileAndLeavesNoTemporary) {
         store.deleteAll();
         fs::remove_all(file);
     }
+}
+
+TEST_F(SettingsStoreTest, APlantedTemporaryLinkIsReplacedNotFollowed) {
+    const fs::path outside = dir / "outside.txt";
+    write(outside, "keep");
+    fs::create_symlink(outside, dir / "settings.json.tmp");
+    SettingsStore store(file);
+    store.setInt("Level", 4);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(read(outside), "keep");
+    EXPECT_EQ(SettingsStore(file).getInt("Level", 0), 4);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.json.tmp")));
+}
+
+TEST_F(SettingsStoreTest, AStoreInALinkLoopIsReportedOnceWithItsReason) {
+    // Every name in the folder fails the same way: one report, no search through other names.
+    fs::create_symlink(dir / "loop", dir / "loop");
+    CapturedLog captured;
+    SettingsStore store(dir / "loop" / "settings.json");
+    ASSERT_EQ(captured.count(LogLevel::Error), 1);
+    EXPECT_TRUE(captured.contains("could not find a free name to keep it aside: Too many levels of symbolic links"))
+        << captured.records[0].text;
+    store.setInt("Level", 1);
+    EXPECT_FALSE(store.save());
+    store.deleteAll();
 }
 
 TEST_F(SettingsStoreTest, SaveIntoReadOnlyFolderFailsAndKeepsTheOldFile) {

@@ -2,6 +2,17 @@
 // kind of bad file refused with the file, the place and the reason.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneFile.h"
@@ -9,6 +20,13 @@
 using namespace engine;
 
 namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 struct Waypoint {
   Vec3 at;
@@ -95,6 +113,24 @@ TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
   EXPECT_EQ(scenefile::save(other.activeScene()), first);
 }
 
+TEST_F(SceneFileTest, ANonFiniteFieldIsRefusedAndTheOldFileStays) {
+  loadText(kScene);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("skyfist-nonfinite-" + std::to_string(::getpid()) + ".json");
+  scenefile::saveFile(eng.activeScene(), file);
+  const Json before = scenefile::parse(readAll(file), file.string());
+  eng.activeScene().findActive("Guard")->getComponent<Patrol>()->route[1].wait = std::nanf("");
+  try {
+    scenefile::saveFile(eng.activeScene(), file);
+    ADD_FAILURE() << "saved";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.file(), file.string());
+    EXPECT_EQ(e.place(), "Guard/Patrol/route/1/wait");
+  }
+  EXPECT_EQ(scenefile::parse(readAll(file), file.string()), before);
+  std::filesystem::remove(file);
+}
+
 TEST_F(SceneFileTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {
   loadText(kScene);
   Scene& s = eng.activeScene();
@@ -139,6 +175,13 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
       {"layer out of range", R"({"nodes": [{"name": "a", "layer": 40}]})", "/nodes/0/layer", "0..31"},
       {"event method missing", R"({"nodes": [{"name": "a", "components": [{"id": 2, "type": "Patrol", "fields": {"arrived": [{"target": {"ref": 2}, "method": "Fly"}]}}]}]})",
        "/nodes/0/components/0/fields/arrived/0/method", "no method \"Fly\""},
+      // Finite as doubles, infinite as the floats they are stored in.
+      {"position beyond the float range", R"({"nodes": [{"name": "a", "position": [1e39, 0, 0]}]})", "/nodes/0/position",
+       "not a finite float"},
+      {"field beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": -1e39}}]}]})",
+       "/nodes/0/components/0/fields/speed", "not a finite float"},
+      {"curve key beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"ease": [[0, 0], [1, 1e39]]}}]}]})",
+       "/nodes/0/components/0/fields/ease/1", "not a finite float"},
   };
   for (const Case& c : cases) {
     try {
@@ -151,6 +194,86 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
     }
     EXPECT_EQ(eng.activeScene().rootCount(), 0) << c.name << ": nothing of a refused file stays";
   }
+}
+
+TEST_F(SceneFileTest, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack) {
+  constexpr int kDeep = 100000;
+  auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"arrays", repeat("[", kDeep) + repeat("]", kDeep)},
+      {"a field value", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": )" +
+                            repeat("[", kDeep) + repeat("]", kDeep) + "}}]}]}"},
+      {"nodes", R"({"nodes": [)" + repeat(R"({"name": "n", "children": [)", kDeep) + repeat("]}", kDeep) + "]}"},
+      {"unclosed", R"({"s": "[[[", "x": )" + repeat("{\"k\": ", kDeep)},
+  };
+  for (const Case& c : cases) {
+    try {
+      loadText(c.text, "deep.json");
+      ADD_FAILURE() << c.name << ": accepted";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(e.file(), "deep.json") << c.name;
+      EXPECT_NE(e.reason().find("nested deeper than 256"), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  // Up to the limit a document reads as before.
+  EXPECT_NO_THROW(scenefile::parse(repeat("[", scenefile::kMaxDepth) + repeat("]", scenefile::kMaxDepth), "ok.json"));
+
+  // A document built in code skips the text checks: deep nodes are refused by the loader, and a
+  // deep value of the wrong type is shown cut short.
+  Json deepNodes = Json::object({{"name", "leaf"}});
+  Json deepValue = 1;
+  for (int i = 0; i < kDeep; ++i) {
+    Json node = Json::object({{"name", "n"}, {"children", Json::array()}});
+    node["children"].push_back(std::move(deepNodes));
+    deepNodes = std::move(node);
+    Json wrap = Json::array();
+    wrap.push_back(std::move(deepValue));
+    deepValue = std::move(wrap);
+  }
+  Json doc = {{"nodes", Json::array()}};
+  doc["nodes"].push_back(std::move(deepNodes));
+  try {
+    scenefile::load(eng.activeScene(), doc, "built.json");
+    ADD_FAILURE() << "deep nodes accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(e.reason().find("nested deeper than 128"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(eng.activeScene().rootCount(), 0);
+  Json withValue = Json::parse(R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {}}]}]})");
+  withValue["nodes"][0]["components"][0]["fields"]["speed"] = std::move(deepValue);
+  try {
+    scenefile::load(eng.activeScene(), withValue, "built.json");
+    ADD_FAILURE() << "deep value accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(e.reason().find("expected a number, got [[[["), std::string::npos) << e.what();
+    EXPECT_LT(e.reason().size(), 200u);
+  }
+}
+
+TEST_F(SceneFileTest, SavingReplacesAPlantedTemporaryLinkInsteadOfWritingThroughIt) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-save-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir / "outside.txt") << "keep"; }
+  std::filesystem::create_symlink(dir / "outside.txt", dir / "level.json.tmp");
+  loadText(kScene);
+  scenefile::saveFile(eng.activeScene(), dir / "level.json");
+  std::ifstream in(dir / "outside.txt");
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "keep");
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "level.json.tmp")));
+  Engine other;
+  scenefile::loadFile(other.activeScene(), dir / "level.json");
+  EXPECT_NE(other.activeScene().findActive("Guard"), nullptr);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(SceneFileTest, AMissingFileIsRefusedByName) {

@@ -1,5 +1,7 @@
 // The score counter and its label pool, the coin counter and the treasure box.
 
+#include <limits>
+
 #include "LevelFixture.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -102,6 +104,14 @@ TEST_F(ScoreAndCoinsTest, CoinsWonAreKeptInTheStoreAcrossScenes) {
   eng.loadScene(0);
   eng.frame();
   EXPECT_EQ(Coin::instance->text->text, "620");
+
+  // A count near the top of the stored range stops there.
+  for (int start : {std::numeric_limits<int>::max() - 100, std::numeric_limits<int>::max()}) {
+    Coin::amount = start;
+    Coin::Increment();
+    EXPECT_EQ(Coin::amount, std::numeric_limits<int>::max());
+    EXPECT_EQ(onDevice("Coin"), std::numeric_limits<int>::max());
+  }
 }
 
 class DiamondBoxTest : public ScoreAndCoinsTest {

@@ -1,0 +1,106 @@
+// Command-line values and the data folder a run uses: what is refused before a run starts, and
+// what a run leaves behind.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/LevelRun.h"
+#include "app/Options.h"
+#include "engine/core/Log.h"
+
+using namespace skyfist;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) {
+  args.insert(args.begin(), "skyfist");
+  std::vector<const char*> argv;
+  for (const std::string& a : args) argv.push_back(a.c_str());
+  std::string help;
+  return parseOptions(static_cast<int>(argv.size()), argv.data(), error, help);
+}
+
+struct RunArguments : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    engine::log::setStderrEnabled(false);
+    dir = fs::temp_directory_path() / ("skyfist-args-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    engine::log::setStderrEnabled(true);
+    fs::remove_all(dir);
+  }
+};
+
+}  // namespace
+
+TEST_F(RunArguments, SizesAreReadWithoutOverflow) {
+  struct Case {
+    const char* size;
+    int w, h;  // 0: refused
+  };
+  const Case cases[] = {
+      {"540x960", 540, 960},          {"16X8192", 16, 8192},        {"15x960", 0, 0},
+      {"4294967836x960", 0, 0},       {"540x99999999999999999999", 0, 0},
+      {"-540x960", 0, 0},             {"540x960x2", 0, 0},          {"540 x 960", 0, 0},
+      {"x960", 0, 0},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    auto o = parse({"--size", c.size}, error);
+    if (c.w == 0) {
+      EXPECT_FALSE(o) << c.size;
+      EXPECT_NE(error.find("--size"), std::string::npos) << c.size << ": " << error;
+    } else {
+      ASSERT_TRUE(o) << c.size << ": " << error;
+      EXPECT_EQ(o->width, c.w);
+      EXPECT_EQ(o->height, c.h);
+    }
+  }
+}
+
+TEST_F(RunArguments, ADataFolderThatIsNoFolderIsRefusedBeforeTheRun) {
+  std::ofstream(dir / "file") << "x";
+  fs::create_symlink(dir / "loop", dir / "loop");
+  for (const fs::path& bad : {dir / "file", dir / "loop", dir / "file" / "below"}) {
+    std::string error;
+    EXPECT_FALSE(parse({"--headless", "--data-dir", bad.string()}, error)) << bad;
+    EXPECT_NE(error.find("--data-dir: " + bad.string()), std::string::npos) << error;
+
+    Options o;
+    o.headless = true;
+    o.dataDir = bad.string();
+    EXPECT_FALSE(playHeadless(o, error)) << bad;
+    EXPECT_NE(error.find(bad.string()), std::string::npos) << error;
+  }
+  std::string error;
+  EXPECT_TRUE(parse({"--data-dir", (dir / "new").string()}, error)) << error;  // made by the run
+  EXPECT_TRUE(parse({"--data-dir", dir.string()}, error)) << error;
+}
+
+TEST_F(RunArguments, ARunWithoutADataFolderRemovesItsScratchFolder) {
+  const char* before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", dir.c_str(), 1);
+  Options o;
+  o.headless = true;
+  o.json = true;
+  o.autoplay = "careful";
+  o.level = 2;  // saved at the start, into the scratch folder
+  std::string error;
+  EXPECT_TRUE(playHeadless(o, error)) << error;
+  if (before) ::setenv("TMPDIR", saved.c_str(), 1);
+  else ::unsetenv("TMPDIR");
+  EXPECT_TRUE(fs::is_empty(dir));
+}
