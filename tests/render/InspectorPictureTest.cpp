@@ -9,7 +9,8 @@
 #include <tuple>
 
 #include "app/Options.h"
-#include "app/WindowRun.h"
+#include "app/ScreenshotRun.h"
+#include "host/Host.h"
 #include "render/OffscreenScene.h"
 #include "render/PngFile.h"
 #include "tools/inspector/InspectorOverlay.h"
@@ -80,16 +81,16 @@ TEST(InspectorPicture, ThePanelsShowWithTheInspectorAndOnlyThen) {
 // The hot reload's refusal is drawn at the bottom of the view with the panels closed, and goes
 // once it is cleared.
 TEST(InspectorPicture, AMessageShowsAtTheBottomUntilItIsCleared) {
-  render::WindowConfig config;
+  host::HostConfig config;
   config.offscreen = true;
   config.resizable = false;
   std::string error;
-  std::unique_ptr<render::Window> window = render::Window::open(config, error);
-  ASSERT_TRUE(window) << error;
+  std::unique_ptr<host::Host> host = host::open(config, error);
+  ASSERT_TRUE(host) << error;
   auto eng = std::make_unique<engine::Engine>();
   render::Renderer& renderer = eng->installSystem(std::make_unique<render::Renderer>(render::FontAtlas::builtIn()));
   renderer.setViewport(config.width, config.height);
-  auto overlay = std::make_unique<skyfist::inspector::InspectorOverlay>(window->handle(), *eng);
+  auto overlay = std::make_unique<skyfist::inspector::InspectorOverlay>(*host, *eng);
   auto messagePixels = [&] {
     eng->frame();
     overlay->draw(-1, renderer.stats().drawCalls);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "app/SceneValidator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 
 namespace skyfist::inspector {
@@ -104,7 +105,7 @@ void kindsList(const char* title, const TaskListView& list) {
 
 }  // namespace
 
-InspectorOverlay::InspectorOverlay(SDL_Window* window, engine::Engine& engine) : window_(window), model_(engine) {
+InspectorOverlay::InspectorOverlay(host::Host& host, engine::Engine& engine) : host_(host), model_(engine) {
   IMGUI_CHECKVERSION();
   ImGuiContext* previous = ImGui::GetCurrentContext();
   context_ = ImGui::CreateContext();
@@ -113,7 +114,8 @@ InspectorOverlay::InspectorOverlay(SDL_Window* window, engine::Engine& engine) :
   io.IniFilename = nullptr;  // panel places are not written to the working folder
   io.LogFilename = nullptr;
   ImGui::StyleColorsDark();
-  if (!ImGui_ImplSDL2_InitForOpenGL(window_, SDL_GL_GetCurrentContext()) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
+  SDL_Window* window = static_cast<SDL_Window*>(host_.nativeWindow());
+  if (!ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext()) || !ImGui_ImplOpenGL3_Init("#version 300 es")) {
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext(context_);
     ImGui::SetCurrentContext(previous);
@@ -121,9 +123,11 @@ InspectorOverlay::InspectorOverlay(SDL_Window* window, engine::Engine& engine) :
   }
   const engine::Scene& scene = engine.activeScene();
   savePath_ = (scene.file().empty() ? std::string("scene") : scene.file().stem().string()) + "-saved.json";
+  host_.setEventFilter([this](const void* event) { return take(event); });
 }
 
 InspectorOverlay::~InspectorOverlay() {
+  host_.setEventFilter({});
   ImGui::SetCurrentContext(context_);
   ImGui_ImplOpenGL3_Shutdown();
   ImGui_ImplSDL2_Shutdown();
@@ -132,8 +136,8 @@ InspectorOverlay::~InspectorOverlay() {
 
 void InspectorOverlay::setOpen(bool open) { open_ = open; }
 
-bool InspectorOverlay::handleEvent(const SDL_Event& e, float& x, float& y) {
-  x = y = -1;
+bool InspectorOverlay::take(const void* event) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(event);
   if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F1) {
     if (!e.key.repeat) open_ = !open_;
     return true;
@@ -145,10 +149,8 @@ bool InspectorOverlay::handleEvent(const SDL_Event& e, float& x, float& y) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
       // A click outside the panels picks in the 3D view; the game never sees it.
-      if (!io.WantCaptureMouse && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
-        x = static_cast<float>(e.button.x);
-        y = static_cast<float>(e.button.y);
-      }
+      if (!io.WantCaptureMouse && e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+        model_.selectAt(windowToScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
       return true;
     case SDL_MOUSEBUTTONUP:
     case SDL_MOUSEMOTION:
@@ -164,6 +166,17 @@ bool InspectorOverlay::handleEvent(const SDL_Event& e, float& x, float& y) {
     default:
       return false;
   }
+}
+
+// Window point (top-left origin) -> engine screen pixels (bottom-left origin), as the game's
+// input maps it.
+engine::Vec2 InspectorOverlay::windowToScreen(float x, float y) const {
+  int ww = 0, wh = 0;
+  host_.windowSize(ww, wh);
+  ww = std::max(ww, 1);
+  wh = std::max(wh, 1);
+  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww),
+          (static_cast<float>(wh) - y) * static_cast<float>(engine::Screen::height()) / static_cast<float>(wh)};
 }
 
 void InspectorOverlay::draw(float frameMilliseconds, int drawCalls) {

@@ -1,11 +1,13 @@
 #pragma once
 // The inspector's panels in the game's window, drawn over the game after each frame, with the
-// immediate-mode GUI library and its GL ES 3 and SDL back ends.
+// immediate-mode GUI library and its GL ES 3 and SDL back ends: a desktop tool, built with the SDL
+// host only.
 //
-// F1 opens and closes it. While it is open, pointer events go to the panels, and a click in the
-// 3D view selects the node under the pointer instead of tapping the game; the game sees none of
-// them. A message (a scene file the hot reload refused) shows at the bottom whether the panels
-// are open or not.
+// F1 opens and closes it. It takes the window's events through the host before the game does:
+// while it is open, pointer events go to the panels, and a click in the 3D view selects the node
+// under the pointer instead of tapping the game; keys typed into its fields (Escape too) are its
+// own. A message (a scene file the hot reload refused) shows at the bottom whether the panels are
+// open or not.
 //
 // All the panels show and change goes through InspectorModel, which works without a window.
 
@@ -14,17 +16,17 @@
 
 #include "tools/inspector/InspectorModel.h"
 
-union SDL_Event;
-struct SDL_Window;
+#include "host/Host.h"
+
 struct ImGuiContext;
 
 namespace skyfist::inspector {
 
 class InspectorOverlay {
  public:
-  /// Starts the GUI on `window`, whose GL ES 3 context must be current. Throws
-  /// std::runtime_error when the GUI's GL back end cannot start.
-  InspectorOverlay(SDL_Window* window, engine::Engine& engine);
+  /// Starts the GUI on the host's window, whose GL ES 3 context must be current, and takes the
+  /// window's events from then on. Throws std::runtime_error when the GUI's GL back end cannot start.
+  InspectorOverlay(host::Host& host, engine::Engine& engine);
   ~InspectorOverlay();
   InspectorOverlay(const InspectorOverlay&) = delete;
   InspectorOverlay& operator=(const InspectorOverlay&) = delete;
@@ -32,19 +34,6 @@ class InspectorOverlay {
   bool isOpen() const { return open_; }
   void setOpen(bool open);
   InspectorModel& model() { return model_; }
-
-  /// Takes a window event. True when the inspector used it and the game must not see it.
-  /// `toScreen` maps a window point (top-left origin) to engine screen pixels.
-  template <class ToScreen>
-  bool handle(const SDL_Event& event, ToScreen toScreen) {
-    float x = 0, y = 0;
-    const bool used = handleEvent(event, x, y);
-    if (used && x >= 0) {
-      const engine::Vec2 at = toScreen(x, y);
-      model_.selectAt(at);
-    }
-    return used;
-  }
 
   /// A line shown at the bottom of the window until it is cleared (empty).
   void setMessage(std::string text) { message_ = std::move(text); }
@@ -55,15 +44,16 @@ class InspectorOverlay {
   void draw(float frameMilliseconds, int drawCalls);
 
  private:
-  // Returns whether the event is the inspector's; (x, y) >= 0 is a click in the 3D view to pick at.
-  bool handleEvent(const SDL_Event& event, float& x, float& y);
+  // Whether the window event (the host's own) is the inspector's; a click in the 3D view picks.
+  bool take(const void* event);
+  engine::Vec2 windowToScreen(float x, float y) const;
   void drawScenePanel(float w, float h);
   void drawNodePanel(float w, float h);
   void drawToolkitPanel(float w, float h);
   void drawTimePanel(float w, float h);
   void drawMessage(float w, float h);
 
-  SDL_Window* window_;
+  host::Host& host_;
   ImGuiContext* context_ = nullptr;
   InspectorModel model_;
   bool open_ = false;
