@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;  // the game's assets (default: share/skyfist beside bin/)
   bool json = false;
+  bool verbose = false;                 // the engine log on the console too, not only in its file
   std::string autoplay;                 // "", "careful" or "reckless"
   int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)
   std::optional<std::string> replay;    // replay taps from this file
