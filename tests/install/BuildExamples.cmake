@@ -57,7 +57,7 @@ target_link_libraries(draw PRIVATE Skyfist::render $<TARGET_NAME_IF_EXISTS:Skyfi
 file(WRITE ${WORK}/draw/main.cpp [[
 #include <string>
 #include <vector>
-#include "render/Window.h"
+#include "render/PngWrite.h"
 int main() {
   std::string error;
   const std::vector<unsigned char> grey(4 * 4 * 4, 128);
