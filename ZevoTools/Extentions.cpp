@@ -158,8 +158,46 @@ bool compareWords(std::basic_string_view<Char> word, std::basic_string_view<Char
 }
 }  // namespace
 
+namespace {
+/// UTF-8 to 16-bit code units (characters past U+FFFF take two); an invalid or truncated
+/// sequence gives one U+FFFD for its first byte.
+std::u16string toUtf16(std::string_view s) {
+  std::u16string out;
+  out.reserve(s.size());
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
+  for (std::size_t i = 0; i < s.size();) {
+    const unsigned char b = byte(i);
+    const int extra = b < 0x80 ? 0 : (b >> 5) == 0x6 ? 1 : (b >> 4) == 0xE ? 2 : (b >> 3) == 0x1E ? 3 : -1;
+    char32_t cp = extra == 0 ? b : extra == 1 ? (b & 0x1F) : extra == 2 ? (b & 0x0F) : (b & 0x07);
+    bool ok = extra >= 0 && i + static_cast<std::size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k) {
+      const unsigned char c = byte(i + static_cast<std::size_t>(k));
+      if ((c & 0xC0) != 0x80) ok = false;
+      else cp = (cp << 6) | (c & 0x3F);
+    }
+    if (ok && (cp < kMin[static_cast<std::size_t>(extra)] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
+    if (!ok) {
+      out.push_back(u'\uFFFD');
+      i += 1;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
+      out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
+    } else {
+      out.push_back(static_cast<char16_t>(cp));
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+  }
+  return out;
+}
+}  // namespace
+
+// Text is compared as the 16-bit code units it stands for, so an accented letter is one
+// position, not the two or three bytes it takes in UTF-8.
 bool Compare(std::string_view word, std::string_view comparedWord, std::uint8_t errorCount) {
-  return compareWords(word, comparedWord, errorCount);
+  return compareWords(std::u16string_view(toUtf16(word)), std::u16string_view(toUtf16(comparedWord)), errorCount);
 }
 bool Compare(std::u16string_view word, std::u16string_view comparedWord, std::uint8_t errorCount) {
   return compareWords(word, comparedWord, errorCount);

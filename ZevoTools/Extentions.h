@@ -235,7 +235,7 @@ T GetRandom(const std::array<T, N>& array) {
 
 /// True when the characters equal at the same positions, over the length of `comparedWord`,
 /// number at least length(word) - errorCount. Throws std::out_of_range when `word` is shorter
-/// than `comparedWord`.
+/// than `comparedWord`. UTF-8 text is compared by its 16-bit code units, as the overload below.
 bool Compare(std::string_view word, std::string_view comparedWord, std::uint8_t errorCount);
 /// The same on 16-bit code units.
 bool Compare(std::u16string_view word, std::u16string_view comparedWord, std::uint8_t errorCount);

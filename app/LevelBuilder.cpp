@@ -568,7 +568,9 @@ int buildLevels(const std::string& folder) {
     try {
       LevelScene(scene, specs[static_cast<std::size_t>(i)], i).build();
       std::filesystem::path file = out / ("level" + std::to_string(i) + ".json");
-      engine::scenefile::saveFile(scene, file);
+      // No frame rate of its own: the crowds set the level's rate, and a rate in the file
+      // would be put back on every load, for that load's first frame.
+      engine::scenefile::saveFile(scene, file, {.targetFrameRate = false});
       std::printf("wrote %s (%d nodes)\n", file.string().c_str(), scene.nodeCount());
     } catch (const std::exception& e) {
       std::fprintf(stderr, "skyfist build-levels: level %d: %s\n", i, e.what());

@@ -40,6 +40,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--max-frames", o.maxFrames, "Stop after this many frames")->check(kNotNegative);
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
+  app.add_option("--assets-dir", o.assetsDir, "Folder of the game's assets (default: share/skyfist beside the program's folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));

@@ -15,6 +15,7 @@ struct Options {
   std::optional<std::uint32_t> seed;
   long long maxFrames = 0;            // 0 = until the run ends by itself
   std::optional<std::string> dataDir;
+  std::optional<std::string> assetsDir;  // the game's assets (default: share/skyfist beside bin/)
   bool json = false;
   std::string autoplay;                 // "", "careful" or "reckless"
   int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)

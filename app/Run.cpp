@@ -28,6 +28,7 @@ std::filesystem::path sceneFile(const std::string& given) {
 }  // namespace
 
 int run(const Options& options) {
+  if (options.assetsDir) engine::paths::setDataPath(*options.assetsDir);
   if (options.screenshot) return runScreenshot(options);
   if (options.scene && (options.headless || !displayAvailable())) return runSceneHeadless(options);
   if (options.headless) return runLevelsHeadless(options);

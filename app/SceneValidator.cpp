@@ -8,6 +8,7 @@
 #include <set>
 #include <sstream>
 
+#include "app/DemoComponents.h"
 #include "engine/math/MathOps.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
@@ -88,14 +89,18 @@ class Validator {
     for (const CharacterSpawner* s : scene_.findObjectsOfType<CharacterSpawner>(true))
       if (const Character* t = s->memberTemplate.tryGet()) templates_.insert(t);
 
-    checkSingleton<StageManager>("StageManager");
-    checkSingleton<PlayerController>("PlayerController");
-    checkSingleton<PounchManager>("PounchManager");
-    checkSingleton<Cloud>("Cloud");
-    checkSingleton<Exp>("Exp");
-    checkSingleton<Coin>("Coin");
-    checkSingleton<ObjectFlow>("ObjectFlow");
-    checkMarkers();
+    // What a level needs as a whole is asked only of a level; any other scene (a paint board, a
+    // demo) is judged by its components alone.
+    if (isLevel()) {
+      checkSingleton<StageManager>("StageManager");
+      checkSingleton<PlayerController>("PlayerController");
+      checkSingleton<PounchManager>("PounchManager");
+      checkSingleton<Cloud>("Cloud");
+      checkSingleton<Exp>("Exp");
+      checkSingleton<Coin>("Coin");
+      checkSingleton<ObjectFlow>("ObjectFlow");
+      checkMarkers();
+    }
 
     scene_.forEachNode([this](SceneNode& n) { checkNode(n); });
     return std::move(issues_);
@@ -114,6 +119,18 @@ class Validator {
   }
 
   // --- the scene as a whole -------------------------------------------------------------------
+
+  /// A level holds the level's components; a scene holding none of them is not a level, even a
+  /// broken one is (a level without its StageManager still has its crowds, hands or counters).
+  bool isLevel() const {
+    return has<StageManager>() || has<PlayerController>() || has<PounchManager>() || has<Cloud>() ||
+           has<Exp>() || has<Coin>() || has<ObjectFlow>() || has<Hand>() || has<Character>() ||
+           has<CharacterSpawner>() || has<Direction>() || has<DiamondBox>();
+  }
+  template <class T>
+  bool has() const {
+    return scene_.findFirstObjectOfType<T>(true) != nullptr;
+  }
 
   template <class T>
   void checkSingleton(const char* type) {
@@ -388,7 +405,9 @@ int validateFiles(const std::vector<std::string>& files) {
     std::fprintf(stderr, "skyfist validate: no scene file given (usage: skyfist validate FILE...)\n");
     return 2;
   }
+  // Every component type the app registers, so that any scene it runs can be checked.
   registerGameComponents();
+  demo::registerDemoComponents();
   int faulty = 0;
   for (const std::string& file : files)
     if (!validateFile(file)) ++faulty;

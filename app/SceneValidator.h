@@ -1,7 +1,9 @@
 #pragma once
-// The level scene validator: finds the faults of a level scene that the game cannot work around
-// (a missing reference, a crowd list that does not fit its rings, a reward flight that can never
-// arrive...) before anyone plays it. `skyfist validate FILE...` runs it on scene files.
+// The scene validator: finds the faults of a scene that the game cannot work around (a missing
+// reference, a crowd list that does not fit its rings, a reward flight that can never arrive...)
+// before anyone plays it. Every scene is checked component by component; a level scene (one that
+// holds any of the level's components) is also checked for what a level needs as a whole.
+// `skyfist validate FILE...` runs it on scene files.
 
 #include <string>
 #include <vector>
@@ -19,7 +21,7 @@ struct SceneIssue {
 /// The node path used for faults of the scene as a whole (a component it lacks, say).
 inline constexpr const char* kWholeScene = "(scene)";
 
-/// Every fault of `scene` as a level scene, in scene order after those of the scene as a whole.
+/// Every fault of `scene`, in scene order after those of the scene as a whole (level scenes only).
 std::vector<SceneIssue> validateScene(const engine::Scene& scene, const std::string& fileName);
 
 /// Loads each file at edit time (no start hooks run) and prints one line per fault,

@@ -31,7 +31,7 @@ void Character::Hit(bool /*isRight*/) {
   CharacterSpawner* spawner = parent ? parent->getComponent<CharacterSpawner>() : nullptr;
   if (spawner == nullptr)
     throw engine::NullReferenceError("Character '" + node().path() + "' has no CharacterSpawner on its parent");
-  engine::ParticleEffect& particle = spawner->GetParticle();
+  const engine::Ref<engine::ParticleEffect> particle = spawner->GetParticle();
   engine::TextLabel& label = Exp::GetExp(isBlue);
 
   // From here on an object that is already gone ends the hit quietly; what was done stays done.
@@ -64,10 +64,10 @@ void Character::Hit(bool /*isRight*/) {
         },
         ZevoTools::Update::UpdateType::normal);
 
-    engine::SceneNode& burst = particle.node();
+    engine::SceneNode& burst = particle->node();
     burst.setPosition(node().position() + engine::Vec3::up() * kBurstLift);
     burst.setParent(nullptr, true);
-    particle.play();
+    particle->play();
 
     spawner->Remove(this);
   } catch (const engine::MissingReferenceError&) {

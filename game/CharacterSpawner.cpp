@@ -124,12 +124,12 @@ void CharacterSpawner::Activate() {
   }
 }
 
-engine::ParticleEffect& CharacterSpawner::GetParticle() {
+engine::Ref<engine::ParticleEffect> CharacterSpawner::GetParticle() {
   // wrap(x, 0) is 0, so a single effect is always handed out; an empty array fails at the index.
   const float last = static_cast<float>(static_cast<int>(particles.size()) - 1);
   const int i = static_cast<int>(engine::math::wrap(static_cast<float>(particleIndex), last));
   ++particleIndex;
-  return *particles.at(static_cast<std::size_t>(i));
+  return particles.at(static_cast<std::size_t>(i));
 }
 
 void CharacterSpawner::Remove(Character* character) {

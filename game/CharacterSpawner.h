@@ -48,7 +48,8 @@ class CharacterSpawner : public engine::SceneComponent {
   /// Sets the group moving and starts every member's walk.
   void Activate();
   /// The next burst effect for a dying member (the last effect of the array is never used).
-  engine::ParticleEffect& GetParticle();
+  /// Handed over as a reference, untouched: an effect that is gone fails where it is used.
+  engine::Ref<engine::ParticleEffect> GetParticle();
   /// Takes a dead member out and reports deaths to the level (grid: each, moving: the last).
   void Remove(Character* character);
   /// Turning rings: places and turns the members to face the centre.

@@ -16,8 +16,12 @@ PACKAGES=(
   fonts-dejavu-core
   # OpenGL ES through EGL, software rendering when there is no GPU
   libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
+  # checks of the installed desktop entry
+  desktop-file-utils
   # a virtual display and synthetic clicks for window tests
   xvfb xauth xdotool
+  # the browser build: its compiler, and apt-get source for the libraries it compiles itself
+  emscripten dpkg-dev
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -56,11 +56,18 @@ template <class T>
 constexpr bool kStorable = std::is_class_v<T> && !std::is_base_of_v<engine::Object, T> &&
                            std::is_default_constructible_v<T> && engine::HasDescribeStruct<T>::value;
 
-/// The pretty-printed JSON object of the declared fields of `obj`.
+/// The pretty-printed JSON object of the declared fields of `obj`, to be written as `file`. A NaN
+/// or infinite number is refused with a SceneFileError naming the file and the field: JSON has
+/// no such numbers and the reader would refuse what came out, so nothing is written.
 template <class T>
-std::string toJsonText(const T& obj) {
+std::string toJsonText(const T& obj, const std::string& file) {
   engine::SaveContext ctx(false);
-  return engine::saveFields(engine::structInfo<T>(), &obj, ctx).dump(2) + "\n";
+  ctx.setFiniteOnly(true);
+  try {
+    return engine::saveFields(engine::structInfo<T>(), &obj, ctx).dump(2) + "\n";
+  } catch (const engine::NonFiniteNumberError& e) {
+    throw engine::SceneFileError(file, e.place(), "the number is not finite and cannot be stored; nothing was written");
+  }
 }
 
 /// A new T with the declared fields present in `text` filled in. Members the type does not
@@ -158,7 +165,7 @@ class JsonManager {
   template <class T>
   static void Save(const T& obj, const std::string& path, const std::string& name) {
     static_assert(detail::kStorable<T>, "stored types are plain structs with describe()");
-    const std::string text = detail::toJsonText(obj);
+    const std::string text = detail::toJsonText(obj, detail::folderOf(path) + name);
     CheckPath(path);
     detail::writeFileDurably(detail::folderOf(path) + name, text);
   }
@@ -181,7 +188,9 @@ class JsonManager {
     static_assert(detail::kStorable<T>, "stored types are plain structs with describe()");
     std::vector<std::string> texts;
     texts.reserve(obj.size());
-    for (const T& e : obj) texts.push_back(detail::toJsonText(e));
+    const std::string folder = detail::folderOf(path);
+    for (std::size_t i = 0; i < obj.size(); ++i)
+      texts.push_back(detail::toJsonText(obj[i], folder + std::to_string(i) + name));
     detail::writeList(path, name, texts);
   }
 

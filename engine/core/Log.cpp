@@ -1,7 +1,10 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 
 namespace engine {
 
@@ -13,6 +16,7 @@ namespace {
 struct Registry {
     std::vector<LogSink*> sinks;
     bool stderrOn = true;
+    LogLevel stderrLevel = LogLevel::Info;
 };
 
 Registry& registry() {
@@ -34,7 +38,7 @@ const char* levelName(LogLevel level) {
 
 void write(LogLevel level, std::string_view text) {
     Registry& r = registry();
-    if (r.stderrOn) {
+    if (r.stderrOn && level >= r.stderrLevel) {
         std::fprintf(stderr, "[%s] %.*s\n", levelName(level), static_cast<int>(text.size()), text.data());
         std::fflush(stderr);
     }
@@ -66,6 +70,8 @@ void removeSink(LogSink* sink) {
 
 void setStderrEnabled(bool enabled) { registry().stderrOn = enabled; }
 bool stderrEnabled() { return registry().stderrOn; }
+void setStderrLevel(LogLevel minimum) { registry().stderrLevel = minimum; }
+LogLevel stderrLevel() { return registry().stderrLevel; }
 
 }  // namespace log
 
@@ -85,5 +91,32 @@ int CapturedLog::count(LogLevel level) const {
 }
 
 void CapturedLog::clear() { records.clear(); }
+
+LogFile::~LogFile() {
+    log::removeSink(this);
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+bool LogFile::open(const std::string& path, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+    std::FILE* f = std::fopen(path.c_str(), "w");
+    if (f == nullptr) {
+        error = path + ": cannot be written: " + std::strerror(errno);
+        return false;
+    }
+    if (file_ != nullptr) std::fclose(file_);
+    file_ = f;
+    path_ = path;
+    log::addSink(this);
+    return true;
+}
+
+void LogFile::write(const LogRecord& record) {
+    if (file_ == nullptr) return;
+    std::fprintf(file_, "[%s] %s\n", log::levelName(record.level), record.text.c_str());
+    std::fflush(file_);
+}
 
 }  // namespace engine

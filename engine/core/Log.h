@@ -2,6 +2,7 @@
 // The engine log: info, warning and error lines fanned out to registered sinks.
 // Single-threaded like the rest of the engine; sinks may add or remove sinks while being written to.
 
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,9 @@ void removeSink(LogSink* sink);
 void setStderrEnabled(bool enabled);
 /// Whether the default stderr sink is on.
 bool stderrEnabled();
+/// The lowest level the stderr sink shows (Info, everything, by default). Other sinks get all.
+void setStderrLevel(LogLevel minimum);
+LogLevel stderrLevel();
 /// The prefix word of a level: "info", "warning" or "error".
 const char* levelName(LogLevel level);
 
@@ -68,6 +72,27 @@ public:
     void clear();
 
     std::vector<LogRecord> records;
+};
+
+/// A sink that writes every record to a file as "[level] text", one line each, flushed as it
+/// goes so that the file is complete up to a crash.
+class LogFile : public LogSink {
+public:
+    LogFile() = default;
+    /// Unregisters itself and closes the file.
+    ~LogFile() override;
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    /// Creates (or empties) the file, its folder included, and registers with the log. On
+    /// failure returns false with the reason in `error` and stays unregistered.
+    bool open(const std::string& path, std::string& error);
+    void write(const LogRecord& record) override;
+    const std::string& path() const { return path_; }
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string path_;
 };
 
 }  // namespace engine

@@ -90,9 +90,11 @@ Vec3 Quat::toEuler() const {
 
     const double sinX = std::fmax(-1.0, std::fmin(1.0, -m12));
     const double ax = std::asin(sinX);
-    // Within ~0.08° of ±90 the z and y turns are the same axis; a float quaternion cannot tell
-    // them apart there, so z is 0 and y carries the whole turn (m00 = cos, -m20 = sin of y ∓ z).
-    if (std::fabs(sinX) > 1.0 - 1e-6) {
+    // At exactly ±90 (cos x = 0) the z and y turns are the same axis and both pairs below are
+    // (0, 0): z is then 0 and y carries the whole turn (m00 = cos, -m20 = sin of y ∓ z). Anywhere
+    // else, however close, the pairs still hold the two angles and the general form recomposes
+    // the rotation; collapsing there would turn a node that only reads and writes its angles.
+    if ((m02 == 0.0 && m22 == 0.0) || (m10 == 0.0 && m11 == 0.0)) {
         return {degrees360(ax), degrees360(std::atan2(-m20, m00)), 0.0f};
     }
     return {degrees360(ax), degrees360(std::atan2(m02, m22)), degrees360(std::atan2(m10, m11))};

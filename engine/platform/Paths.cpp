@@ -26,10 +26,8 @@ fs::path env(const char* name) {
     return (v != nullptr && *v != '\0') ? fs::path(v) : fs::path();
 }
 
-#ifdef SKYFIST_DEFAULT_ASSETS_DIR
-const char* const kDefaultAssets = SKYFIST_DEFAULT_ASSETS_DIR;
-#else
-const char* const kDefaultAssets = "assets";
+#ifndef SKYFIST_ASSETS_FROM_PROGRAM
+#define SKYFIST_ASSETS_FROM_PROGRAM "../share/skyfist"
 #endif
 
 bool isPrefix(const fs::path& root, const fs::path& p) {
@@ -71,7 +69,26 @@ fs::path dataPath() {
     if (!dataOverride().empty()) return dataOverride();
     const fs::path fromEnv = env("SKYFIST_ASSETS_DIR");
     if (!fromEnv.empty()) return fromEnv;
-    return fs::path(kDefaultAssets);
+    static const fs::path fallback = defaultDataPath();
+    return fallback;
+}
+
+fs::path programFolder() {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : self.parent_path();
+}
+
+fs::path defaultDataPath() {
+#ifdef SKYFIST_DEFAULT_ASSETS_DIR
+    // A build that puts its assets at one fixed place (the browser build's preloaded files).
+    return fs::path(SKYFIST_DEFAULT_ASSETS_DIR);
+#else
+    // Never the source tree's path: an installed copy must run after the build tree is gone.
+    const fs::path folder = programFolder();
+    if (folder.empty()) return fs::path("assets");
+    return (folder / SKYFIST_ASSETS_FROM_PROGRAM).lexically_normal();
+#endif
 }
 
 void setDataPath(fs::path path) { dataOverride() = std::move(path); }

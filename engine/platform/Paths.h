@@ -16,8 +16,15 @@ std::filesystem::path persistentDataPath();
 /// Overrides the persistent data folder (the command line's --data-dir); an empty path clears it.
 void setPersistentDataPath(std::filesystem::path path);
 /// The application's data folder where assets live: the override of setDataPath, else
-/// $SKYFIST_ASSETS_DIR, else the compiled-in default (SKYFIST_DEFAULT_ASSETS_DIR or "assets").
+/// $SKYFIST_ASSETS_DIR, else defaultDataPath().
 std::filesystem::path dataPath();
+/// Where assets live when nothing overrides it: share/skyfist beside the program's bin folder
+/// (<program folder>/../share/skyfist, installed or in the build tree); a build may fix one folder
+/// instead (SKYFIST_DEFAULT_ASSETS_DIR); "assets" under the working directory when the program's
+/// own path cannot be read.
+std::filesystem::path defaultDataPath();
+/// The folder of the running program's executable, or empty when it cannot be read.
+std::filesystem::path programFolder();
 /// Overrides the application's data folder; an empty path clears it.
 void setDataPath(std::filesystem::path path);
 /// The user's desktop folder: $XDG_DESKTOP_DIR, else $HOME/Desktop. Not created; callers do.

@@ -38,7 +38,8 @@ const std::string& SocialClient::configuredAppId() {
 
 void SocialClient::initialize(SocialOptions options) {
   if (options.appId.empty())
-    log::warning("Social client: no application identifier configured for this build");
+    // A build without one is an ordinary build (a desktop one, say), not a fault.
+    log::info("Social client: no application identifier configured for this build");
   else if (!wellFormedAppId(options.appId))
     log::warning("Social client: the application identifier is not 15 decimal digits");
   SocialState& s = state();

@@ -4,7 +4,10 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/records/UiButton.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/RoutineRunner.h"
 #include "engine/scene/SceneFile.h"
 
@@ -70,13 +73,9 @@ void Engine::frame() {
   // 3. Fixed steps.
   runFixedSteps();
 
-  // 4. Input. A release of the pointer over a UI button clicks it.
+  // 4. Input, then pointer presses and releases.
   input_.readFrame(time_.frameCount);
-  if (!input_.current().pointerHeld && input_.previous().pointerHeld) {
-    Vec2 at = input_.current().pointer;
-    if (UiButton* b = UiButton::buttonAt(*active_, at)) b->click();
-    else if (UiButton* pb = UiButton::buttonAt(*persistent_, at)) pb->click();
-  }
+  routePointer();
 
   // 5. Frame hooks.
   runHooks(kUpdate);
@@ -106,6 +105,54 @@ void Engine::frame() {
     pendingLoad_ = -1;
     loadSceneNow(index);
   }
+}
+
+// A release over a UI button clicks it. Otherwise a release over the collider that the press
+// went down on (picked with a ray from the main camera) calls onPointerUpAsButton on the
+// components of that collider's node. UI lies over the world, so a button takes the release.
+void Engine::routePointer() {
+  const RawInput& now = input_.current();
+  const RawInput& before = input_.previous();
+  if (now.pointerHeld && !before.pointerHeld) {
+    pressedCollider_ = pickCollider(now.pointer);
+    return;
+  }
+  if (now.pointerHeld || !before.pointerHeld) return;
+  const ObjectId pressed = pressedCollider_;
+  pressedCollider_ = 0;
+  const Vec2 at = now.pointer;
+  if (UiButton* b = UiButton::buttonAt(*active_, at)) {
+    b->click();
+    return;
+  }
+  if (UiButton* pb = UiButton::buttonAt(*persistent_, at)) {
+    pb->click();
+    return;
+  }
+  if (pressed == 0 || pickCollider(at) != pressed) return;
+  auto* collider = dynamic_cast<Collider*>(Object::find(pressed));
+  if (!collider) return;
+  // Copy first: a hook may add or destroy components of its node.
+  std::vector<Ref<SceneComponent>> targets;
+  for (const auto& c : collider->node().components()) targets.emplace_back(c.get());
+  for (Ref<SceneComponent>& c : targets) {
+    if (!c || !c->isActiveAndEnabled()) continue;
+    try {
+      c->onPointerUpAsButton();
+    } catch (const std::exception& e) {
+      report("pointer release", *c, e);
+    }
+  }
+}
+
+ObjectId Engine::pickCollider(Vec2 screenPoint) {
+  // No physics world means no colliders: do not create one just to miss.
+  if (!findSystem<PhysicsWorld>()) return 0;
+  Camera* cam = Camera::main();
+  if (!cam) return 0;
+  RaycastHit hit;
+  if (!Physics::raycast(cam->screenPointToRay({screenPoint.x, screenPoint.y, 0}), hit)) return 0;
+  return hit.collider ? hit.collider->id() : 0;
 }
 
 void Engine::runFrames(int count) {

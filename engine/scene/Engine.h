@@ -10,7 +10,9 @@
 //      maximumDeltaTime is cut to it). Each fixed step: fixed hooks, then every engine system's
 //      fixedStep (physics steps and sends its contact hooks there).
 //   4. This frame's input is read from the input source; a pointer released over a UI button
-//      clicks it (its onClick runs here, before the frame hooks).
+//      clicks it (its onClick runs here, before the frame hooks). Otherwise, when the pointer is
+//      released over the collider it was pressed on (a ray from the main camera picks the
+//      nearest one), the components of that collider's node get onPointerUpAsButton here.
 //   5. Frame hooks, in the order the components started.
 //   6. Routines waiting one frame or on seconds resume, then delayed method calls (invoke) run.
 //      A wait begun during this step resumes on a later frame, never in the same step.
@@ -154,6 +156,8 @@ class Engine {
   void runStarts();
   void runFixedSteps();
   void runHooks(int which);
+  void routePointer();
+  ObjectId pickCollider(Vec2 screenPoint);
   void compactLists();
   void compactWaiting();
   void replaceActiveScene(std::unique_ptr<Scene> next);
@@ -170,6 +174,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   bool inFrame_ = false;
+  ObjectId pressedCollider_ = 0;   // the collider the held pointer went down on, 0 for none
 
   std::vector<SceneSource> buildList_;
   std::unique_ptr<Scene> active_;

@@ -44,6 +44,18 @@ class SceneFileError : public std::runtime_error {
   std::string file_, place_, reason_;
 };
 
+/// A save that must read back met a NaN or an infinity (the reader refuses them). `place()`
+/// names the field, outermost first ("speed", "rts/position"); empty until a field is known.
+class NonFiniteNumberError : public std::runtime_error {
+ public:
+  NonFiniteNumberError() : std::runtime_error("the number is not finite") {}
+  const std::string& place() const { return place_; }
+  void enclose(const std::string& step) { place_ = place_.empty() ? step : step + "/" + place_; }
+
+ private:
+  std::string place_;
+};
+
 /// A path to a file under the assets folder. Scene files refuse paths that leave it.
 struct AssetPath {
   std::string path;
@@ -64,12 +76,18 @@ class SaveContext {
   /// A float field value. Exact (as a double) by default; when writing text for people, the
   /// shortest decimal that reads back as the very same float (0.86 rather than 0.8600000143...).
   Json real(float v) const;
+  /// A double field value (always exact).
+  Json real(double v) const;
   void setShortFloats(bool on) { shortFloats_ = on; }
+  /// For text that will be read back: a NaN or infinity throws NonFiniteNumberError instead of
+  /// being written (JSON has no such numbers; they would come out as null).
+  void setFiniteOnly(bool on) { finiteOnly_ = on; }
 
  private:
   std::unordered_map<const Object*, std::int64_t> ids_;
   bool allowExternal_;
   bool shortFloats_ = false;
+  bool finiteOnly_ = false;
 };
 
 /// The one-line JSON of `value` cut to about `width` characters, for messages. Never writes more
@@ -144,7 +162,7 @@ template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
   static Json save(const F& v, SaveContext& c) {
     if constexpr (std::is_same_v<F, float>) return c.real(v);
-    else return v;
+    else return c.real(static_cast<double>(v));
   }
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
@@ -258,7 +276,14 @@ template <class E>
 struct FieldCodec<std::vector<E>> {
   static Json save(const std::vector<E>& v, SaveContext& c) {
     Json a = Json::array();
-    for (const E& e : v) a.push_back(FieldCodec<E>::save(e, c));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      try {
+        a.push_back(FieldCodec<E>::save(v[i], c));
+      } catch (NonFiniteNumberError& e) {
+        e.enclose(std::to_string(i));
+        throw;
+      }
+    }
     return a;
   }
   static void load(std::vector<E>& v, const Json& j, LoadContext& c) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/SceneComponent.h"
@@ -90,12 +91,18 @@ Json SaveContext::refTo(const Object* object) const {
   return nullptr;  // a reference leaving the saved part cannot be written
 }
 
+Json SaveContext::real(double v) const {
+  if (finiteOnly_ && !std::isfinite(v)) throw NonFiniteNumberError();
+  return v;
+}
+
 Json SaveContext::real(float v) const {
-  if (!shortFloats_ || !std::isfinite(v)) return static_cast<double>(v);
+  if (!std::isfinite(v)) return real(static_cast<double>(v));
+  if (!shortFloats_) return static_cast<double>(v);
   char text[32];
-  auto written = std::to_chars(text, text + sizeof text, v);  // shortest form that names v
+  auto written = floatToChars(text, text + sizeof text, v);  // shortest form that names v
   double d = 0;
-  auto read = std::from_chars(text, written.ptr, d);
+  auto read = floatFromChars(text, written.ptr, d);
   // Reading goes decimal -> double -> float; keep the exact value if that double rounding ever
   // lands on another float.
   if (written.ec != std::errc() || read.ec != std::errc() || static_cast<float>(d) != v) return static_cast<double>(v);
@@ -317,7 +324,14 @@ void FieldCodec<WiredEvent>::load(WiredEvent& v, const Json& j, LoadContext& c) 
 
 Json saveFields(const TypeInfo& type, const void* owner, SaveContext& ctx) {
   Json o = Json::object();
-  for (const auto& f : type.fields) o[f.name] = f.save(owner, ctx);
+  for (const auto& f : type.fields) {
+    try {
+      o[f.name] = f.save(owner, ctx);
+    } catch (NonFiniteNumberError& e) {
+      e.enclose(f.name);
+      throw;
+    }
+  }
   return o;
 }
 

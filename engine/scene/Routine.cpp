@@ -10,7 +10,7 @@ RoutineState::~RoutineState() = default;
 
 void RoutineState::destroyFrame() {
   if (!frame) return;
-  std::coroutine_handle<> f = frame;
+  CoroutineHandle<> f = frame;
   frame = nullptr;
   f.destroy();  // the caller holds a reference to this state, so it survives the promise's drop
 }
@@ -19,15 +19,15 @@ void RoutineState::destroyFrame() {
 
 namespace {
 
-std::shared_ptr<detail::RoutineState> stateOf(std::coroutine_handle<> h) {
-  return std::coroutine_handle<Routine::promise_type>::from_address(h.address()).promise().state;
+std::shared_ptr<detail::RoutineState> stateOf(CoroutineHandle<> h) {
+  return CoroutineHandle<Routine::promise_type>::from_address(h.address()).promise().state;
 }
 
 RoutineRunner& runner() { return Engine::current().routines(); }
 
 }  // namespace
 
-void Routine::promise_type::FinalAwaiter::await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+void Routine::promise_type::FinalAwaiter::await_suspend(CoroutineHandle<promise_type> h) noexcept {
   // The runner sees `finished` once resume() returns and frees the frame there.
   h.promise().state->finished = true;
 }
@@ -50,10 +50,10 @@ Routine& Routine::operator=(Routine&& other) noexcept {
   return *this;
 }
 
-void RoutineHandle::await_suspend(std::coroutine_handle<> self) { runner().waitRoutine(stateOf(self), state_); }
-void NextFrame::await_suspend(std::coroutine_handle<> h) const { runner().waitFrame(stateOf(h)); }
-void EndOfFrame::await_suspend(std::coroutine_handle<> h) const { runner().waitEndOfFrame(stateOf(h)); }
-void WaitForSeconds::await_suspend(std::coroutine_handle<> h) const { runner().waitSeconds(stateOf(h), seconds, false); }
-void WaitForSecondsRealtime::await_suspend(std::coroutine_handle<> h) const { runner().waitSeconds(stateOf(h), seconds, true); }
+void RoutineHandle::await_suspend(CoroutineHandle<> self) { runner().waitRoutine(stateOf(self), state_); }
+void NextFrame::await_suspend(CoroutineHandle<> h) const { runner().waitFrame(stateOf(h)); }
+void EndOfFrame::await_suspend(CoroutineHandle<> h) const { runner().waitEndOfFrame(stateOf(h)); }
+void WaitForSeconds::await_suspend(CoroutineHandle<> h) const { runner().waitSeconds(stateOf(h), seconds, false); }
+void WaitForSecondsRealtime::await_suspend(CoroutineHandle<> h) const { runner().waitSeconds(stateOf(h), seconds, true); }
 
 }  // namespace engine

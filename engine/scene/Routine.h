@@ -17,11 +17,11 @@
 // A routine belongs to its host component and dies with it: the coroutine frame is destroyed
 // (never resumed again), also when the host is destroyed from inside the routine itself.
 
-#include <coroutine>
 #include <exception>
 #include <memory>
 #include <vector>
 
+#include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -33,7 +33,7 @@ namespace detail {
 
 /// Shared state of one routine: the coroutine frame, its host and where it waits.
 struct RoutineState {
-  std::coroutine_handle<> frame;
+  CoroutineHandle<> frame;
   Ref<SceneComponent> host;
   bool running = false;    // inside resume()
   bool finished = false;   // ran to its end or was stopped
@@ -61,7 +61,7 @@ class RoutineHandle {
 
   // Awaiting a handle waits until that routine has finished.
   bool await_ready() const noexcept { return finished(); }
-  void await_suspend(std::coroutine_handle<> self);
+  void await_suspend(CoroutineHandle<> self);
   void await_resume() const noexcept {}
 
  private:
@@ -75,13 +75,13 @@ class Routine {
     std::shared_ptr<detail::RoutineState> state = std::make_shared<detail::RoutineState>();
 
     Routine get_return_object() {
-      state->frame = std::coroutine_handle<promise_type>::from_promise(*this);
+      state->frame = CoroutineHandle<promise_type>::from_promise(*this);
       return Routine(state);
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
+    SuspendAlways initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
       bool await_ready() noexcept { return false; }
-      void await_suspend(std::coroutine_handle<promise_type> h) noexcept;
+      void await_suspend(CoroutineHandle<promise_type> h) noexcept;
       void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -105,14 +105,14 @@ class Routine {
 /// Wait one frame.
 struct NextFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(CoroutineHandle<> h) const;
   void await_resume() const noexcept {}
 };
 
 /// Wait until the end of the current frame.
 struct EndOfFrame {
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(CoroutineHandle<> h) const;
   void await_resume() const noexcept {}
 };
 
@@ -120,7 +120,7 @@ struct EndOfFrame {
 struct WaitForSeconds {
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(CoroutineHandle<> h) const;
   void await_resume() const noexcept {}
 };
 
@@ -128,7 +128,7 @@ struct WaitForSeconds {
 struct WaitForSecondsRealtime {
   float seconds = 0;
   bool await_ready() const noexcept { return false; }
-  void await_suspend(std::coroutine_handle<> h) const;
+  void await_suspend(CoroutineHandle<> h) const;
   void await_resume() const noexcept {}
 };
 

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FileWrite.h"
 #include "engine/scene/Engine.h"
@@ -234,7 +235,12 @@ Json saveNode(const SceneNode& node, SaveContext& ctx) {
     cj["id"] = ctx.fileIdOf(*c);
     cj["type"] = type->name;
     if (!c->enabled()) cj["enabled"] = false;
-    cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    try {
+      cj["fields"] = saveFields(*type, type->fromComponent(c.get()), ctx);
+    } catch (NonFiniteNumberError& e) {
+      e.enclose(node.path() + "/" + type->name);
+      throw;
+    }
     comps.push_back(std::move(cj));
   }
   if (!comps.empty()) j["components"] = std::move(comps);
@@ -272,15 +278,18 @@ void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadCon
   for (auto& [node, active] : roots) node->setActive(active);
 }
 
-Json saveScene(const Scene& scene, bool shortFloats) {
+Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false, bool frameRate = true) {
   SaveContext ctx(false);
   ctx.setShortFloats(shortFloats);
+  ctx.setFiniteOnly(finiteOnly);
   std::int64_t next = 1;
   for (const auto& r : scene.roots()) assignIds(*r, ctx, next);
   Json doc;
   doc["name"] = scene.name();
-  if (Engine* e = Engine::tryCurrent())
-    doc["settings"] = Json{{"targetFrameRate", e->time().targetFrameRate}, {"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+  if (Engine* e = Engine::tryCurrent()) {
+    doc["settings"] = Json{{"fixedDeltaTime", ctx.real(e->time().fixedDeltaTime)}};
+    if (frameRate) doc["settings"]["targetFrameRate"] = e->time().targetFrameRate;
+  }
   Json nodes = Json::array();
   for (const auto& r : scene.roots()) nodes.push_back(saveNode(*r, ctx));
   doc["nodes"] = std::move(nodes);
@@ -533,7 +542,7 @@ class QuickReader {
       out = v;
     } else {
       double v = 0;
-      auto r = std::from_chars(start, p_, v);
+      auto r = floatFromChars(start, p_, v);
       if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
       out = v;
     }
@@ -618,6 +627,10 @@ void load(Scene& scene, const Json& document, const std::string& fileName) {
 }
 
 void loadFile(Scene& scene, const std::filesystem::path& file) {
+  // A folder opens as a stream that reads nothing, which would pass for a syntax error at line 1.
+  std::error_code folderEc;
+  if (std::filesystem::is_directory(file, folderEc))
+    throw SceneFileError(file.string(), "", "is a folder, not a scene file");
   std::ifstream in(file, std::ios::binary);
   if (!in) throw SceneFileError(file.string(), "", "the file cannot be opened");
   // Read in large pieces straight into the text (a stringstream copies it twice); the size is
@@ -635,9 +648,16 @@ void loadFile(Scene& scene, const std::filesystem::path& file) {
 
 Json save(const Scene& scene) { return saveScene(scene, false); }
 
-void saveFile(const Scene& scene, const std::filesystem::path& file) {
+void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options) {
+  // A NaN or infinity would come out as null, which no load accepts: refuse before writing.
+  Json doc;
+  try {
+    doc = saveScene(scene, true, true, options.targetFrameRate);
+  } catch (const NonFiniteNumberError& e) {
+    throw SceneFileError(file.string(), e.place(), "the number is not finite and cannot be stored; nothing was written");
+  }
   std::string text;
-  writeText(saveScene(scene, true), 0, text);
+  writeText(doc, 0, text);
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";

@@ -49,7 +49,13 @@ bool quickParse(std::string_view text, Json& out);
 Json save(const Scene& scene);
 /// Writes the scene to a file (written to a temporary file then renamed). The text is indented,
 /// with values that fit on one line kept there, and floats in their shortest exact decimal form.
-void saveFile(const Scene& scene, const std::filesystem::path& file);
+/// A NaN or infinite field value is refused (SceneFileError) before anything is written.
+struct SaveFileOptions {
+  /// Writes the running engine's target frame rate into the settings, so that loading the file
+  /// sets it again. Off for scenes whose components set the rate themselves.
+  bool targetFrameRate = true;
+};
+void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options = {});
 
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).
 /// References inside the copied part point at the copies; references outside stay as they are.

@@ -114,3 +114,14 @@ TEST_F(EndToEnd, CoinsFromATreasureBoxAreKeptInTheStore) {
   RunSummary next = play(again);
   EXPECT_EQ(next.coins, 500);
 }
+
+TEST_F(EndToEnd, EveryFrameAfterTheFirstRunsAtTheCrowdsRateAcrossSceneLoads) {
+  // The crowds set 44 frames a second; a level scene must not put its own rate back on a load.
+  Options o;
+  o.autoplay = "careful";
+  o.levels = 2;
+  RunSummary s = play(o);
+  ASSERT_EQ(s.levelsWon, 2);
+  ASSERT_EQ(s.scenesLoaded.size(), 3u);
+  EXPECT_NEAR(s.gameSeconds, static_cast<double>(s.frames - 1) / 44.0, 1e-6);
+}

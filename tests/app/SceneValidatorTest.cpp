@@ -344,6 +344,7 @@ TEST_F(ValidateFilesTest, FileThatCannotBeLoadedFailsWithTheLoadersMessage) {
       {write("syntax.json", "{ \"nodes\": [ }"), "line 1, column"},
       {write("unknown.json", R"({"nodes": [{"name": "A", "components": [{"type": "Teleporter"}]}]})"),
        "/nodes/0/components/0"},
+      {dir.string(), "is a folder, not a scene file"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -351,6 +352,23 @@ TEST_F(ValidateFilesTest, FileThatCannotBeLoadedFailsWithTheLoadersMessage) {
     EXPECT_EQ(printed.rfind(c.file + ": ", 0), 0u) << printed;
     EXPECT_NE(printed.find(c.fragment), std::string::npos) << printed;
   }
+}
+
+TEST_F(ValidateFilesTest, EveryShippedSceneIsCleanAndOnlyLevelsAreJudgedAsLevels) {
+  std::vector<std::string> shipped;
+  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SKYFIST_SOURCE_DIR) / "assets" / "scenes"))
+    if (e.path().extension() == ".json") shipped.push_back(e.path().string());
+  ASSERT_GE(shipped.size(), 7u);  // five levels, the paint board and the demo
+  EXPECT_EQ(validate(shipped), 0) << printed;
+  EXPECT_EQ(printed, "");
+
+  // A scene without any of the level's parts is not asked for them; one part makes it a level.
+  const std::string board = write("board.json", R"({"nodes": [{"name": "Board", "components": [{"type": "BoxCollider"}]}]})");
+  EXPECT_EQ(validate({board}), 0) << printed;
+  const std::string partLevel =
+      write("part.json", R"({"nodes": [{"name": "Score", "components": [{"type": "Coin"}]}]})");
+  EXPECT_EQ(validate({partLevel}), 2);
+  EXPECT_NE(printed.find(partLevel + ": (scene): no StageManager"), std::string::npos) << printed;
 }
 
 }  // namespace

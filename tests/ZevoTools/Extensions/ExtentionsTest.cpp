@@ -46,6 +46,35 @@ TEST(Extentions, CompareAndEqualCountMatchingPositions) {
   EXPECT_TRUE(X::Equal(u"cloud", u"clouf"));
 }
 
+// UTF-8 text counts 16-bit code units, the same as the 16-bit overload: an accented letter is
+// one position, a character past U+FFFF two, and an invalid byte one.
+TEST(Extentions, CompareOfUtf8TextCountsSixteenBitUnits) {
+  struct Case {
+    const char* word;
+    const char* compared;
+    const char16_t* word16;
+    const char16_t* compared16;
+    int errors;
+    bool expected;
+  } cases[] = {
+      {"caf\u00e9s", "cafes", u"caf\u00e9s", u"cafes", 1, true},         // one accented letter differs
+      {"\u00e9t\u00e9", "ete", u"\u00e9t\u00e9", u"ete", 1, false},     // two differ
+      {"\u00e9t\u00e9", "\u00e9te", u"\u00e9t\u00e9", u"\u00e9te", 1, true},
+      {"stra\u00dfe", "strass", u"stra\u00dfe", u"strass", 2, true},  // same length in units
+      {"a\U0001F600b", "axxb", u"a\U0001F600b", u"axxb", 2, true},   // two units for the face
+      {"a\U0001F600b", "axxb", u"a\U0001F600b", u"axxb", 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
+    const auto errors = static_cast<std::uint8_t>(c.errors);
+    EXPECT_EQ(X::Compare(c.word16, c.compared16, errors), c.expected);
+    EXPECT_EQ(X::Compare(c.word, c.compared, errors), c.expected);
+  }
+  EXPECT_TRUE(X::Equal("ni\u00f1o", "nino"));
+  EXPECT_TRUE(X::Equal("ab\xff", "abc")) << "an invalid byte is one position";
+  EXPECT_THROW(X::Compare("\u00e9\u00e9", "eee", 0), std::out_of_range) << "two units, not four bytes";
+}
+
 TEST(Extentions, CompareRefusesAShorterWordAndEndsOnLongInputs) {
   EXPECT_THROW(X::Compare("ab", "abc", 0), std::out_of_range);
   // Longer than an 8-bit counter can walk: must end and count every position.

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <csignal>
 #include <fstream>
 #include <set>
@@ -284,6 +286,46 @@ TEST_F(JsonManagerTest, SaveListThatFailsPartWayKeepsTheOldList) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed save must be reported";
   EXPECT_EQ(kinds(walk(JsonManager::LoadList<Enemy>("Enemies/", ".json"))), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(entries(saves), std::set<std::string>{"Enemies"});
+}
+
+// JSON has no NaN or infinity, and the reader refuses what they would come out as: such an
+// object is refused, naming the file and the field, and the old file or list stays.
+TEST_F(JsonManagerTest, NonFiniteNumbersAreRefusedBeforeAnythingIsReplaced) {
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char* name;
+    void (*spoil)(Enemy&, float);
+    float value;
+    const char* place;
+  } cases[] = {
+      {"NaN in a nested field", [](Enemy& e, float v) { e.stats.speed = v; }, std::nanf(""), "stats/speed"},
+      {"+infinity in a vector", [](Enemy& e, float v) { e.spawn.y = v; }, inf, "spawn"},
+      {"-infinity", [](Enemy& e, float v) { e.stats.speed = v; }, -inf, "stats/speed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JsonManager::Save(enemy("old", 1), "P/", "e.json");
+    JsonManager::SaveList("L/", ".json", std::vector<Enemy>{enemy("a", 1)});
+    Enemy bad = enemy("new", 2);
+    c.spoil(bad, c.value);
+
+    try {
+      JsonManager::Save(bad, "P/", "e.json");
+      ADD_FAILURE() << "saved";
+    } catch (const engine::SceneFileError& e) {
+      EXPECT_EQ(e.file(), (saves / "P" / "e.json").string());
+      EXPECT_EQ(e.place(), c.place);
+    }
+    try {
+      JsonManager::SaveList("L/", ".json", std::vector<Enemy>{enemy("b", 1), bad});
+      ADD_FAILURE() << "saved";
+    } catch (const engine::SceneFileError& e) {
+      EXPECT_EQ(e.file(), (saves / "L" / "1.json").string());
+    }
+    EXPECT_EQ(JsonManager::Load<Enemy>("P/", "e.json")->kind, "old");
+    EXPECT_EQ(kinds(walk(JsonManager::LoadList<Enemy>("L/", ".json"))), std::vector<std::string>{"a"});
+    EXPECT_EQ(entries(saves / "P"), std::set<std::string>{"e.json"});
+  }
 }
 
 TEST_F(JsonManagerTest, ListCutOffBetweenTheTwoMovesOfASwapIsPutBack) {

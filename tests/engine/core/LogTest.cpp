@@ -1,6 +1,11 @@
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace engine {
 namespace {
@@ -93,6 +98,37 @@ TEST(LogStderrTest, DefaultSinkPrefixesLevelAndCanBeSwitchedOff) {
     log::error("hidden");
     log::setStderrEnabled(true);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[info] hello\n[warning] careful\n[error] broken\n");
+}
+
+// The console may be cut down to errors while a log file keeps every line, in order.
+TEST(LogStderrTest, AFileKeepsEveryLineWhileTheConsoleShowsFromItsLevelUp) {
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("skyfist-log-" + std::to_string(::getpid())) / "run.log").string();
+    {
+        LogFile file;
+        std::string error;
+        ASSERT_TRUE(file.open(path, error)) << error;
+        log::setStderrEnabled(true);
+        log::setStderrLevel(LogLevel::Error);
+        ::testing::internal::CaptureStderr();
+        log::info("Trigger Enter");
+        log::warning("careful");
+        log::error("broken");
+        log::setStderrLevel(LogLevel::Info);
+        log::info("shown again");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "[error] broken\n[info] shown again\n");
+    }
+    log::info("after the file closed");
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), "[info] Trigger Enter\n[warning] careful\n[error] broken\n[info] shown again\n");
+    std::filesystem::remove_all(std::filesystem::path(path).parent_path());
+
+    LogFile nowhere;
+    std::string error;
+    EXPECT_FALSE(nowhere.open("/proc/no-such-folder/run.log", error));
+    EXPECT_NE(error.find("/proc/no-such-folder/run.log"), std::string::npos) << error;
 }
 
 }  // namespace

@@ -51,6 +51,25 @@ TEST(Quat, EulerRoundTripMatchesZXYRule) {
     EXPECT_LT(distance(Quat::fromEuler({0, 30, 0}) * Vec3::forward(), {0.5f, 0, std::sqrt(3.0f) / 2}), 1e-6f);
 }
 
+// Near straight up or down, but not at it, the angles read back are the ones written and
+// writing them back leaves the rotation as it was.
+TEST(Quat, EulerNearTheVerticalReadsBackWithoutTurning) {
+    const Vec3 cases[] = {
+        {89.95f, 30, 20}, {89.9999f, 30, 20}, {90.05f, 0, 40}, {-89.95f, 10, 25},
+        {-89.9999f, 200, 300}, {89.99f, 0, 0.1f}, {270.03f, 45, 90},
+    };
+    for (const Vec3& in : cases) {
+        const Quat q = Quat::fromEuler(in);
+        const Vec3 e = q.toEuler();
+        const Quat back = Quat::fromEuler(e);
+        EXPECT_LT(Quat::angle(q, back), 1e-3f) << in << " read back as " << e;
+        expectRotatesLike(back, in, "read back");
+    }
+    // Far enough from the vertical for the float rotation to hold them, the angles come back.
+    const Vec3 e = Quat::fromEuler({89.95f, 30, 20}).toEuler();
+    EXPECT_NEAR(math::deltaAngle(e.z, 20), 0, 0.05f) << e;
+}
+
 TEST(Quat, CompositionAppliesRightOperandFirst) {
     const Quat a = Quat::angleAxis(90, Vec3::up()), b = Quat::angleAxis(90, Vec3::right());
     const Vec3 v{0.2f, 0.4f, 0.9f};

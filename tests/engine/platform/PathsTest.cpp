@@ -84,7 +84,10 @@ TEST_F(PathsTest, DataAndDesktopPathsFollowOverrideThenEnvironment) {
     EXPECT_EQ(paths::dataPath(), dir / "assets-cli");
     paths::setDataPath({});
     setEnv("SKYFIST_ASSETS_DIR", std::nullopt);
-    EXPECT_FALSE(paths::dataPath().empty());  // the compiled-in default
+    // Unset, the assets sit beside the program (here the build tree's share/skyfist), whatever the
+    // working directory.
+    EXPECT_EQ(paths::dataPath(), (paths::programFolder() / ".." / "share" / "skyfist").lexically_normal());
+    EXPECT_TRUE(fs::exists(paths::dataPath() / "scenes" / "level0.json"));
 
     setEnv("XDG_DESKTOP_DIR", dir / "desk");
     setEnv("HOME", dir / "home");

@@ -2,6 +2,12 @@
 // kind of bad file refused with the file, the place and the reason.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +20,13 @@
 using namespace engine;
 
 namespace {
+
+std::string readAll(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
 
 struct Waypoint {
   Vec3 at;
@@ -98,6 +111,24 @@ TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
   Engine other;
   scenefile::load(other.activeScene(), first, "saved.json");
   EXPECT_EQ(scenefile::save(other.activeScene()), first);
+}
+
+TEST_F(SceneFileTest, ANonFiniteFieldIsRefusedAndTheOldFileStays) {
+  loadText(kScene);
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("skyfist-nonfinite-" + std::to_string(::getpid()) + ".json");
+  scenefile::saveFile(eng.activeScene(), file);
+  const Json before = scenefile::parse(readAll(file), file.string());
+  eng.activeScene().findActive("Guard")->getComponent<Patrol>()->route[1].wait = std::nanf("");
+  try {
+    scenefile::saveFile(eng.activeScene(), file);
+    ADD_FAILURE() << "saved";
+  } catch (const SceneFileError& e) {
+    EXPECT_EQ(e.file(), file.string());
+    EXPECT_EQ(e.place(), "Guard/Patrol/route/1/wait");
+  }
+  EXPECT_EQ(scenefile::parse(readAll(file), file.string()), before);
+  std::filesystem::remove(file);
 }
 
 TEST_F(SceneFileTest, CloneRemapsInnerReferencesAndKeepsOuterOnes) {

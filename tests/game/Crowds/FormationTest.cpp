@@ -194,7 +194,7 @@ TEST_F(FormationTest, BurstsAreHandedOutInTurnWithoutTheLastEffect) {
       effects.push_back(&scene().createNode("Burst").addComponent<ParticleEffect>());
       s.particles.emplace_back(effects.back());
     }
-    for (int call = 0; call < 5; ++call) EXPECT_EQ(&s.GetParticle(), effects[c.expected[call]]) << call;
+    for (int call = 0; call < 5; ++call) EXPECT_EQ(s.GetParticle().tryGet(), effects[c.expected[call]]) << call;
   }
   CharacterSpawner& none = crowd("No Bursts", false, 1);
   EXPECT_THROW(none.GetParticle(), std::out_of_range);

@@ -153,5 +153,26 @@ TEST(CharacterHit, OnlyAMissingObjectAfterTheLabelIsTakenIsSwallowed) {
   }
 }
 
+// A burst effect that is gone fails the hit only where the burst is placed: the label has
+// already flown off and scores, the counters moved on, and the hand still goes home.
+TEST(CharacterHit, ABurstThatIsGoneStopsOnlyTheBurst) {
+  PunchScene s;
+  engine::Ref<Character> member = s.addMember(2, 2);
+  Character& next = s.addMember(-2, 2);
+  s.eng.runFrames(3);
+  engine::Objects::destroyImmediate(s.bursts[0]->node());
+
+  s.tapAt({2, 0, 2});
+  ASSERT_TRUE(s.runUntil([&] { return flights() == 1; }));
+  EXPECT_TRUE(s.labels[0]->node().activeSelf());
+  EXPECT_TRUE(member) << "the crowd's removal comes after the burst";
+  ASSERT_TRUE(s.runUntil([&] { return s.pm->state(true) == State::idle && flights() == 0; }));
+  EXPECT_EQ(Exp::exp, 50);
+
+  next.Hit(false);
+  EXPECT_EQ(s.bursts[1]->playCount(), 1) << "the burst counter moved on";
+  EXPECT_TRUE(s.labels[1]->node().activeSelf()) << "so did the label counter";
+}
+
 }  // namespace
 }  // namespace punchtest
