@@ -34,7 +34,5 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
 
 /// Runs what the options ask for; returns the process exit code (0 ok, 2 bad arguments or files).
 int run(const Options& options);
-/// Runs one scene file headless (--scene): the engine demo, or any scene a designer wants to try.
-int runSceneHeadless(const Options& options);
 
 }  // namespace skyfist

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 

@@ -11,7 +11,7 @@
 
 #include <unistd.h>
 
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 

@@ -1,6 +1,6 @@
-// The game in a real window on a virtual X display, driven as a person drives it: xdotool moves
-// the mouse onto a red member and clicks, and the state line the game prints on request shows the
-// kill and the score change.
+// The game in a real window on a virtual X display, driven as a person drives it: a look at the
+// display's picture finds a red member, xdotool moves the mouse onto it and clicks, and the state
+// line the game prints on request shows the kill and the score change.
 //
 // The window is this test program itself, started again with SKYFIST_WINDOW_CHILD set (the child
 // test below plays in the window, exactly as the executable's window front end does).
@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 
 #include "app/Options.h"
 #include "app/WindowRun.h"
+#include "render/SightProbe.h"
 
 extern char** environ;
 
@@ -137,6 +139,38 @@ class StateReader {
   std::string pending_;
 };
 
+// The window's part of the display's picture. Xvfb keeps its screen as an XWD file in the folder
+// given by -fbdir: a header, a colour map and then the rows, 32 bits a pixel, blue first.
+Picture windowPicture(const fs::path& screenFile, int x0, int y0, int width, int height) {
+  Picture p;
+  std::FILE* f = std::fopen(screenFile.c_str(), "rb");
+  if (!f) return p;
+  std::vector<std::uint8_t> data;
+  std::uint8_t buf[65536];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) data.insert(data.end(), buf, buf + n);
+  std::fclose(f);
+  auto field = [&](int i) -> std::uint32_t {
+    const std::uint8_t* b = data.data() + i * 4;
+    return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
+  };
+  if (data.size() < 100 || field(1) != 7 || field(11) != 32) return p;  // version 7, 32 bits a pixel
+  const std::uint32_t headerSize = field(0), screenW = field(4), screenH = field(5), bytesPerLine = field(12), colours = field(19);
+  const std::size_t start = headerSize + colours * 12;
+  if (x0 < 0 || y0 < 0 || x0 + width > static_cast<int>(screenW) || y0 + height > static_cast<int>(screenH) ||
+      data.size() < start + static_cast<std::size_t>(bytesPerLine) * screenH)
+    return p;
+  p.width = width;
+  p.height = height;
+  p.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* src = data.data() + start + static_cast<std::size_t>(y0 + y) * bytesPerLine + (x0 + x) * 4;
+      std::uint8_t* dst = p.rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+      dst[0] = src[2], dst[1] = src[1], dst[2] = src[0], dst[3] = 255;
+    }
+  return p;
+}
+
 int number(const std::map<std::string, std::string>& s, const char* key) {
   auto it = s.find(key);
   return it == s.end() ? -1 : std::atoi(it->second.c_str());
@@ -159,7 +193,10 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   ASSERT_NE(display, 0) << "no free display number";
   const std::string name = ":" + std::to_string(display);
   Child xvfb;
-  xvfb.pid = spawn({"Xvfb", name, "-screen", "0", "720x1280x24", "-nolisten", "tcp"}, {}, -1);
+  fs::path screenDir = fs::temp_directory_path() / ("skyfist-xvfb-" + std::to_string(::getpid()));
+  fs::remove_all(screenDir);
+  fs::create_directories(screenDir);
+  xvfb.pid = spawn({"Xvfb", name, "-screen", "0", "720x1280x24", "-nolisten", "tcp", "-fbdir", screenDir.string()}, {}, -1);
   ASSERT_GT(xvfb.pid, 0);
   for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i) std::this_thread::sleep_for(20ms);
   ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << "Xvfb did not start";
@@ -184,16 +221,29 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   ASSERT_FALSE(before.empty()) << "no state line";
   const int killsBefore = number(before, "red_kills"), scoreBefore = number(before, "score");
   EXPECT_EQ(killsBefore, 0);
+  // Where the window is on the display, and how large.
+  std::map<std::string, int> geometry;
+  {
+    std::istringstream lines(run(xdo + " getwindowgeometry --shell " + window));
+    for (std::string line; std::getline(lines, line);)
+      if (auto eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+  }
+  ASSERT_GT(geometry["WIDTH"], 0) << "no window geometry";
   bool killed = false, scored = false;
-  // Crowds walk, so a click can land beside its member: a person would simply tap again.
-  for (int attempt = 0; attempt < 6 && !(killed && scored); ++attempt) {
-    auto now = states.ask(game.pid);
-    const std::string target = now["target"];
-    ASSERT_NE(target, "") << "no state line";
-    if (target == "none") break;
-    const std::string x = target.substr(0, target.find(',')), y = target.substr(target.find(',') + 1);
+  // A person would simply tap again if a tap did nothing; one tap should do.
+  int clicks = 0;
+  for (int attempt = 0; attempt < 3 && !(killed && scored); ++attempt) {
+    // The red members as the display shows them: the largest red patch with a head on it.
+    Picture seen = windowPicture(screenDir / "Xvfb_screen0", geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+    ASSERT_GT(seen.width, 0) << "cannot read the display's picture in " << screenDir;
+    std::vector<RedPatch> reds = findRedPatches(seen);
+    ASSERT_FALSE(reds.empty()) << "no red member on the display: " << seen.save("window-seen.png");
+    const RedPatch& target = *std::max_element(reds.begin(), reds.end(), [](const RedPatch& a, const RedPatch& b) { return a.area < b.area; });
+    const std::string x = std::to_string(static_cast<int>(target.body.x)), y = std::to_string(static_cast<int>(target.body.y));
     run(xdo + " mousemove --window " + window + " " + x + " " + y + " click 1");
-    for (int wait = 0; wait < 12 && !(killed && scored); ++wait) {
+    ++clicks;
+    // The kill comes within a second; the score when the label has flown to the counter.
+    for (int wait = 0; wait < (killed ? 40 : 12) && !(killed && scored); ++wait) {
       std::this_thread::sleep_for(250ms);
       auto after = states.ask(game.pid);
       killed = killed || number(after, "red_kills") > killsBefore;
@@ -201,6 +251,7 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
     }
   }
   EXPECT_TRUE(killed) << "no red member died of the clicks";
+  EXPECT_EQ(clicks, 1) << "the first click on a red member did not kill it";
   EXPECT_TRUE(scored) << "the score did not change";
 
   run(xdo + " key --window " + window + " Escape");
@@ -210,6 +261,9 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   game.pid = -1;
   close(out[0]);
   fs::remove_all(data);
+  kill(xvfb.pid, SIGTERM);
+  if (waitExit(xvfb.pid, 2000ms)) xvfb.pid = -1;
+  fs::remove_all(screenDir);
 }
 
 }  // namespace

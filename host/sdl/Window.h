@@ -5,26 +5,19 @@
 
 #include <memory>
 #include <string>
-#include <vector>
+
+#include "host/Host.h"
 
 struct SDL_Window;
 
-namespace render {
-
-struct WindowConfig {
-  int width = 540;           ///< pixels; portrait 9:16 is the game's own shape
-  int height = 960;
-  bool offscreen = false;    ///< SDL's offscreen driver: no display needed, nothing shown
-  bool resizable = true;
-  bool vsync = true;         ///< wait for the display between frames (ignored offscreen)
-  std::string title = "Skyfist";
-};
+namespace host::sdl {
 
 class Window {
  public:
-  /// Opens the window with a current GLES 3.0 context and loads the GL entry points. Returns
-  /// null and says what is missing in `error` (no display, no GLES 3 context, a GL function).
-  static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+  /// Opens the window with a current GLES 3.0 context and loads the renderer's GL entry points.
+  /// Returns null and says what is missing in `error` (no display, no GLES 3 context, a GL
+  /// function).
+  static std::unique_ptr<Window> open(const HostConfig& config, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -53,7 +46,4 @@ class Window {
 /// (not the offscreen or dummy one).
 bool displayAvailable();
 
-/// Writes RGBA8 pixels (top row first) as a PNG. False with the reason in `error`.
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error);
-
-}  // namespace render
+}  // namespace host::sdl

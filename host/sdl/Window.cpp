@@ -1,4 +1,4 @@
-#include "render/Window.h"
+#include "host/sdl/Window.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,9 +7,7 @@
 
 #include "render/GlApi.h"
 
-#include <stb/stb_image_write.h>
-
-namespace render {
+namespace host::sdl {
 namespace {
 
 bool isHeadlessDriver(const char* name) {
@@ -30,7 +28,7 @@ bool displayAvailable() {
   return real;
 }
 
-std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+std::unique_ptr<Window> Window::open(const HostConfig& config, std::string& error) {
   std::unique_ptr<Window> w(new Window());
   w->offscreen_ = config.offscreen;
   if (config.offscreen) {
@@ -67,12 +65,12 @@ std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   std::string missing;
-  if (!gl::load(missing)) {
+  if (!render::gl::load(&SDL_GL_GetProcAddress, missing)) {
     error = "the OpenGL ES driver lacks " + missing;
     return nullptr;
   }
-  const char* version = reinterpret_cast<const char*>(gl::GetString(GL_VERSION));
-  const char* renderer = reinterpret_cast<const char*>(gl::GetString(GL_RENDERER));
+  const char* version = reinterpret_cast<const char*>(render::gl::GetString(GL_VERSION));
+  const char* renderer = reinterpret_cast<const char*>(render::gl::GetString(GL_RENDERER));
   if (!version || std::strncmp(version, "OpenGL ES ", 10) != 0 || version[10] < '3') {
     error = std::string("no OpenGL ES 3.0 context (the driver gives ") + (version ? version : "nothing") + ")";
     return nullptr;
@@ -97,16 +95,4 @@ void Window::windowSize(int& width, int& height) const { SDL_GetWindowSize(windo
 
 void Window::swap() { SDL_GL_SwapWindow(window_); }
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error) {
-  if (width < 1 || height < 1 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
-    error = "no picture to write";
-    return false;
-  }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4)) {
-    error = "cannot write " + path;
-    return false;
-  }
-  return true;
-}
-
-}  // namespace render
+}  // namespace host::sdl

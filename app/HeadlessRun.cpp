@@ -1,4 +1,4 @@
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +11,8 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
 #include "app/DataFolder.h"
+#include "app/DemoComponents.h"
+#include "app/TapLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -163,6 +165,13 @@ void printSummary(const RunSummary& s, bool json) {
               s.frames, s.gameSeconds, s.stateHash.c_str());
 }
 
+// A --scene file: as given when it exists from here, else under the assets folder.
+std::filesystem::path sceneFile(const std::string& given) {
+  std::filesystem::path p(given);
+  if (p.is_absolute() || std::filesystem::exists(p)) return p;
+  return engine::paths::dataPath() / p;
+}
+
 }  // namespace
 
 bool LevelObserver::PlayerControllerFinish() { return PlayerController::Finish; }
@@ -264,6 +273,38 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   }
   if (recording && !writeTaps(*o.record, recording->taps(), error)) return std::nullopt;
   return observer.summary(frames);
+}
+
+int runSceneHeadless(const Options& options) {
+  registerGameComponents();
+  demo::registerDemoComponents();
+  if (options.dataDir) engine::paths::setPersistentDataPath(*options.dataDir);
+  if (options.seed) engine::Random::seed(*options.seed);
+
+  std::filesystem::path file = sceneFile(*options.scene);
+  engine::Engine eng(engine::EngineOptions{true, true, 60});
+  eng.setBuildList({{file.stem().string(), file, {}}});
+  if (!eng.loadSceneNow(0)) {
+    std::fprintf(stderr, "skyfist: cannot start: the scene %s could not be loaded (see the error above)\n", file.string().c_str());
+    return 2;
+  }
+  if (!options.json) std::printf("running %s headless\n", file.string().c_str());
+  long long frames = 0;
+  while (!eng.quitRequested() && (options.maxFrames == 0 || frames < options.maxFrames)) {
+    eng.frame();
+    ++frames;
+  }
+  engine::StateHasher h;
+  engine::hashSceneState(eng.activeScene(), h);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.value()));
+  if (options.json) {
+    nlohmann::json summary{{"scene", file.string()}, {"frames", frames}, {"game_seconds", eng.time().time}, {"state_hash", hash}};
+    std::printf("%s\n", summary.dump().c_str());
+  } else {
+    std::printf("finished after %lld frames, %.3f s of game time, state %s\n", frames, eng.time().time, hash);
+  }
+  return 0;
 }
 
 }  // namespace skyfist
