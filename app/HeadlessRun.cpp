@@ -208,6 +208,8 @@ void resetProgramState() {
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   registerGameComponents();
   resetProgramState();
+  // A recording that cannot be kept is refused now, not after the whole run.
+  if (o.record && !canRecordTo(*o.record, error)) return std::nullopt;
   // A headless run never touches the player's save unless it is told where to keep its data;
   // its own scratch folder goes when the run ends (it is declared before the engine, so it
   // outlives it).
