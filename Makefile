@@ -1,14 +1,14 @@
 # Thin front door: the real build lives in CMake (see CMakePresets.json).
 #   make play   build and run the game        (ARGS="--level 2" to pass options)
 #   make test   build and run the test suite
-#   make test-asan / make bench / make clean
+#   make test-asan / make bench / make soak / make fuzz / make clean
 
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release clean
+.PHONY: all deps play build test test-asan build-asan bench build-release soak build-fuzz fuzz clean
 
 all: build
 
@@ -45,6 +45,18 @@ bench: build-release
 	  found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); \
 	done; \
 	[[ $$found == 1 ]] || echo "no benchmarks built"
+
+# The fuzz targets (clang): each runs FUZZ_TIME seconds; any crash, leak or report fails.
+FUZZ_TIME ?= 30
+build-fuzz: deps build/fuzz/build.ninja
+	cmake --build --preset fuzz
+
+fuzz: build-fuzz
+	fuzz/run.sh $(FUZZ_TIME)
+
+# 300 levels in one process: memory growth per level and the last levels' speed.
+soak: build-release
+	scripts/soak.sh $(or $(LEVELS),300) build/release/app/skyfist
 
 clean:
 	rm -rf build

@@ -34,7 +34,9 @@
 namespace skyfist {
 namespace {
 
-constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play at 60 frames per second
+// Without --max-frames a run ends after ten minutes of play, counted in game time: the rate is
+// the level's (44 frames a second), not a fixed number of frames.
+constexpr double kDefaultPlaySeconds = 10 * 60;
 
 // Watches the level from outside and prints its events; reads state, changes nothing.
 class LevelObserver {
@@ -210,6 +212,8 @@ void resetProgramState() {
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   registerGameComponents();
   resetProgramState();
+  // A recording that cannot be kept is refused now, not after the whole run.
+  if (o.record && !canRecordTo(*o.record, error)) return std::nullopt;
   // A headless run never touches the player's save unless it is told where to keep its data;
   // its own scratch folder goes when the run ends (it is declared before the engine, so it
   // outlives it).
@@ -268,9 +272,9 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   }
   LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
-  const long long maxFrames = o.maxFrames > 0 ? o.maxFrames : kDefaultMaxFrames;
   long long frames = 0;
-  while (frames < maxFrames && !eng.quitRequested() && !observer.finished()) {
+  const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
+  while (withinLimit() && !eng.quitRequested() && !observer.finished()) {
     eng.frame();
     ++frames;
     observer.afterFrame();

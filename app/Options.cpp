@@ -42,6 +42,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
   app.add_option("--assets-dir", o.assetsDir, "Folder of the game's assets (default: share/skyfist beside the program's folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
+  app.add_flag("--verbose", o.verbose, "Also show the engine log on the console (it always goes to the log file)");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));
   app.add_option("--levels", o.levels, "With --autoplay: win this many levels in a row, pressing NEXT")->check(CLI::Range(1, 1000));

@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;  // the game's assets (default: share/skyfist beside bin/)
   bool json = false;
+  bool verbose = false;                 // the engine log on the console too, not only in its file
   std::string autoplay;                 // "", "careful" or "reckless"
   int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)
   std::optional<std::string> replay;    // replay taps from this file
@@ -35,7 +36,12 @@ struct Options {
 /// --help fills `help` and returns nullopt with an empty error.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error, std::string& help);
 
+/// The engine log's file in the data folder (see run()).
+inline constexpr const char* kEngineLogName = "skyfist.log";
+
 /// Runs what the options ask for; returns the process exit code (0 ok, 2 bad arguments or files).
+/// The engine log goes to kEngineLogName in the data folder; the console shows its errors only,
+/// unless options.verbose.
 int run(const Options& options);
 
 }  // namespace skyfist

@@ -90,8 +90,12 @@ double percentile(std::vector<double> v, double p) {
 
 // Without a window the game still shows what it does: the careful autoplayer plays on the
 // virtual clock, the last frame goes to a picture when offscreen drawing works, and the summary
-// is printed.
+// is printed. A scene of --scene runs headless, as it does without a display.
 int headlessInstead(const Options& o, const std::string& why) {
+  if (o.scene) {
+    std::fprintf(stderr, "skyfist: %s; running the scene headless instead\n", why.c_str());
+    return runSceneHeadless(o);
+  }
   Options h = o;
   h.headless = true;
   if (h.autoplay.empty()) h.autoplay = "careful";
@@ -129,6 +133,12 @@ int runWindowed(const Options& o) {
   std::string error;
   Clock::time_point mark = Clock::now();
   std::unique_ptr<host::Host> host = host::open(config, error);
+  if (!host && bench && !config.offscreen) {
+    // The benchmark measures drawing: without the window it draws offscreen, as without a display.
+    std::fprintf(stderr, "skyfist: %s; drawing offscreen instead\n", error.c_str());
+    config.offscreen = true;
+    host = host::open(config, error);
+  }
   if (!host) return headlessInstead(o, error);
   const double windowMs = millisecondsSince(mark);
 

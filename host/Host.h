@@ -71,9 +71,10 @@ class Host {
   virtual void persist() = 0;
 };
 
-/// True when a window can be shown (a display is there).
+/// True when there is a display to show a window on (on the desktop: the session names one).
 bool displayAvailable();
-/// Opens the window and its GL context. Null with the reason in `error` (no display, no GL
+/// Opens the window and its GL context; a window on a display is shown there, or not opened at
+/// all. Null with the reason in `error` (no display, a display that takes no window, no GL
 /// context of the version the renderer needs, a missing GL function).
 std::unique_ptr<Host> open(const HostConfig& config, std::string& error);
 
