@@ -30,6 +30,8 @@ struct Seen {
 };
 
 // Last seen positions, for a velocity estimate. One table per run is enough: ids never repeat.
+// It holds the members of the last look only (see forgetUnseen), so a long run does not pile up
+// the members of every level played.
 std::unordered_map<engine::ObjectId, Seen>& seen() {
   static std::unordered_map<engine::ObjectId, Seen> table;
   return table;
@@ -46,6 +48,15 @@ Vec3 velocityOf(const Character& c, std::int64_t frame) {
   }
   table[c.id()] = {p, frame};
   return v;
+}
+
+// Drops the members that the look at `frame` did not see: dead, or gone with their scene.
+void forgetUnseen(std::int64_t frame) {
+  auto& table = seen();
+  for (auto it = table.begin(); it != table.end();) {
+    if (it->second.frame != frame) it = table.erase(it);
+    else ++it;
+  }
 }
 
 // The hand that a punch at `point` would use: the nearer one, ties to the left.
@@ -80,6 +91,7 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     velocity[c->id()] = velocityOf(*c, frame);
     (c->isBlue ? blues : reds).push_back(c);
   }
+  forgetUnseen(frame);
   const std::vector<const Character*>& wanted = mode_ == Mode::Careful ? reds : blues;
   // A treasure box in reach comes first: it stands still and gives coins.
   std::vector<Vec3> boxes;
@@ -162,7 +174,6 @@ void Autoplayer::poll(std::int64_t frame, engine::RawInput& out) {
     pointer_ = at;
     releaseAt_ = frame + 1;
     nextTapAllowed_ = frame + kFramesBetweenTaps;
-    taps_.push_back({frame, at});
   }
   out.pointerHeld = held_;
   out.pointer = pointer_;

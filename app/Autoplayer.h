@@ -23,7 +23,6 @@ class Autoplayer final : public engine::InputSource {
   explicit Autoplayer(Mode mode, int levels = 1) : mode_(mode), levels_(levels) {}
 
   void poll(std::int64_t frame, engine::RawInput& out) override;
-  const std::vector<Tap>& taps() const { return taps_; }
 
  private:
   bool chooseTarget(engine::Vec2& screen);
@@ -33,7 +32,6 @@ class Autoplayer final : public engine::InputSource {
   int levels_;
   int levelsWon_ = 0;
   std::int64_t panelSince_ = -1;
-  std::vector<Tap> taps_;
   std::int64_t releaseAt_ = -1;
   std::int64_t nextTapAllowed_ = 0;
   engine::Vec2 pointer_{};

@@ -19,6 +19,8 @@ struct Tap {
 
 /// Writes taps as {"taps": [[frame, x, y], ...]}. Returns false with a message on failure.
 bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error);
+/// Whether `file` can be written, checked before a run records to it (nothing is truncated).
+bool canRecordTo(const std::string& file, std::string& error);
 /// Reads a file written by writeTaps; a bad file gives false with the file, place and problem.
 bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error);
 

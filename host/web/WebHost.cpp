@@ -220,6 +220,7 @@ Events WebHost::pumpEvents(PointerInput* input) {
     input->setMapping(static_cast<float>(cssW_), static_cast<float>(cssH_), sw, sh);
   }
   for (const RawEvent& e : events_) {
+    if (filter_ && e.kind != RawEvent::Hidden && filter_(&e)) continue;
     if (e.kind == RawEvent::KeyDown) events.keysPressed.push_back(static_cast<KeyCode>(e.id));
     if (!input) continue;
     const float x = static_cast<float>(e.x), y = static_cast<float>(e.y);

@@ -48,6 +48,8 @@ class WebHost final : public Host {
   void swap() override {}  // the browser shows the canvas when the frame returns
   const std::string& description() const override { return description_; }
   Events pumpEvents(PointerInput* input) override;
+  void setEventFilter(EventFilter filter) override { filter_ = std::move(filter); }
+  void* nativeWindow() const override { return nullptr; }  // the page's canvas is no native window
   engine::AudioOutput* startAudio(std::string& error) override;
   /// Returns at once: the browser calls `frame` on every animation frame while the page shows,
   /// until it returns false.
@@ -85,6 +87,7 @@ class WebHost final : public Host {
   bool hidden_ = false, resumed_ = false, firstFrame_ = true;
   double frameTime_ = 0;
   std::function<bool()> frame_;
+  EventFilter filter_;
   std::unique_ptr<WebAudio> audio_;
   std::string description_;
 };
