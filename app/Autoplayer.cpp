@@ -109,9 +109,7 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     bool right = nearerIsRight(*pm, b);
     if (pm->state(right) != PounchManager::HandState::idle || engine::distance(pmPos, b) > pm->range * 0.95f) continue;
     Vec3 s = cam->worldToScreenPoint(b);
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= static_cast<float>(engine::Screen::width()) ||
-        s.y >= static_cast<float>(engine::Screen::height()))
-      continue;
+    if (s.z <= 0 || !engine::Screen::contains({s.x, s.y})) continue;
     screen = engine::Vec2{s.x, s.y};
     return true;
   }
@@ -135,9 +133,7 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     }
     // A person taps only what is on the screen.
     Vec3 s = cam->worldToScreenPoint(aim);
-    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x >= static_cast<float>(engine::Screen::width()) ||
-        s.y >= static_cast<float>(engine::Screen::height()))
-      continue;
+    if (s.z <= 0 || !engine::Screen::contains({s.x, s.y})) continue;
     float score = engine::distance(pmPos, aim);
     if (score < best) {
       best = score;

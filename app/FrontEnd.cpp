@@ -62,10 +62,9 @@ render::FontAtlas loadFont() {
 }
 
 void fitToDrawable(const host::Host& host, render::Renderer& renderer) {
-  int dw = 0, dh = 0, sw = 0, sh = 0;
+  int dw = 0, dh = 0;
   host.drawableSize(dw, dh);
-  render::screenSizeFor(dw, dh, sw, sh);
-  engine::Screen::setSize(sw, sh);
+  render::fitScreen(dw, dh);
   renderer.setViewport(dw, dh);
 }
 

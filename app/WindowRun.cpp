@@ -63,12 +63,14 @@ std::string stateLine(engine::Engine& eng, const host::Host& host) {
     float best = -1;
     for (const Character* r : reds) {
       engine::Vec3 s = cam->worldToScreenPoint(r->node().position());
-      if (!(s.z > 0) || s.x < 0 || s.y < 0 || s.x > engine::Screen::width() || s.y > engine::Screen::height()) continue;
+      if (!(s.z > 0) || !engine::Screen::contains({s.x, s.y})) continue;
       float clearance = 1e9f;
       for (const Character* b : blues) clearance = std::min(clearance, engine::distance(r->node().position(), b->node().position()));
       if (clearance > best) {
         best = clearance;
-        target = std::to_string(static_cast<int>(s.x * sx)) + "," + std::to_string(static_cast<int>((engine::Screen::height() - s.y) * sy));
+        const float x = s.x - static_cast<float>(engine::Screen::left());
+        const float y = s.y - static_cast<float>(engine::Screen::bottom());
+        target = std::to_string(static_cast<int>(x * sx)) + "," + std::to_string(static_cast<int>((static_cast<float>(engine::Screen::height()) - y) * sy));
       }
     }
   }

@@ -8,7 +8,10 @@ namespace host {
 using engine::KeyCode;
 using engine::Vec2;
 
-void PointerInput::setMapping(float windowWidth, float windowHeight, int screenWidth, int screenHeight) {
+void PointerInput::setMapping(float windowWidth, float windowHeight, int screenWidth, int screenHeight, int screenLeft,
+                              int screenBottom) {
+  screenLeft_ = screenLeft;
+  screenBottom_ = screenBottom;
   windowW_ = windowWidth >= 1 ? windowWidth : 1;  // also NaN
   windowH_ = windowHeight >= 1 ? windowHeight : 1;
   screenW_ = std::max(1, screenWidth);
@@ -16,7 +19,9 @@ void PointerInput::setMapping(float windowWidth, float windowHeight, int screenW
 }
 
 Vec2 PointerInput::toScreen(float x, float y) const {
-  return {x * static_cast<float>(screenW_) / windowW_, (windowH_ - y) * static_cast<float>(screenH_) / windowH_};
+  const Vec2 p{x * static_cast<float>(screenW_) / windowW_, (windowH_ - y) * static_cast<float>(screenH_) / windowH_};
+  if (screenLeft_ == 0 && screenBottom_ == 0) return p;
+  return {p.x + static_cast<float>(screenLeft_), p.y + static_cast<float>(screenBottom_)};
 }
 
 void PointerInput::pointer(Change::Kind kind, float x, float y) { queue_.push_back({kind, toScreen(x, y), 0}); }

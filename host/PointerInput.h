@@ -9,7 +9,7 @@
 //   changes only up to the second change of the same thing: a quick tap is held for one frame and
 //   released on the next, as the game expects.
 // - Positions are given in window points (origin top-left) and read in the engine's screen
-//   pixels (origin bottom-left), the window stretched onto the screen's size (setMapping).
+//   pixels (origin bottom-left), the window stretched onto the screen's area (setMapping).
 
 #include <cstdint>
 #include <deque>
@@ -20,8 +20,10 @@ namespace host {
 
 class PointerInput final : public engine::InputSource {
  public:
-  /// The window's size in event points and the engine screen's size in pixels.
-  void setMapping(float windowWidth, float windowHeight, int screenWidth, int screenHeight);
+  /// The window's size in event points, and the engine screen's size in pixels and its
+  /// bottom-left corner (engine::Screen::left(), bottom()).
+  void setMapping(float windowWidth, float windowHeight, int screenWidth, int screenHeight, int screenLeft = 0,
+                  int screenBottom = 0);
   float windowWidth() const { return windowW_; }
   float windowHeight() const { return windowH_; }
   /// Window point (top-left origin) -> engine screen pixels (bottom-left origin).
@@ -53,7 +55,7 @@ class PointerInput final : public engine::InputSource {
   std::deque<Change> queue_;
   engine::RawInput state_;
   float windowW_ = 1, windowH_ = 1;
-  int screenW_ = 1, screenH_ = 1;
+  int screenW_ = 1, screenH_ = 1, screenLeft_ = 0, screenBottom_ = 0;
   std::int64_t finger_ = -1;  // the finger that is the pointer, while it is down
   bool mouseDown_ = false;
 };

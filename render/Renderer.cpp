@@ -161,7 +161,8 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec4 aParams;
-uniform vec2 uScreen;
+uniform vec2 uScreen;  // size
+uniform vec2 uOrigin;  // bottom-left corner
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vParams;
@@ -169,7 +170,7 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vParams = aParams;
-  gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+  gl_Position = vec4((aPosition - uOrigin) / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -242,14 +243,14 @@ void normalMatrix(const Mat4& m, float out[9]) {
   for (int i = 0; i < 9; ++i) out[i] = cols[i] * s;
 }
 
-Mat4 screenOrtho(float w, float h) {
+Mat4 screenOrtho(float left, float bottom, float w, float h) {
   // Pixels to clip space; z kept in a wide slab so screen-space meshes keep their depth order.
   Mat4 m = Mat4::identity();
   m(0, 0) = 2 / w;
   m(1, 1) = 2 / h;
   m(2, 2) = 1.0f / 4096.0f;
-  m(0, 3) = -1;
-  m(1, 3) = -1;
+  m(0, 3) = -1 - 2 * left / w;
+  m(1, 3) = -1 - 2 * bottom / h;
   return m;
 }
 
@@ -304,7 +305,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   spriteU_ = {gl::GetUniformLocation(spriteProgram_, "uViewProj"), gl::GetUniformLocation(spriteProgram_, "uRight"),
               gl::GetUniformLocation(spriteProgram_, "uUp")};
   uiU_ = {gl::GetUniformLocation(uiProgram_, "uScreen"), gl::GetUniformLocation(uiProgram_, "uFont"),
-          gl::GetUniformLocation(uiProgram_, "uEdge")};
+          gl::GetUniformLocation(uiProgram_, "uEdge"), gl::GetUniformLocation(uiProgram_, "uOrigin")};
 
   gl::GenBuffers(1, &instanceBuffer_);
   for (int s = 0; s < kShapeCount; ++s) {
@@ -670,7 +671,8 @@ void Renderer::addPanel(const engine::SceneNode& node) {
   if (!any) return;
   const float pad = 48;
   // Dim the whole view a little, then a rounded card behind the panel's content.
-  addRect({0, 0}, {static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
+  const Vec2 corner{static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom())};
+  addRect(corner, corner + Vec2{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
           {0.02f, 0.03f, 0.08f, 0.35f * alpha}, 0);
   addRect({lo.x - pad, lo.y - pad}, {hi.x + pad, hi.y + pad}, {0.08f, 0.1f, 0.22f, 0.82f * alpha}, 36);
 }
@@ -781,7 +783,8 @@ void Renderer::draw() {
     drawSprites(viewProj, right, up);
   }
   uploadMeshes(true);
-  const Mat4 screen = screenOrtho(static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const Mat4 screen = screenOrtho(static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()),
+                                  static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
   drawMeshes(screen, true, false);
   drawMeshes(screen, true, true);
   drawUi();
@@ -932,6 +935,7 @@ void Renderer::drawUi() {
   gl::Uniform1f(uiU_.edge, font_.edgeValue());
   gl::BindVertexArray(uiVao_);
   gl::Uniform2f(uiU_.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  gl::Uniform2f(uiU_.origin, static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()));
   gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   uploadUi(ui_);
   gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_.size()));

@@ -134,7 +134,7 @@ class Renderer final : public engine::EngineSystem {
     GLint viewProj, right, up;
   } spriteU_{};
   struct {
-    GLint screen, font, edge;
+    GLint screen, font, edge, origin;
   } uiU_{};
   GpuMesh meshes_[6];
   GLuint instanceBuffer_ = 0;

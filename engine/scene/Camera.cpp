@@ -13,6 +13,8 @@ constexpr int kDefaultWidth = 1080;
 constexpr int kDefaultHeight = 1920;
 int screenWidth = kDefaultWidth;
 int screenHeight = kDefaultHeight;
+int screenLeft = 0;
+int screenBottom = 0;
 constexpr float kDegToRad = 0.017453292f;
 
 Camera* mainIn(const Scene& scene) {
@@ -31,13 +33,19 @@ Camera* mainIn(const Scene& scene) {
 
 int Screen::width() { return screenWidth; }
 int Screen::height() { return screenHeight; }
-void Screen::setSize(int width, int height) {
+int Screen::left() { return screenLeft; }
+int Screen::bottom() { return screenBottom; }
+void Screen::setSize(int width, int height) { setArea(0, 0, width, height); }
+void Screen::setArea(int left, int bottom, int width, int height) {
+  screenLeft = left;
+  screenBottom = bottom;
   screenWidth = std::max(1, width);
   screenHeight = std::max(1, height);
 }
-void Screen::resetSize() {
-  screenWidth = kDefaultWidth;
-  screenHeight = kDefaultHeight;
+void Screen::resetSize() { setArea(0, 0, kDefaultWidth, kDefaultHeight); }
+bool Screen::contains(Vec2 p) {
+  return p.x >= static_cast<float>(screenLeft) && p.y >= static_cast<float>(screenBottom) &&
+         p.x < static_cast<float>(screenLeft + screenWidth) && p.y < static_cast<float>(screenBottom + screenHeight);
 }
 
 void Camera::describe(TypeBuilder<Camera>& t) {
@@ -107,12 +115,19 @@ Vec3 Camera::viewportToWorldPoint(Vec3 v) const {
 
 Vec3 Camera::screenToWorldPoint(Vec3 s) const { return viewportToWorldPoint(screenToViewportPoint(s)); }
 
+namespace {
+// v moved by a screen edge; exactly v at an edge of 0 (no sign of zero changes).
+float shifted(float v, int by) { return by == 0 ? v : v + static_cast<float>(by); }
+}  // namespace
+
 Vec3 Camera::screenToViewportPoint(Vec3 s) const {
-  return {s.x / static_cast<float>(Screen::width()), s.y / static_cast<float>(Screen::height()), s.z};
+  return {shifted(s.x, -Screen::left()) / static_cast<float>(Screen::width()),
+          shifted(s.y, -Screen::bottom()) / static_cast<float>(Screen::height()), s.z};
 }
 
 Vec3 Camera::viewportToScreenPoint(Vec3 v) const {
-  return {v.x * static_cast<float>(Screen::width()), v.y * static_cast<float>(Screen::height()), v.z};
+  return {shifted(v.x * static_cast<float>(Screen::width()), Screen::left()),
+          shifted(v.y * static_cast<float>(Screen::height()), Screen::bottom()), v.z};
 }
 
 }  // namespace engine

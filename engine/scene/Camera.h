@@ -2,7 +2,7 @@
 // The camera component and the screen it draws to.
 //
 // A camera looks along its node's forward (+z local), y up, left-handed like the node's Euler
-// rule. Screen points are pixels with (0, 0) at the bottom-left corner; x grows to the camera's
+// rule. Screen points are pixels with (Screen::left(), Screen::bottom()) at the bottom-left corner; x grows to the camera's
 // right and y upwards. Viewport points are the same over 0..1. The z of a screen or viewport point
 // is the depth along the camera's forward, in world units. The node's scale is ignored.
 //
@@ -16,13 +16,22 @@
 
 namespace engine {
 
-/// The size of the screen in pixels. Portrait 1080 x 1920 until a renderer sets it.
+/// The screen in screen points: width x height pixels whose bottom-left corner is (left, bottom),
+/// normally (0, 0). Portrait 1080 x 1920 until a renderer sets it. A screen laid out around a
+/// reference layout (render/ScreenSpace.h) may start left of or below 0, so that the layout's
+/// points keep their place on it.
 class Screen {
  public:
   static int width();                      ///< pixels
   static int height();                     ///< pixels
-  static void setSize(int width, int height);  ///< sizes below 1 are raised to 1
-  static void resetSize();                 ///< back to the default 1080 x 1920
+  static int left();                       ///< the left edge's x
+  static int bottom();                     ///< the bottom edge's y
+  static void setSize(int width, int height);  ///< corner at (0, 0); sizes below 1 are raised to 1
+  /// The screen's corner and size; sizes below 1 are raised to 1.
+  static void setArea(int left, int bottom, int width, int height);
+  static void resetSize();                 ///< back to the default 1080 x 1920 at (0, 0)
+  /// True for a point on the screen: left <= x < left + width, bottom <= y < bottom + height.
+  static bool contains(Vec2 point);
 };
 
 class Camera : public SceneComponent {

@@ -34,11 +34,11 @@ std::unique_ptr<SdlHost> SdlHost::open(const HostConfig& config, std::string& er
 SdlHost::~SdlHost() { audio_.reset(); }
 
 void SdlHost::mapPointer(PointerInput& input) const {
-  int dw = 0, dh = 0, ww = 0, wh = 0, sw = 0, sh = 0;
+  int dw = 0, dh = 0, ww = 0, wh = 0;
   window_->drawableSize(dw, dh);
   window_->windowSize(ww, wh);
-  render::screenSizeFor(dw, dh, sw, sh);
-  input.setMapping(ww, wh, sw, sh);
+  const render::ScreenArea a = render::screenAreaFor(dw, dh);
+  input.setMapping(static_cast<float>(ww), static_cast<float>(wh), a.width, a.height, a.left, a.bottom);
 }
 
 Events SdlHost::pumpEvents(PointerInput* input) {

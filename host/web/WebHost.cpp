@@ -215,9 +215,8 @@ Events WebHost::pumpEvents(PointerInput* input) {
   events.resumed = resumed_;
   resumed_ = false;
   if (input) {
-    int sw = 0, sh = 0;
-    render::screenSizeFor(drawW_, drawH_, sw, sh);
-    input->setMapping(static_cast<float>(cssW_), static_cast<float>(cssH_), sw, sh);
+    const render::ScreenArea a = render::screenAreaFor(drawW_, drawH_);
+    input->setMapping(static_cast<float>(cssW_), static_cast<float>(cssH_), a.width, a.height, a.left, a.bottom);
   }
   for (const RawEvent& e : events_) {
     if (filter_ && e.kind != RawEvent::Hidden && filter_(&e)) continue;

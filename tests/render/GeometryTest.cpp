@@ -134,5 +134,24 @@ TEST(ScreenSpace, TheReferenceScreenCoversEveryDrawable) {
   }
 }
 
+TEST(ScreenSpace, TheReferenceKeepsTheTopLeftCornerOfEveryScreen) {
+  struct Case {
+    int w, h, left, bottom, sw, sh;
+  } cases[] = {{540, 960, 0, 0, 1080, 1920}, {1000, 960, 0, 0, 2000, 1920}, {780, 1688, 0, 1920 - 2337, 1080, 2337}, {540, 1200, 0, -480, 1080, 2400}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+    const ScreenArea a = fitScreen(c.w, c.h);
+    EXPECT_EQ(a.left, c.left);
+    EXPECT_EQ(a.bottom, c.bottom);
+    EXPECT_EQ(a.width, c.sw);
+    EXPECT_EQ(a.height, c.sh);
+    EXPECT_EQ(engine::Screen::bottom() + engine::Screen::height(), kReferenceHeight) << "UI laid out for the top stays at the top";
+    EXPECT_TRUE(engine::Screen::contains({540, 1919}));
+    EXPECT_FALSE(engine::Screen::contains({540, 1920}));
+    EXPECT_EQ(engine::Screen::contains({540, -1}), c.bottom < 0);
+  }
+  engine::Screen::resetSize();
+}
+
 }  // namespace
 }  // namespace render

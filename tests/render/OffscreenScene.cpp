@@ -45,10 +45,9 @@ OffscreenScene::OffscreenScene(const std::filesystem::path& sceneFile, int width
   std::string fontError;
   auto font = render::FontAtlas::fromFile(render::FontAtlas::defaultFontPath(), fontError);
   renderer_ = &engine_->installSystem(std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
-  int dw = 0, dh = 0, sw = 0, sh = 0;
+  int dw = 0, dh = 0;
   host_->drawableSize(dw, dh);
-  render::screenSizeFor(dw, dh, sw, sh);
-  engine::Screen::setSize(sw, sh);
+  render::fitScreen(dw, dh);
   renderer_->setViewport(dw, dh);
   if (!engine_->loadSceneNow(0)) throw std::runtime_error("the scene " + sceneFile.string() + " does not load");
 }

@@ -47,7 +47,8 @@ fs::path levelFile(int i) { return engine::paths::dataPath() / "scenes" / ("leve
 Vec2 toScreen(Vec2 pixel) {
   const float sx = static_cast<float>(engine::Screen::width()) / kWidth;
   const float sy = static_cast<float>(engine::Screen::height()) / kHeight;
-  return {(pixel.x + 0.5f) * sx, (static_cast<float>(kHeight) - pixel.y - 0.5f) * sy};
+  return {(pixel.x + 0.5f) * sx + static_cast<float>(engine::Screen::left()),
+          (static_cast<float>(kHeight) - pixel.y - 0.5f) * sy + static_cast<float>(engine::Screen::bottom())};
 }
 
 // The autoplayer until the probe silences it, then a script: the autoplayer's own taps again
@@ -232,10 +233,9 @@ SightRun::SightRun(const SightMoment& m) : s_(std::make_unique<State>()) {
   std::string fontError;
   auto font = render::FontAtlas::fromFile(render::FontAtlas::defaultFontPath(), fontError);
   s_->renderer = &s_->eng->installSystem(std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
-  int dw = 0, dh = 0, sw = 0, sh = 0;
+  int dw = 0, dh = 0;
   s_->window->drawableSize(dw, dh);
-  render::screenSizeFor(dw, dh, sw, sh);
-  engine::Screen::setSize(sw, sh);
+  render::fitScreen(dw, dh);
   s_->renderer->setViewport(dw, dh);
   s_->renderer->setDrawing(false);
 

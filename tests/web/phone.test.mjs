@@ -22,6 +22,7 @@ after(async () => {
 });
 
 const SEED = 7;
+const isLabelWhite = (r, g, b) => r > 235 && g > 235 && b > 235;
 
 describe('on a phone', () => {
   test('loads with no console error or failed request, draws the level, and a tap on red kills it', async () => {
@@ -34,6 +35,10 @@ describe('on a phone', () => {
       assert.equal(shot.width, PHONE.viewport.width * PHONE.deviceScaleFactor);
       assert.ok(count(shot, isRed) > 500, 'red members are drawn');
       assert.ok(count(shot, isBlue) > 500, 'blue members are drawn');
+      // The HUD (score, coins, level, the skip button's label) is laid out for the top of a 9:16
+      // screen: on this taller one it stays at the top too, not a fifth of the way down.
+      const topEighth = { ...shot, height: Math.floor(shot.height / 8) };
+      assert.ok(count(topEighth, isLabelWhite) > 300, 'the HUD labels are at the top of the screen');
       if (process.env.UPDATE_SCREENSHOTS) {
         mkdirSync(join(ROOT, 'docs/screenshots'), { recursive: true });
         await page.screenshot({ path: join(ROOT, 'docs/screenshots/phone.png') });

@@ -175,8 +175,9 @@ engine::Vec2 InspectorOverlay::windowToScreen(float x, float y) const {
   host_.windowSize(ww, wh);
   ww = std::max(ww, 1);
   wh = std::max(wh, 1);
-  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww),
-          (static_cast<float>(wh) - y) * static_cast<float>(engine::Screen::height()) / static_cast<float>(wh)};
+  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww) + static_cast<float>(engine::Screen::left()),
+          (static_cast<float>(wh) - y) * static_cast<float>(engine::Screen::height()) / static_cast<float>(wh) +
+              static_cast<float>(engine::Screen::bottom())};
 }
 
 void InspectorOverlay::draw(float frameMilliseconds, int drawCalls) {

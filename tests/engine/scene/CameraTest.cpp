@@ -75,6 +75,19 @@ TEST_F(CameraTest, ScreenPointsSurviveRayAndProjectionRoundTrips) {
   }
 }
 
+TEST_F(CameraTest, AScreenBelowZeroMapsItsOwnCornersToTheViewsCorners) {
+  camNode.setPosition({1, 2, -3});
+  Screen::setArea(0, -417, 1080, 2337);  // a tall phone's screen around the 1080 x 1920 layout
+  const Vec3 top = cam.viewportToScreenPoint({0.5f, 1, 0});
+  EXPECT_FLOAT_EQ(top.y, 1920);
+  EXPECT_FLOAT_EQ(cam.viewportToScreenPoint({0, 0, 0}).y, -417);
+  EXPECT_NEAR(cam.screenToViewportPoint({540, 1920, 0}).y, 1, 1e-6f);
+  const Vec3 world{0.5f, 1.5f, 8};
+  const Vec3 s = cam.worldToScreenPoint(world);
+  expectNear(cam.screenToWorldPoint(s), world, 1e-3f);
+  Screen::resetSize();
+}
+
 TEST_F(CameraTest, MatricesAgreeWithTheProjectionFunctions) {
   camNode.setPosition({3, 1, -6});
   camNode.setEulerAngles({15, -40, 5});

@@ -4,6 +4,7 @@
 
 #include "host/PointerInput.h"
 #include "host/sdl/SdlInput.h"
+#include "render/ScreenSpace.h"
 
 namespace host::sdl {
 namespace {
@@ -98,4 +99,39 @@ TEST_F(SdlInputTest, KeysMapToEngineCodes) {
 }
 
 }  // namespace
+TEST_F(SdlInputTest, OnATallerScreenTheWindowsTopIsTheReferencesTop) {
+  // A 390 x 844 phone drawn at 780 x 1688: the screen is 1080 x 2337 and reaches below 0.
+  const render::ScreenArea a = render::screenAreaFor(780, 1688);
+  input.setMapping(390, 844, a.width, a.height, a.left, a.bottom);
+  struct Case {
+    float x, y, sx, sy;
+  } cases[] = {{0, 0, 0, 1920}, {195, 844, 540, 1920 - 2337}, {390, 422, 1080, 1920 - 2337 / 2.0f}};
+  for (const Case& c : cases) {
+    handle(mouseButton(SDL_MOUSEBUTTONDOWN, static_cast<int>(c.x), static_cast<int>(c.y)));
+    const engine::RawInput r = poll();
+    EXPECT_NEAR(r.pointer.x, c.sx, 1e-3f) << c.x << "," << c.y;
+    EXPECT_NEAR(r.pointer.y, c.sy, 1e-3f) << c.x << "," << c.y;
+    handle(mouseButton(SDL_MOUSEBUTTONUP, static_cast<int>(c.x), static_cast<int>(c.y)));
+    poll();
+  }
+}
+
+TEST_F(SdlInputTest, ReleaseAllLetsGoOfThePointerAndTheKeysEvenBeforeTheyWereRead) {
+  handle(finger(SDL_FINGERDOWN, 0.5f, 0.5f, 4));
+  poll();
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  handle(key);
+  handle(finger(SDL_FINGERMOTION, 0.25f, 0.5f, 4));
+  input.releaseAll();  // the window was hidden: the finger's lift never comes
+  engine::RawInput r = poll();
+  EXPECT_TRUE(r.keysHeld.count(static_cast<int>(engine::KeyCode::Space))) << "the key's press is still shown once";
+  EXPECT_FALSE(r.pointerHeld);
+  EXPECT_FLOAT_EQ(r.pointer.x, 270) << "released where the finger last was";
+  EXPECT_TRUE(poll().keysHeld.empty());
+  handle(finger(SDL_FINGERDOWN, 0.1f, 0.1f, 9));
+  EXPECT_TRUE(poll().pointerHeld) << "a new finger points again";
+}
+
 }  // namespace host::sdl
