@@ -10,7 +10,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release web web-deps test-web clean
+.PHONY: all deps play build test test-asan build-asan bench build-release web web-deps test-web test-web-parity clean
 
 all: build
 
@@ -50,7 +50,7 @@ bench: build-release
 
 # The browser build: Debian's emscripten, with the libraries it lacks compiled by scripts/web-deps.sh.
 # Emscripten's tools load their node modules from Debian's folder.
-web web-deps test-web build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
+web web-deps test-web test-web-parity build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
 
 web-deps: deps
 	@JOBS=$(JOBS) scripts/web-deps.sh
@@ -61,7 +61,10 @@ build/web-tree/build.ninja: | web-deps
 web: web-deps build/web-tree/build.ninja
 	cmake --build --preset web --parallel $(JOBS)
 
-test-web: build web
+# `make test-web` runs every check of the browser build; each check is a prerequisite of it.
+test-web: test-web-parity
+
+test-web-parity: build web
 	tests/web/headless-parity
 
 clean:
