@@ -1,6 +1,8 @@
 # Thin front door: the real build lives in CMake (see CMakePresets.json).
 #   make play   build and run the game        (ARGS="--level 2" to pass options)
 #   make test   build and run the test suite
+#   make web    build the browser version into build/web/
+#   make test-web   check the browser build against the desktop one
 #   make test-asan / make bench / make soak / make fuzz / make clean
 
 SHELL := /bin/bash
@@ -8,7 +10,7 @@ JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release soak build-fuzz fuzz clean
+.PHONY: all deps play build test test-asan build-asan bench build-release soak build-fuzz fuzz web web-deps test-web test-web-parity clean
 
 all: build
 
@@ -57,6 +59,25 @@ fuzz: build-fuzz
 # 300 levels in one process: memory growth per level and the last levels' speed.
 soak: build-release
 	scripts/soak.sh $(or $(LEVELS),300) build/release/app/skyfist
+
+# The browser build: Debian's emscripten, with the libraries it lacks compiled by scripts/web-deps.sh.
+# Emscripten's tools load their node modules from Debian's folder.
+web web-deps test-web test-web-parity build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
+
+web-deps: deps
+	@JOBS=$(JOBS) scripts/web-deps.sh
+
+build/web-tree/build.ninja: | web-deps
+	cmake --preset web
+
+web: web-deps build/web-tree/build.ninja
+	cmake --build --preset web --parallel $(JOBS)
+
+# `make test-web` runs every check of the browser build; each check is a prerequisite of it.
+test-web: test-web-parity
+
+test-web-parity: build web
+	tests/web/headless-parity
 
 clean:
 	rm -rf build

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/MathOps.h"
+#include "engine/math/Trig.h"
 #include "engine/records/Animator.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/Reflection.h"
@@ -31,13 +32,13 @@ bool gameRunning() {
 }
 
 engine::Vec3 onRing(engine::Vec3 centre, float theta, float r) {
-  return centre + engine::Vec3{std::sin(theta) * r, 0, std::cos(theta) * r};
+  return centre + engine::Vec3{engine::math::sin(theta) * r, 0, engine::math::cos(theta) * r};
 }
 
 // Local heading towards the ring's centre; the member's own tilt (x, z) stays.
 void faceCentre(engine::SceneNode& member, float theta) {
   engine::Vec3 e = member.localEulerAngles();
-  e.y = std::atan2(-std::sin(theta), -std::cos(theta)) * kRad2Deg;
+  e.y = engine::math::atan2(-engine::math::sin(theta), -engine::math::cos(theta)) * kRad2Deg;
   member.setLocalEulerAngles(e);
 }
 
@@ -219,7 +220,7 @@ void CharacterSpawner::CircularUpdate1() {
   if (!isCircular1 || characters.empty()) return;
   // The two sides breathe in opposite phase.
   const float phase = firstMemberIsBlue() ? engine::math::kPi : 0.0f;
-  currentRadius = radius + std::sin(engine::Time::time() * radiusChangeSpeed + phase) * radiusChangeAmount;
+  currentRadius = radius + engine::math::sin(engine::Time::time() * radiusChangeSpeed + phase) * radiusChangeAmount;
   if (segmentCount <= 0) return;
   if (!ringListFits()) return;
   const engine::Vec3 centre = node().position();
@@ -254,7 +255,7 @@ void CharacterSpawner::LineUpdate() {
     else angle -= engine::Time::deltaTime() * circularMoveSpeed;
   }
   const float theta = angle * kDeg2Rad;
-  const engine::Vec3 step{std::sin(theta) * alignment, 0, std::cos(theta) * alignment};
+  const engine::Vec3 step{engine::math::sin(theta) * alignment, 0, engine::math::cos(theta) * alignment};
   const engine::Vec3 centre = node().position();
   const float headingOut = angle + 90;
   const float headingBack = angle + 90 + 180;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/math/Trig.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Time.h"
@@ -66,7 +67,7 @@ void Direction::update() {
   } else if (isCircular1) {
     if (crowd) crowd->CircularUpdate1();
   } else if (isCircular2) {
-    const float s = std::sin(engine::Time::time() * speed + (blue ? kSwingPhase : -kSwingPhase));
+    const float s = engine::math::sin(engine::Time::time() * speed + (blue ? kSwingPhase : -kSwingPhase));
     group.setPosition(startPos + group.right() * (s * moveRange));
     float heading = (blue ? -s : s) * kSwingHeading;
     if (crowd) crowd->CircularUpdate2(heading);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ZevoTools/AsyncUpdate.h"
+#include "engine/math/Trig.h"
 #include "engine/math/VectorHelpers.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/CameraShake.h"
@@ -85,7 +86,7 @@ void PounchManager::stepHand(bool right) {
     case HandState::idle: {
       // Only the height bobs; x and z stay where the return left them.
       const float startY = right ? rightStart.y : leftStart.y;
-      const float y = startY + std::sin(engine::Time::time() * idleSpeed) * idleHeight;
+      const float y = startY + engine::math::sin(engine::Time::time() * idleSpeed) * idleHeight;
       hand.setLocalPosition(engine::withY(hand.localPosition(), y));
       break;
     }

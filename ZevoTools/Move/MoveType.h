@@ -8,6 +8,7 @@
 #include "engine/math/Curve.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Quat.h"
+#include "engine/math/Trig.h"
 #include "engine/math/Vec.h"
 
 namespace ZevoTools::Move {
@@ -35,7 +36,7 @@ inline bool isIdentity(engine::Quat q) { return q.w > 0.999999f; }
 inline float rotationAngle(engine::Quat a, engine::Quat b) {
   const float d = engine::dot(a, b);
   if (d > 0.999999f) return 0.0f;
-  return 2.0f * std::acos(std::fmin(std::fabs(d), 1.0f)) * 57.29578f;
+  return 2.0f * engine::math::acos(std::fmin(std::fabs(d), 1.0f)) * 57.29578f;
 }
 
 /// The factor of a Curve step. A duration of 0 (or less, or NaN) means "arrive now"; without a

@@ -21,7 +21,7 @@ class TaskList {
  public:
   using Item = std::shared_ptr<ITickable>;
 
-  constexpr TaskList() noexcept = default;
+  TaskList() noexcept = default;  // constexpr (constant-initialised statics) wherever std::vector is
   TaskList(const TaskList&) = delete;
   TaskList& operator=(const TaskList&) = delete;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/math/Trig.h"
+
 namespace engine {
 namespace {
 
@@ -61,9 +63,9 @@ Quat Quat::normalized() const {
 Quat Quat::fromEuler(Vec3 degrees) {
     // Half angles in double: whole-degree inputs then give the float nearest the exact rotation.
     const double k = kPiD / 360.0;
-    const double sx = std::sin(degrees.x * k), cx = std::cos(degrees.x * k);
-    const double sy = std::sin(degrees.y * k), cy = std::cos(degrees.y * k);
-    const double sz = std::sin(degrees.z * k), cz = std::cos(degrees.z * k);
+    const double sx = math::sin(degrees.x * k), cx = math::cos(degrees.x * k);
+    const double sy = math::sin(degrees.y * k), cy = math::cos(degrees.y * k);
+    const double sz = math::sin(degrees.z * k), cz = math::cos(degrees.z * k);
     // qy * qx * qz expanded.
     const double x = cy * sx * cz + sy * cx * sz;
     const double y = sy * cx * cz - cy * sx * sz;
@@ -89,24 +91,24 @@ Vec3 Quat::toEuler() const {
     const double m22 = 1.0 - s * (qx * qx + qy * qy);
 
     const double sinX = std::fmax(-1.0, std::fmin(1.0, -m12));
-    const double ax = std::asin(sinX);
+    const double ax = math::asin(sinX);
     // At exactly ±90 (cos x = 0) the z and y turns are the same axis and both pairs below are
     // (0, 0): z is then 0 and y carries the whole turn (m00 = cos, -m20 = sin of y ∓ z). Anywhere
     // else, however close, the pairs still hold the two angles and the general form recomposes
     // the rotation; collapsing there would turn a node that only reads and writes its angles.
     if ((m02 == 0.0 && m22 == 0.0) || (m10 == 0.0 && m11 == 0.0)) {
-        return {degrees360(ax), degrees360(std::atan2(-m20, m00)), 0.0f};
+        return {degrees360(ax), degrees360(math::atan2(-m20, m00)), 0.0f};
     }
-    return {degrees360(ax), degrees360(std::atan2(m02, m22)), degrees360(std::atan2(m10, m11))};
+    return {degrees360(ax), degrees360(math::atan2(m02, m22)), degrees360(math::atan2(m10, m11))};
 }
 
 Quat Quat::angleAxis(float degrees, Vec3 axis) {
     const float len = axis.magnitude();
     if (!(len > 1e-30f)) return identity();
     const double half = degrees * (kPiD / 360.0);
-    const double s = std::sin(half) / len;
+    const double s = math::sin(half) / len;
     return {static_cast<float>(axis.x * s), static_cast<float>(axis.y * s), static_cast<float>(axis.z * s),
-            static_cast<float>(std::cos(half))};
+            static_cast<float>(math::cos(half))};
 }
 
 Quat Quat::lookRotation(Vec3 forward, Vec3 up) {
@@ -140,7 +142,7 @@ float Quat::angle(Quat a, Quat b) {
     // 2·atan2(|v|, |w|) of the relative rotation stays accurate near 0, where acos(dot) does not.
     const Quat r = a.normalized().inverse() * b.normalized();
     const float v = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
-    return 2.0f * std::atan2(v, std::fabs(r.w)) * math::kRad2Deg;
+    return 2.0f * math::atan2(v, std::fabs(r.w)) * math::kRad2Deg;
 }
 
 Quat Quat::lerpUnclamped(Quat a, Quat b, float t) {
@@ -160,10 +162,10 @@ Quat Quat::slerpUnclamped(Quat a, Quat b, float t) {
         d = -d;
     }
     if (d > 0.9995f) return lerpUnclamped(a, b, t);  // nearly equal: the chord is the arc
-    const double theta = std::acos(static_cast<double>(d));
-    const double sinTheta = std::sin(theta);
-    const float wa = static_cast<float>(std::sin((1.0 - t) * theta) / sinTheta);
-    const float wb = static_cast<float>(std::sin(t * theta) / sinTheta);
+    const double theta = math::acos(static_cast<double>(d));
+    const double sinTheta = math::sin(theta);
+    const float wa = static_cast<float>(math::sin((1.0 - t) * theta) / sinTheta);
+    const float wb = static_cast<float>(math::sin(t * theta) / sinTheta);
     return Quat{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
 }
 

@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "engine/math/MathOps.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 
@@ -203,12 +204,12 @@ inline Vec4 moveTowards(Vec4 current, Vec4 target, float maxDistanceDelta) {
 inline float angle(Vec3 a, Vec3 b) {
     const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
-    return std::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
+    return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
 }
 inline float angle(Vec2 a, Vec2 b) {
     const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
-    return std::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
+    return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
 }
 
 /// v projected onto the line of onNormal (which need not be unit); zero for a zero normal.

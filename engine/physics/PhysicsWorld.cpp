@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
+#include "engine/math/Trig.h"
 #include "engine/scene/Time.h"
 
 namespace engine {
@@ -1000,7 +1001,7 @@ std::uint8_t PhysicsWorld::Impl::move(CharacterController& cc, Vec3 motion) {
     return kCollidedNone;
   }
   const auto* shape = static_cast<const btConvexShape*>(p->shape.get());
-  const float cosLimit = std::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f);
+  const float cosLimit = math::cos(std::clamp(cc.slopeLimit, 0.0f, 90.0f) * 3.14159265f / 180.0f);
   Vec3 pos = synced(*p).position + p->offset;
   Vec3 remaining = motion;
   std::uint8_t flags = kCollidedNone;

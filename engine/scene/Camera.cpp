@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/Trig.h"
 #include "engine/scene/Engine.h"
 
 namespace engine {
@@ -75,7 +76,7 @@ Mat4 Camera::projectionMatrix() const {
 
 Vec3 Camera::viewOffset(float vx, float vy) const {
   const float nx = 2 * vx - 1, ny = 2 * vy - 1;
-  const float halfH = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad);
+  const float halfH = orthographic ? orthographicSize : math::tan(fieldOfView * 0.5f * kDegToRad);
   return {nx * halfH * aspect(), ny * halfH, orthographic ? 0.0f : 1.0f};
 }
 
@@ -91,7 +92,7 @@ Ray Camera::screenPointToRay(Vec3 s) const { return viewportPointToRay(screenToV
 
 Vec3 Camera::worldToViewportPoint(Vec3 world) const {
   const Vec3 local = node().rotation().inverse() * (world - node().position());
-  const float halfH = orthographic ? orthographicSize : std::tan(fieldOfView * 0.5f * kDegToRad);
+  const float halfH = orthographic ? orthographicSize : math::tan(fieldOfView * 0.5f * kDegToRad);
   const float scale = orthographic ? halfH : halfH * local.z;  // half extent of the view at that depth
   return {(local.x / (scale * aspect()) + 1) * 0.5f, (local.y / scale + 1) * 0.5f, local.z};
 }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/math/Trig.h"
+
 namespace engine {
 
 Mat4 Mat4::identity() {
@@ -53,7 +55,7 @@ Mat4 Mat4::trs(Vec3 t, Quat q, Vec3 s) {
 }
 
 Mat4 Mat4::perspective(float fovYDegrees, float aspect, float nearPlane, float farPlane) {
-  const float f = 1.0f / std::tan(fovYDegrees * 0.5f * 0.017453292f);
+  const float f = 1.0f / math::tan(fovYDegrees * 0.5f * 0.017453292f);
   const float range = farPlane - nearPlane;
   Mat4 r;
   r(0, 0) = f / aspect;
