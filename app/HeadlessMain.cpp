@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/LevelBuilder.h"
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/SceneValidator.h"
 #include "engine/platform/Paths.h"
