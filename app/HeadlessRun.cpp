@@ -1,9 +1,12 @@
 #include "app/HeadlessRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +15,7 @@
 #include "app/Autoplayer.h"
 #include "app/DataFolder.h"
 #include "app/DemoComponents.h"
+#include "app/SceneWatch.h"
 #include "app/TapLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -30,7 +34,9 @@
 namespace skyfist {
 namespace {
 
-constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play at 60 frames per second
+// Without --max-frames a run ends after ten minutes of play, counted in game time: the rate is
+// the level's (44 frames a second), not a fixed number of frames.
+constexpr double kDefaultPlaySeconds = 10 * 60;
 
 // Watches the level from outside and prints its events; reads state, changes nothing.
 class LevelObserver {
@@ -266,9 +272,9 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   }
   LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
-  const long long maxFrames = o.maxFrames > 0 ? o.maxFrames : kDefaultMaxFrames;
   long long frames = 0;
-  while (frames < maxFrames && !eng.quitRequested() && !observer.finished()) {
+  const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
+  while (withinLimit() && !eng.quitRequested() && !observer.finished()) {
     eng.frame();
     ++frames;
     observer.afterFrame();
@@ -291,10 +297,27 @@ int runSceneHeadless(const Options& options) {
     return 2;
   }
   if (!options.json) std::printf("running %s headless\n", file.string().c_str());
+  std::optional<SceneWatch> watch;
+  if (options.watch) watch.emplace(eng);
   long long frames = 0;
   while (!eng.quitRequested() && (options.maxFrames == 0 || frames < options.maxFrames)) {
+    const auto started = std::chrono::steady_clock::now();
     eng.frame();
     ++frames;
+    if (!watch) continue;
+    switch (watch->poll()) {
+      case SceneWatch::Outcome::Reloaded:
+        std::printf("frame %lld: reloaded %s\n", frames, watch->file().string().c_str());
+        break;
+      case SceneWatch::Outcome::Refused:
+        std::printf("frame %lld: %s\n", frames, watch->refusalMessage().c_str());
+        break;
+      case SceneWatch::Outcome::Unchanged: break;
+    }
+    std::fflush(stdout);
+    // Someone is editing the file while this runs: hold the target rate instead of racing.
+    const int rate = eng.time().targetFrameRate > 0 ? eng.time().targetFrameRate : 60;
+    std::this_thread::sleep_until(started + std::chrono::microseconds(1000000 / rate));
   }
   engine::StateHasher h;
   engine::hashSceneState(eng.activeScene(), h);

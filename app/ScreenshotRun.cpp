@@ -1,6 +1,7 @@
 #include "app/ScreenshotRun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
+#include "app/WindowInspector.h"
 #include "engine/platform/SettingsStore.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
@@ -54,6 +56,10 @@ int runScreenshot(const Options& o) {
     return 2;
   }
 
+  // --inspector: its panels over the picture, with the figures of the frames that ran.
+  std::unique_ptr<WindowInspector> inspector;
+  if (o.inspector) inspector = openInspector(*host, *eng, /*open=*/true);
+
   // Drawing changes nothing, so only the frame that is kept is drawn.
   constexpr long long kDefaultLastFrame = 60LL * 60 * 10;
   constexpr long long kFramesAfterEnd = 150;  // the win panel's count-up has finished by then
@@ -62,8 +68,12 @@ int runScreenshot(const Options& o) {
   long long frames = 0;
   while (frames < last && !eng->quitRequested()) {
     renderer.setDrawing(frames + 1 == last);
+    const auto started = std::chrono::steady_clock::now();
     eng->frame();
     ++frames;
+    if (inspector)
+      inspector->recordFrame(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count(),
+                             renderer.stats().drawCalls);
     if (o.atFrame == 0 && !endSeen && levelOver()) {
       endSeen = true;
       last = std::min(last, frames + kFramesAfterEnd);
@@ -73,6 +83,7 @@ int runScreenshot(const Options& o) {
     renderer.setDrawing(true);
     renderer.draw();
   }
+  if (inspector) inspector->draw(-1.0f, renderer.stats().drawCalls);
   int w = 0, h = 0;
   host->drawableSize(w, h);
   if (!render::writePng(*o.screenshot, w, h, renderer.readPixels(), error)) {
@@ -87,6 +98,7 @@ int runScreenshot(const Options& o) {
               won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
               sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
               Coin::amount, frames, eng->time().time, o.screenshot->c_str());
+  inspector.reset();
   eng.reset();
   host.reset();
   return 0;

@@ -7,11 +7,14 @@
 #include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
+#include "app/WindowInspector.h"
+#include "app/SceneWatch.h"
 #include "app/ScreenshotRun.h"
 #include "engine/records/Audio.h"
 #include "engine/scene/Camera.h"
@@ -87,8 +90,12 @@ double percentile(std::vector<double> v, double p) {
 
 // Without a window the game still shows what it does: the careful autoplayer plays on the
 // virtual clock, the last frame goes to a picture when offscreen drawing works, and the summary
-// is printed.
+// is printed. A scene of --scene runs headless, as it does without a display.
 int headlessInstead(const Options& o, const std::string& why) {
+  if (o.scene) {
+    std::fprintf(stderr, "skyfist: %s; running the scene headless instead\n", why.c_str());
+    return runSceneHeadless(o);
+  }
   Options h = o;
   h.headless = true;
   if (h.autoplay.empty()) h.autoplay = "careful";
@@ -126,6 +133,12 @@ int runWindowed(const Options& o) {
   std::string error;
   Clock::time_point mark = Clock::now();
   std::unique_ptr<host::Host> host = host::open(config, error);
+  if (!host && bench && !config.offscreen) {
+    // The benchmark measures drawing: without the window it draws offscreen, as without a display.
+    std::fprintf(stderr, "skyfist: %s; drawing offscreen instead\n", error.c_str());
+    config.offscreen = true;
+    host = host::open(config, error);
+  }
   if (!host) return headlessInstead(o, error);
   const double windowMs = millisecondsSince(mark);
 
@@ -172,6 +185,14 @@ int runWindowed(const Options& o) {
   render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
   fitToDrawable(*host, renderer);
   auto previousHandler = std::signal(SIGUSR1, requestState);
+  // Level designer's tools: the inspector (not in benchmarks unless asked) and hot reload.
+  std::unique_ptr<WindowInspector> inspector;
+  if (!bench || o.inspector)
+    inspector = openInspector(*host, *eng, o.inspector,
+                              bench ? std::unique_ptr<engine::FrameClock>(new engine::VirtualClock())
+                                    : std::unique_ptr<engine::FrameClock>(new engine::WallClock()));
+  std::optional<SceneWatch> watch;
+  if (o.watch) watch.emplace(*eng);
 
   std::vector<double> frameMs;
   std::vector<int> drawCalls;
@@ -211,7 +232,15 @@ int runWindowed(const Options& o) {
     }
     if (events.resized) fitToDrawable(*host, renderer);
     if (eng->quitRequested()) return finish();
-    eng->frame();
+    const bool ran = !inspector || inspector->takeFrame();
+    if (ran) eng->frame();
+    else renderer.draw();  // paused: the picture stays, the inspector still works
+    if (watch) {
+      const SceneWatch::Outcome outcome = watch->poll();
+      if (outcome == SceneWatch::Outcome::Refused && !inspector) std::fprintf(stderr, "skyfist: %s\n", watch->refusalMessage().c_str());
+      if (inspector) inspector->setMessage(watch->refusalMessage());
+    }
+    if (inspector) inspector->draw(ran ? static_cast<float>(millisecondsSince(started)) : -1.0f, renderer.stats().drawCalls);
     if (bench) render::gl::Finish();  // count the drawing itself, not just handing it over
     host->swap();
     ++frames;
@@ -239,6 +268,7 @@ int runWindowed(const Options& o) {
 
   // This way of running is the desktop's, whose loop blocks: the game is over here.
   engine::AudioOutput::install(previousOutput);
+  inspector.reset();  // it lets go of the host's events and its GL objects while the context lives
   eng.reset();  // the scene goes before the renderer's context does
   host.reset();
   return 0;

@@ -48,6 +48,16 @@ class Host {
   /// dropped), its positions mapped from the window onto render::screenSizeFor(drawable size).
   virtual Events pumpEvents(PointerInput* input) = 0;
 
+  /// Hands every window event to `filter` before anything else sees it: a tool drawn over the game
+  /// (the inspector) takes what is meant for it. An event it takes (returns true for) reaches
+  /// neither the pointer input nor Events, except that closing the window still quits. `event` is
+  /// the platform's own (host/sdl: an SDL_Event), read only by a tool built for that host. An empty
+  /// filter removes it.
+  using EventFilter = std::function<bool(const void* event)>;
+  virtual void setEventFilter(EventFilter filter) = 0;
+  /// The platform's window for such a tool (host/sdl: the SDL_Window), with its GL context current.
+  virtual void* nativeWindow() const = 0;
+
   /// Opens the sound output; null with the reason in `error` when there is none (play silent).
   /// The host keeps it.
   virtual engine::AudioOutput* startAudio(std::string& error) = 0;
@@ -61,9 +71,10 @@ class Host {
   virtual void persist() = 0;
 };
 
-/// True when a window can be shown (a display is there).
+/// True when there is a display to show a window on (on the desktop: the session names one).
 bool displayAvailable();
-/// Opens the window and its GL context. Null with the reason in `error` (no display, no GL
+/// Opens the window and its GL context; a window on a display is shown there, or not opened at
+/// all. Null with the reason in `error` (no display, a display that takes no window, no GL
 /// context of the version the renderer needs, a missing GL function).
 std::unique_ptr<Host> open(const HostConfig& config, std::string& error);
 

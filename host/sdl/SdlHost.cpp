@@ -44,6 +44,7 @@ Events SdlHost::pumpEvents(PointerInput* input) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     if (e.type == SDL_QUIT) events.quit = true;
+    if (filter_ && filter_(&e)) continue;
     if (e.type == SDL_KEYDOWN && !e.key.repeat) {
       const engine::KeyCode key = keyOf(e.key.keysym.sym);
       if (key != engine::KeyCode::None) events.keysPressed.push_back(key);

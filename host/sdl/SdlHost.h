@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "host/Host.h"
 #include "host/sdl/SdlAudio.h"
@@ -21,6 +22,8 @@ class SdlHost final : public Host {
   void swap() override { window_->swap(); }
   const std::string& description() const override { return window_->description(); }
   Events pumpEvents(PointerInput* input) override;
+  void setEventFilter(EventFilter filter) override { filter_ = std::move(filter); }
+  void* nativeWindow() const override { return window_->handle(); }
   engine::AudioOutput* startAudio(std::string& error) override;
   void run(std::function<bool()> frame) override;
   void setFrameRate(int perSecond) override { frameRate_ = perSecond; }
@@ -32,6 +35,7 @@ class SdlHost final : public Host {
 
   std::unique_ptr<Window> window_;
   std::unique_ptr<SdlAudio> audio_;
+  EventFilter filter_;
   int frameRate_ = 60;
 };
 

@@ -2,33 +2,83 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "render/GlApi.h"
 
 namespace host::sdl {
 namespace {
 
-bool isHeadlessDriver(const char* name) {
-  return name && (std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 || std::strcmp(name, "evdev") == 0);
+// A display server may refuse a connection now and then (a busy virtual one does, a few times in
+// a hundred); a second try a moment later gets through.
+constexpr Uint32 kRetryPauseMs = 100;
+
+bool isHeadlessDriver(std::string_view name) { return name == "offscreen" || name == "dummy" || name == "evdev"; }
+
+const char* setting(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+// The video drivers of the display the session names: those SDL_VIDEODRIVER lists (the player's
+// own choice; drivers that show nothing left out), else x11 when DISPLAY is set, else wayland when
+// WAYLAND_DISPLAY is. Empty when the session names no display.
+std::vector<std::string> sessionDrivers() {
+  std::vector<std::string> drivers;
+  if (const char* forced = setting("SDL_VIDEODRIVER")) {
+    std::string_view list(forced);
+    while (!list.empty()) {
+      const std::size_t comma = list.find(',');
+      const std::string_view name = list.substr(0, comma);
+      if (!name.empty() && !isHeadlessDriver(name)) drivers.emplace_back(name);
+      list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+  } else if (setting("DISPLAY")) {
+    drivers.push_back("x11");
+  } else if (setting("WAYLAND_DISPLAY")) {
+    drivers.push_back("wayland");
+  }
+  return drivers;
+}
+
+std::string joined(const std::vector<std::string>& drivers) {
+  std::string list;
+  for (const std::string& d : drivers) list += (list.empty() ? "" : ",") + d;
+  return list;
+}
+
+// Where the window was to appear: "the X display :0", "the Wayland display wayland-0".
+std::string displayName(const std::vector<std::string>& drivers) {
+  if (drivers.size() == 1 && drivers[0] == "x11") return std::string("the X display ") + (setting("DISPLAY") ? setting("DISPLAY") : "(DISPLAY is not set)");
+  if (drivers.size() == 1 && drivers[0] == "wayland")
+    return std::string("the Wayland display ") + (setting("WAYLAND_DISPLAY") ? setting("WAYLAND_DISPLAY") : "wayland-0");
+  return "the display of the video driver " + joined(drivers);
 }
 
 }  // namespace
 
-bool displayAvailable() {
-  if (const char* forced = std::getenv("SDL_VIDEODRIVER"); forced && isHeadlessDriver(forced)) return false;
-  // Without a display server address, SDL would fall back to its offscreen driver.
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if ((!x || !*x) && (!wayland || !*wayland)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  const bool real = !isHeadlessDriver(SDL_GetCurrentVideoDriver());
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return real;
-}
+bool displayAvailable() { return !sessionDrivers().empty(); }
 
 std::unique_ptr<Window> Window::open(const HostConfig& config, std::string& error) {
+  if (config.offscreen) return openOnce(config, {}, error);
+  const std::vector<std::string> drivers = sessionDrivers();
+  if (drivers.empty()) {
+    error = "no display";
+    return nullptr;
+  }
+  std::string why;
+  if (auto w = openOnce(config, drivers, why)) return w;
+  SDL_Delay(kRetryPauseMs);
+  if (auto w = openOnce(config, drivers, why)) return w;
+  error = "no window on " + displayName(drivers) + " (" + why + "; tried twice)";
+  return nullptr;
+}
+
+std::unique_ptr<Window> Window::openOnce(const HostConfig& config, const std::vector<std::string>& drivers, std::string& error) {
   std::unique_ptr<Window> w(new Window());
   w->offscreen_ = config.offscreen;
   if (config.offscreen) {
@@ -38,9 +88,22 @@ std::unique_ptr<Window> Window::open(const HostConfig& config, std::string& erro
       error = std::string("no offscreen video driver (") + SDL_GetError() + ")";
       return nullptr;
     }
-  } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display (") + SDL_GetError() + ")";
-    return nullptr;
+  } else {
+    // Named, the session's driver is the only one SDL tries: left to itself, SDL falls through
+    // to the next driver when the display refuses a connection, and may end on one that opens a
+    // window nobody sees.
+    const std::string list = joined(drivers);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, list.c_str(), SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      error = "the " + list + " video driver did not start: " + SDL_GetError();
+      return nullptr;
+    }
+    w->ownsVideo_ = true;
+    const char* current = SDL_GetCurrentVideoDriver();
+    if (!current || std::find(drivers.begin(), drivers.end(), current) == drivers.end()) {
+      error = std::string("the video system started the ") + (current ? current : "no") + " driver instead of " + list;
+      return nullptr;
+    }
   }
   w->ownsVideo_ = true;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -57,6 +120,10 @@ std::unique_ptr<Window> Window::open(const HostConfig& config, std::string& erro
   w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
   if (!w->window_) {
     error = std::string("no window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  if (!config.offscreen && !(SDL_GetWindowFlags(w->window_) & SDL_WINDOW_SHOWN)) {
+    error = "the window was made but not shown";
     return nullptr;
   }
   w->context_ = SDL_GL_CreateContext(w->window_);

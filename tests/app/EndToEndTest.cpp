@@ -125,3 +125,11 @@ TEST_F(EndToEnd, EveryFrameAfterTheFirstRunsAtTheCrowdsRateAcrossSceneLoads) {
   ASSERT_EQ(s.scenesLoaded.size(), 3u);
   EXPECT_NEAR(s.gameSeconds, static_cast<double>(s.frames - 1) / 44.0, 1e-6);
 }
+
+TEST_F(EndToEnd, WithoutAFrameLimitARunStopsAtTenMinutesOfGameTime) {
+  Options o;  // nobody taps: the level never ends by itself
+  RunSummary s = play(o);
+  EXPECT_EQ(s.result, "unfinished");
+  EXPECT_GE(s.gameSeconds, 600.0);
+  EXPECT_LT(s.gameSeconds, 600.0 + 1.0 / 44);
+}

@@ -1,6 +1,8 @@
-// The game in a real window on a virtual X display, driven as a person drives it: a look at the
-// display's picture finds a red member, xdotool moves the mouse onto it and clicks, and the state
-// line the game prints on request shows the kill and the score change.
+// The game in a real window on a virtual X display: it appears on every start, and it is driven
+// as a person drives it: a look at the display's picture finds a red member, xdotool moves the
+// mouse onto it and clicks, and the state line the game prints on request shows the kill and the
+// score change. A display that is named but not there gives one line saying why, and the game
+// plays as without a display.
 //
 // The window is this test program itself, started again with SKYFIST_WINDOW_CHILD set (the child
 // test below plays in the window, exactly as the executable's window front end does).
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -52,7 +55,7 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd, int stderrFd = -1) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -65,6 +68,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
+  if (stderrFd >= 0) posix_spawn_file_actions_adddup2(&actions, stderrFd, 2);
   pid_t pid = -1;
   if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -96,6 +100,49 @@ struct Child {
       }
     }
   }
+  /// Whether it has ended (then it is reaped and forgotten).
+  bool ended() {
+    if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid) pid = -1;
+    return pid <= 0;
+  }
+};
+
+// A virtual X server of the test's own. It picks a free display number itself and says it when
+// it accepts connections, so tests running side by side never share one.
+struct VirtualDisplay {
+  Child server;
+  std::string name;  // ":N"
+
+  /// Starts the server; with `screenDir`, it keeps its screen there as a picture file.
+  bool start(const fs::path& screenDir = {}) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
+    if (!screenDir.empty()) args.insert(args.end(), {"-fbdir", screenDir.string()});
+    server.pid = spawn(args, {}, -1);
+    close(fds[1]);
+    std::string number;
+    pollfd p{fds[0], POLLIN, 0};
+    while (server.pid > 0 && poll(&p, 1, 10000) > 0) {
+      char c = 0;
+      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number += c;
+    }
+    close(fds[0]);
+    if (number.empty()) return false;
+    name = ":" + number;
+    return true;
+  }
+};
+
+// A data folder of the test's own, gone when the test ends.
+struct DataFolder {
+  fs::path path;
+  explicit DataFolder(const std::string& name) : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+    fs::remove_all(path);
+    fs::create_directories(path);
+  }
+  ~DataFolder() { fs::remove_all(path); }
 };
 
 // Reads the game's stdout as it comes and hands back the state lines.
@@ -178,37 +225,83 @@ int number(const std::map<std::string, std::string>& s, const char* key) {
 
 TEST(WindowDrive, ChildPlaysInTheWindow) {
   const char* child = std::getenv("SKYFIST_WINDOW_CHILD");
-  if (!child) GTEST_SKIP() << "runs only as the window of WindowDrive.AClickOnARedMemberKillsItAndScores";
+  if (!child) GTEST_SKIP() << "runs only as the window of the other WindowDrive tests";
+  fs::current_path(child);  // the picture a run without a window writes stays in the test's folder
   skyfist::Options o;
   o.dataDir = child;
   o.level = 0;
+  if (const char* frames = std::getenv("SKYFIST_WINDOW_FRAMES")) o.maxFrames = std::atoll(frames);
   std::_Exit(skyfist::runWindowed(o));
+}
+
+TEST(WindowDrive, TheWindowAppearsOnEveryStart) {
+  if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
+  VirtualDisplay x;
+  ASSERT_TRUE(x.start()) << "Xvfb did not start";
+  DataFolder data("skyfist-starts");
+  // Each start is over once its window is seen: the window opens before the level loads.
+  for (int start = 1; start <= 20; ++start) {
+    Child game;
+    game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
+                     {"DISPLAY=" + x.name, "SKYFIST_WINDOW_CHILD=" + data.path.string()}, -1);
+    ASSERT_GT(game.pid, 0);
+    const std::string search = "DISPLAY=" + x.name + " xdotool search --all --onlyvisible --pid " + std::to_string(game.pid) +
+                               " --name '^Skyfist$' 2>/dev/null";
+    bool seen = false;
+    for (auto until = std::chrono::steady_clock::now() + 15s; !seen && std::chrono::steady_clock::now() < until && !game.ended();) {
+      seen = !run(search).empty();
+      if (!seen) std::this_thread::sleep_for(20ms);
+    }
+    EXPECT_TRUE(seen) << "start " << start << ": the game's window did not appear on " << x.name;
+    // Ended at once: a polite request would wait for the game to finish loading.
+    if (!game.ended()) {
+      kill(game.pid, SIGKILL);
+      waitpid(game.pid, nullptr, 0);
+      game.pid = -1;
+    }
+  }
+}
+
+TEST(WindowDrive, ADisplayThatIsNotThereIsSaidAndTheGamePlaysWithoutIt) {
+  // A display number nobody serves (servers that pick their own number start from the bottom).
+  std::string name;
+  for (int n = 5900; n < 6000 && name.empty(); ++n)
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) name = ":" + std::to_string(n);
+  ASSERT_FALSE(name.empty()) << "no free display number";
+  DataFolder data("skyfist-nodisplay");
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  Child game;
+  game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
+                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.path.string(), "SKYFIST_WINDOW_FRAMES=10"}, -1, err[1]);
+  close(err[1]);
+  ASSERT_GT(game.pid, 0);
+  std::string said;
+  char buf[512];
+  for (ssize_t n; (n = read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_TRUE(waitExit(game.pid, 30000ms, &status));
+  game.pid = -1;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << said;
+  EXPECT_NE(said.find("skyfist: no window on the X display " + name + " ("), std::string::npos) << said;
+  EXPECT_NE(said.find("; running the headless autoplayer instead"), std::string::npos) << said;
+  EXPECT_TRUE(fs::exists(data.path / "skyfist-autoplay.png")) << "the headless run draws its last frame";
 }
 
 TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   if (!onPath("Xvfb") || !onPath("xdotool")) GTEST_SKIP() << "needs Xvfb and xdotool";
-  int display = 0;
-  for (int n = 91; n < 160 && !display; ++n)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) display = n;
-  ASSERT_NE(display, 0) << "no free display number";
-  const std::string name = ":" + std::to_string(display);
-  Child xvfb;
-  fs::path screenDir = fs::temp_directory_path() / ("skyfist-xvfb-" + std::to_string(::getpid()));
-  fs::remove_all(screenDir);
-  fs::create_directories(screenDir);
-  xvfb.pid = spawn({"Xvfb", name, "-screen", "0", "720x1280x24", "-nolisten", "tcp", "-fbdir", screenDir.string()}, {}, -1);
-  ASSERT_GT(xvfb.pid, 0);
-  for (int i = 0; i < 250 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(display)); ++i) std::this_thread::sleep_for(20ms);
-  ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(display))) << "Xvfb did not start";
-
-  fs::path data = fs::temp_directory_path() / ("skyfist-window-" + std::to_string(::getpid()));
-  fs::remove_all(data);
-  fs::create_directories(data);
+  // The folder of the display's picture outlives the server that writes it.
+  DataFolder screenDir("skyfist-xvfb");
+  VirtualDisplay x;
+  ASSERT_TRUE(x.start(screenDir.path)) << "Xvfb did not start";
+  const std::string& name = x.name;
+  DataFolder data("skyfist-window");
   int out[2];
   ASSERT_EQ(pipe(out), 0);
   Child game;
   game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
-                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.string()}, out[1]);
+                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.path.string()}, out[1]);
   close(out[1]);
   ASSERT_GT(game.pid, 0);
   StateReader states(out[0]);
@@ -234,8 +327,8 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   int clicks = 0;
   for (int attempt = 0; attempt < 3 && !(killed && scored); ++attempt) {
     // The red members as the display shows them: the largest red patch with a head on it.
-    Picture seen = windowPicture(screenDir / "Xvfb_screen0", geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
-    ASSERT_GT(seen.width, 0) << "cannot read the display's picture in " << screenDir;
+    Picture seen = windowPicture(screenDir.path / "Xvfb_screen0", geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+    ASSERT_GT(seen.width, 0) << "cannot read the display's picture in " << screenDir.path;
     std::vector<RedPatch> reds = findRedPatches(seen);
     ASSERT_FALSE(reds.empty()) << "no red member on the display: " << seen.save("window-seen.png");
     const RedPatch& target = *std::max_element(reds.begin(), reds.end(), [](const RedPatch& a, const RedPatch& b) { return a.area < b.area; });
@@ -260,10 +353,6 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   if (WIFEXITED(status)) EXPECT_EQ(WEXITSTATUS(status), 0);
   game.pid = -1;
   close(out[0]);
-  fs::remove_all(data);
-  kill(xvfb.pid, SIGTERM);
-  if (waitExit(xvfb.pid, 2000ms)) xvfb.pid = -1;
-  fs::remove_all(screenDir);
 }
 
 }  // namespace
