@@ -72,9 +72,9 @@ soak: build-release
 WEB_DIR := build/web
 WEB_NODE := tests/web/node_modules/.package-lock.json
 
-.PHONY: web web-deps serve-web test-web bench-web
+.PHONY: web web-deps serve-web test-web test-web-parity test-web-browser bench-web
 
-web web-deps test-web build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
+web web-deps test-web test-web-parity build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
 
 web-deps: deps
 	@JOBS=$(JOBS) scripts/web-deps.sh
@@ -98,10 +98,15 @@ serve-web:
 $(WEB_NODE): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
-# The desktop and the WebAssembly build compute the same runs (node), then the page in a real
-# browser: loads, draws, taps, wins, keeps progress, plays offline.
-test-web: build web $(WEB_NODE)
+# `make test-web` runs every check of the browser build; each check is a prerequisite of it: the
+# desktop and the WebAssembly build compute the same runs (node), then the page in a real
+# browser loads, draws, takes taps, wins, keeps progress and plays offline.
+test-web: test-web-parity test-web-browser
+
+test-web-parity: build web
 	tests/web/headless-parity
+
+test-web-browser: build web $(WEB_NODE)
 	cd tests/web && node --test --test-concurrency=1 .
 
 bench-web: web $(WEB_NODE)

@@ -40,8 +40,9 @@ awk -v levels="$levels" -v start="$start" -v maxkb="${SOAK_MAX_KB_PER_LEVEL:-0.5
   { t[$1] = $2; rss[$1] = $3; n = $1 }
   END {
     if (n < levels) { printf "soak: only %d of %d levels were won\n", n, levels; exit 1 }
-    # The last sample can miss the process (it may exit at once): use the levels before it.
-    last = rss[n] > 0 ? n : n - 1
+    # The run ends soon after the last win panel: that sample may catch the process tearing
+    # down (or gone), so memory is judged up to the level before.
+    last = n - 1
     sx = sy = sxx = sxy = m = 0
     for (i = 5; i <= last; i++) { sx += i; sy += rss[i]; sxx += i * i; sxy += i * rss[i]; m++ }
     slope = (m * sxy - sx * sy) / (m * sxx - sx * sx)

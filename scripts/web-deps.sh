@@ -97,7 +97,7 @@ add_deb_src() {
   apt-get update -qq
 }
 
-srcdir="$work/bullet-$upstream"
+srcdir="$work/bullet-${version//[:~]/_}"   # one unpacked tree per package version
 if [[ ! -f "$srcdir/CMakeLists.txt" ]]; then
   if ! apt-cache showsrc bullet 2>/dev/null | grep -q '^Package: bullet'; then
     if [[ "$(id -u)" -ne 0 ]]; then
@@ -122,9 +122,9 @@ fi
 
 say "building Bullet $upstream (${bullet_libs[*]}) with em++"
 started=$SECONDS
-builddir="$work/build-$upstream"
+builddir="$srcdir-build"
 rm -rf "$builddir"
-log="$work/build-$upstream.log"
+log="$srcdir-build.log"
 if ! { emcmake cmake -S "$srcdir" -B "$builddir" -G Ninja "${bullet_cmake_flags[@]}" &&
        cmake --build "$builddir" -j"$jobs" --target "${bullet_libs[@]}"; } >"$log" 2>&1; then
   tail -n 40 "$log" >&2

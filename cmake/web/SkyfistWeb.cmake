@@ -13,11 +13,12 @@ set(SKYFIST_WEB_DEPS "${PROJECT_SOURCE_DIR}/build/web-deps" CACHE PATH "Librarie
 set(SKYFIST_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the system's header-only libraries live")
 
 # Flags every target compiles and links with: C++ exceptions (the code throws and catches), one
-# thread (threads would need cross-origin isolation in the browser).
+# thread (no -pthread: threads would need cross-origin isolation in the browser). The packaged
+# emscripten fails when it minifies an .html page it writes, so it does not.
 add_compile_options(-fexceptions)
 # Its C++ library has the coroutine types in std::experimental only (engine/core/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1)
+add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0)
 
 set(_web_headers "${CMAKE_BINARY_DIR}/system-headers")
 file(MAKE_DIRECTORY "${_web_headers}")

@@ -46,8 +46,11 @@ TaskListView viewOf(const ZevoTools::Update::TaskList& list) {
   TaskListView v;
   v.count = list.size();
   std::map<std::string, int> kinds;
-  for (const auto& task : list)
-    if (task) ++kinds[kindName(typeid(*task))];
+  for (const auto& task : list) {
+    if (!task) continue;
+    const auto& object = *task;  // named, so that typeid reads a plain reference
+    ++kinds[kindName(typeid(object))];
+  }
   v.kinds.assign(kinds.begin(), kinds.end());
   return v;
 }
