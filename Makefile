@@ -3,14 +3,14 @@
 #   make test   build and run the test suite
 #   make web    build the browser version into build/web/
 #   make test-web   check the browser build against the desktop one
-#   make test-asan / make bench / make clean
+#   make test-asan / make bench / make soak / make fuzz / make clean
 
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release web web-deps test-web test-web-parity clean
+.PHONY: all deps play build test test-asan build-asan bench build-release soak build-fuzz fuzz web web-deps test-web test-web-parity clean
 
 all: build
 
@@ -47,6 +47,18 @@ bench: build-release
 	  found=1; echo "== $$b"; "$$b" $(BENCH_ARGS); \
 	done; \
 	[[ $$found == 1 ]] || echo "no benchmarks built"
+
+# The fuzz targets (clang): each runs FUZZ_TIME seconds; any crash, leak or report fails.
+FUZZ_TIME ?= 30
+build-fuzz: deps build/fuzz/build.ninja
+	cmake --build --preset fuzz
+
+fuzz: build-fuzz
+	fuzz/run.sh $(FUZZ_TIME)
+
+# 300 levels in one process: memory growth per level and the last levels' speed.
+soak: build-release
+	scripts/soak.sh $(or $(LEVELS),300) build/release/app/skyfist
 
 # The browser build: Debian's emscripten, with the libraries it lacks compiled by scripts/web-deps.sh.
 # Emscripten's tools load their node modules from Debian's folder.

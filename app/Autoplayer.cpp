@@ -1,11 +1,8 @@
 #include "app/Autoplayer.h"
 
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <unordered_map>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/records/UiButton.h"
 #include "engine/physics/Collider.h"
@@ -33,6 +30,8 @@ struct Seen {
 };
 
 // Last seen positions, for a velocity estimate. One table per run is enough: ids never repeat.
+// It holds the members of the last look only (see forgetUnseen), so a long run does not pile up
+// the members of every level played.
 std::unordered_map<engine::ObjectId, Seen>& seen() {
   static std::unordered_map<engine::ObjectId, Seen> table;
   return table;
@@ -49,6 +48,15 @@ Vec3 velocityOf(const Character& c, std::int64_t frame) {
   }
   table[c.id()] = {p, frame};
   return v;
+}
+
+// Drops the members that the look at `frame` did not see: dead, or gone with their scene.
+void forgetUnseen(std::int64_t frame) {
+  auto& table = seen();
+  for (auto it = table.begin(); it != table.end();) {
+    if (it->second.frame != frame) it = table.erase(it);
+    else ++it;
+  }
 }
 
 // The hand that a punch at `point` would use: the nearer one, ties to the left.
@@ -83,6 +91,7 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     velocity[c->id()] = velocityOf(*c, frame);
     (c->isBlue ? blues : reds).push_back(c);
   }
+  forgetUnseen(frame);
   const std::vector<const Character*>& wanted = mode_ == Mode::Careful ? reds : blues;
   // A treasure box in reach comes first: it stands still and gives coins.
   std::vector<Vec3> boxes;
@@ -165,63 +174,9 @@ void Autoplayer::poll(std::int64_t frame, engine::RawInput& out) {
     pointer_ = at;
     releaseAt_ = frame + 1;
     nextTapAllowed_ = frame + kFramesBetweenTaps;
-    taps_.push_back({frame, at});
   }
   out.pointerHeld = held_;
   out.pointer = pointer_;
-}
-
-ReplayInput::ReplayInput(std::vector<Tap> taps) {
-  for (const Tap& t : taps) script_.tap(t.frame, t.at);
-}
-
-void RecordingInput::poll(std::int64_t frame, engine::RawInput& out) {
-  inner_.poll(frame, out);
-  if (out.pointerHeld && !wasHeld_) taps_.push_back({frame, out.pointer});
-  wasHeld_ = out.pointerHeld;
-}
-
-bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error) {
-  nlohmann::json rows = nlohmann::json::array();
-  for (const Tap& t : taps) rows.push_back({t.frame, t.at.x, t.at.y});
-  std::ofstream out(file, std::ios::trunc);
-  out << nlohmann::json{{"taps", rows}}.dump(1) << "\n";
-  if (!out) {
-    error = file + ": cannot be written";
-    return false;
-  }
-  return true;
-}
-
-bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = file + ": cannot be opened";
-    return false;
-  }
-  nlohmann::json doc;
-  try {
-    in >> doc;
-  } catch (const nlohmann::json::parse_error& e) {
-    error = file + ": byte " + std::to_string(e.byte) + ": not JSON";
-    return false;
-  }
-  if (!doc.is_object() || !doc.contains("taps") || !doc["taps"].is_array()) {
-    error = file + ": expected {\"taps\": [[frame, x, y], ...]}";
-    return false;
-  }
-  taps.clear();
-  const auto& rows = doc["taps"];
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const auto& r = rows[i];
-    if (!r.is_array() || r.size() != 3 || !r[0].is_number_integer() || !r[1].is_number() || !r[2].is_number() ||
-        r[0].get<long long>() < 1) {
-      error = file + ": /taps/" + std::to_string(i) + ": expected [frame >= 1, x, y]";
-      return false;
-    }
-    taps.push_back({r[0].get<std::int64_t>(), {r[1].get<float>(), r[2].get<float>()}});
-  }
-  return true;
 }
 
 }  // namespace skyfist

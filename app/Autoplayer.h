@@ -11,15 +11,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/TapLog.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Input.h"
 
 namespace skyfist {
-
-struct Tap {
-  std::int64_t frame;
-  engine::Vec2 at;
-};
 
 class Autoplayer final : public engine::InputSource {
  public:
@@ -27,7 +23,6 @@ class Autoplayer final : public engine::InputSource {
   explicit Autoplayer(Mode mode, int levels = 1) : mode_(mode), levels_(levels) {}
 
   void poll(std::int64_t frame, engine::RawInput& out) override;
-  const std::vector<Tap>& taps() const { return taps_; }
 
  private:
   bool chooseTarget(engine::Vec2& screen);
@@ -37,39 +32,10 @@ class Autoplayer final : public engine::InputSource {
   int levels_;
   int levelsWon_ = 0;
   std::int64_t panelSince_ = -1;
-  std::vector<Tap> taps_;
   std::int64_t releaseAt_ = -1;
   std::int64_t nextTapAllowed_ = 0;
   engine::Vec2 pointer_{};
   bool held_ = false;
 };
-
-/// Replays recorded taps: down on the tap's frame, up on the next.
-class ReplayInput final : public engine::InputSource {
- public:
-  explicit ReplayInput(std::vector<Tap> taps);
-  void poll(std::int64_t frame, engine::RawInput& out) override { script_.poll(frame, out); }
-
- private:
-  engine::ScriptedInput script_;
-};
-
-/// Wraps a source and records every frame on which the pointer went down.
-class RecordingInput final : public engine::InputSource {
- public:
-  explicit RecordingInput(engine::InputSource& inner) : inner_(inner) {}
-  void poll(std::int64_t frame, engine::RawInput& out) override;
-  const std::vector<Tap>& taps() const { return taps_; }
-
- private:
-  engine::InputSource& inner_;
-  std::vector<Tap> taps_;
-  bool wasHeld_ = false;
-};
-
-/// Writes taps as {"taps": [[frame, x, y], ...]}. Returns false with a message on failure.
-bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error);
-/// Reads a file written by writeTaps; a bad file gives false with the file, place and problem.
-bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error);
 
 }  // namespace skyfist

@@ -1,12 +1,12 @@
-// The runner for builds without a window front end (the WebAssembly build run by node): the
-// desktop executable's command line without its window and pictures, so its headless runs,
-// summaries, level files and validation can be set beside the desktop's.
+// main() of the runner for builds without a window front end (the WebAssembly build run by
+// node): the desktop executable's command line and dispatch, so its headless runs, summaries,
+// level files and validation can be set beside the desktop's; window runs go headless
+// (NoWindowRun.cpp).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "app/LevelBuilder.h"
-#include "app/LevelRun.h"
 #include "app/Options.h"
 #include "app/SceneValidator.h"
 #include "engine/platform/Paths.h"
@@ -29,9 +29,5 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skyfist: %s\n", error.c_str());
     return 2;
   }
-  if (!options->headless || options->scene || options->screenshot) {
-    std::fprintf(stderr, "skyfist: this build runs the levels headless only (--headless)\n");
-    return 2;
-  }
-  return skyfist::runLevelsHeadless(*options);
+  return skyfist::run(*options);
 }

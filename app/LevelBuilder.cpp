@@ -47,24 +47,35 @@ using engine::Vec3;
 
 // --- the world's layout ---------------------------------------------------------------------------
 // Stages lie along +z, one every kStageLength units; the rig stops at z = kStageLength × i and
-// looks ahead at its stage. Red crowds stand further from the camera than blue ones, in lanes
-// far enough apart that a hand falling on a red member does not touch a blue one.
-constexpr float kStageLength = 14;
-constexpr float kRedLaneZ = 11;
-constexpr float kBlueLaneZ = 6;
-constexpr float kLaneHalfWidth = 2.6f;  // patrol markers sit this far left and right of a lane's centre
+// looks ahead at its stage. Red crowds stand nearer the camera than blue ones, in lanes far
+// enough apart that a hand falling on a red member does not touch a blue one; a hand going home
+// from a red member never passes over the blue lane.
+constexpr float kStageLength = 16;
+constexpr float kRedLaneZ = 6;
+constexpr float kBlueLaneZ = 11;
+constexpr float kLaneHalfWidth = 2.0f;  // patrol markers sit this far left and right of a lane's centre
 constexpr int kFloorLayer = 11;         // the ground layer of the toolkit's ready values
 constexpr int kMarkerLayer = 12;        // markers: met by the groups' sensors, never by tap rays
+constexpr float kMarkerDepth = 0.2f;    // markers and sensors across the lane: less than a row gap
+// The view and the hands, relative to the rig.
+const Vec3 kCameraPosition{0, 12, 2};
+constexpr float kCameraPitch = 65;     // degrees down; the vertical field of view is 60
+constexpr float kReach = 15;           // the whole stage, nothing of the next one
+constexpr float kPunchSpeed = 26;
+const Vec3 kHandRest{1.5f, 3.6f, 2.8f};  // the right hand; the left one mirrors it
+constexpr float kFistRadius = 0.8f;
 // The UI is laid out on a portrait 1080 x 1920 screen, origin bottom-left.
 constexpr float kUiWidth = 1080, kUiHeight = 1920;
 
 // The builders scale members to this; the member template's collider and body are sized so that
 // a member stands about 1.6 units tall and 0.6 wide under it.
 const Vec3 kMemberScale{0.002599f, 0.00917f, 0.0026f};
+constexpr float kMemberHeight = 1.93f;  // feet to the top of the head
 
 const Rgba kRed{0.86f, 0.16f, 0.14f, 1};
 const Rgba kBlue{0.16f, 0.36f, 0.92f, 1};
 const Rgba kSkin{0.96f, 0.80f, 0.66f, 1};
+const Rgba kKnuckle{0.90f, 0.72f, 0.58f, 1};
 
 enum class Formation { Grid, Skewed, TurningRings, InverseRings, BreathingRings, SwingingRings, Line };
 
@@ -167,11 +178,12 @@ void LevelScene::buildTemplates() {
     n.setTag("Character");
     Character& c = n.addComponent<Character>();
     c.isBlue = blue;
-    // Sized for the builders' member scale: about 0.3 units of radius and 1.6 of height.
+    // Sized for the builders' member scale: the body's 0.3 units of radius, and the height of the
+    // whole member, head included (what a player sees is what a fist meets).
     auto& cap = n.addComponent<engine::CapsuleCollider>();
     cap.setRadius(0.3f / kMemberScale.x);
-    cap.setHeight(1.6f / kMemberScale.y);
-    cap.setCenter(Vec3{0, 0.8f / kMemberScale.y, 0});
+    cap.setHeight(kMemberHeight / kMemberScale.y);
+    cap.setCenter(Vec3{0, kMemberHeight / 2 / kMemberScale.y, 0});
     auto& anim = n.addComponent<engine::Animator>();
     anim.setEnabled(false);  // members stand still until their crowd is activated
     SceneNode& body = node("Body", &n, Vec3{0, 0.8f / kMemberScale.y, 0}, {}, Vec3{0.6f / kMemberScale.x, 0.8f / kMemberScale.y, 0.6f / kMemberScale.z});
@@ -205,14 +217,18 @@ void LevelScene::buildWorld() {
     SceneNode& base = node("Tower", &tower, Vec3{0, 2, 0}, {}, Vec3{1.6f, 4, 1.6f});
     mesh(base, MeshShape::Cylinder, Rgba{0.75f, 0.72f, 0.68f, 1});
     SceneNode& top = node("Roof", &tower, Vec3{0, 4.6f, 0}, {}, Vec3{2.2f, 1.2f, 2.2f});
-    mesh(top, MeshShape::Sphere, Rgba{0.8f, 0.3f, 0.25f, 1});
+    // Terracotta, not the red of a red member: nobody should tap it.
+    mesh(top, MeshShape::Sphere, Rgba{0.72f, 0.46f, 0.3f, 1});
   }
 }
 
 void LevelScene::buildRig() {
   rig_ = &node("Camera Rig", nullptr);
   player_ = &rig_->addComponent<PlayerController>();
-  SceneNode& cam = node("Main Camera", rig_, Vec3{0, 11, -5}, Vec3{39, 0, 0});
+  // Steep and close: the stage's two crowds fill the picture, the next stage stays beyond its top
+  // edge (every red member on screen is in reach), and a tap on a member's body meets the floor
+  // just behind its feet.
+  SceneNode& cam = node("Main Camera", rig_, kCameraPosition, Vec3{kCameraPitch, 0, 0});
   cam.setTag("MainCamera");
   auto& camera = cam.addComponent<engine::Camera>();
   camera.fieldOfView = 60;
@@ -231,13 +247,15 @@ void LevelScene::buildRig() {
   SceneNode& hands = node("Punch Controller", rig_);
   auto& pm = hands.addComponent<PounchManager>();
   pm.floor = 1u << kFloorLayer;
-  pm.pounchSpeed = 14;
+  // Fast, and resting low near the bottom corners of the picture: a fist is down about half a
+  // second after the tap, and idle hands hide no crowd.
+  pm.pounchSpeed = kPunchSpeed;
   pm.idleSpeed = 3;
-  pm.range = 15;
+  pm.range = kReach;
   auto hand = [&](const char* name, bool right) -> SceneNode& {
-    SceneNode& h = node(name, &hands, Vec3{right ? 1.4f : -1.4f, 5.5f, 3.5f});
+    SceneNode& h = node(name, &hands, Vec3{right ? kHandRest.x : -kHandRest.x, kHandRest.y, kHandRest.z});
     auto& sphere = h.addComponent<engine::SphereCollider>();
-    sphere.setRadius(0.55f);
+    sphere.setRadius(kFistRadius);
     sphere.setIsTrigger(true);
     auto& body = h.addComponent<engine::Rigidbody>();
     body.setIsKinematic(true);
@@ -247,10 +265,19 @@ void LevelScene::buildRig() {
     hc.isRight = right;
     hc.clip = engine::AssetPath{"sounds/hit.wav"};
     hc.source = &source;
-    SceneNode& fist = node("Fist", &h, {}, {}, Vec3{0.9f, 0.7f, 1.0f});
+    // The fist is drawn the size of its collider: a ball with four knuckles in front and a
+    // thumb, and the sleeve leading back and up towards the player.
+    const float r = kFistRadius;
+    SceneNode& fist = node("Fist", &h, {}, {}, Vec3{1.9f, 1.6f, 1.9f} * r);
     mesh(fist, MeshShape::Sphere, kSkin);
-    SceneNode& cuff = node("Cuff", &h, Vec3{0, 0.55f, -0.1f}, {}, Vec3{0.7f, 0.5f, 0.7f});
-    mesh(cuff, MeshShape::Cylinder, Rgba{0.95f, 0.95f, 0.95f, 1});
+    for (int k = 0; k < 4; ++k) {
+      SceneNode& knuckle = node("Knuckle", &h, Vec3{(static_cast<float>(k) - 1.5f) * 0.36f, 0.3f, 0.62f} * r, {}, Vec3{0.42f, 0.42f, 0.42f} * r);
+      mesh(knuckle, MeshShape::Sphere, kKnuckle);
+    }
+    SceneNode& thumb = node("Thumb", &h, Vec3{right ? -0.7f : 0.7f, 0.1f, 0.35f} * r, {}, Vec3{0.45f, 0.4f, 0.6f} * r);
+    mesh(thumb, MeshShape::Sphere, kKnuckle);
+    SceneNode& sleeve = node("Sleeve", &h, Vec3{0, 0.55f, -0.75f} * r, Vec3{-55, 0, 0}, Vec3{1.05f, 0.55f, 1.05f} * r);
+    mesh(sleeve, MeshShape::Cylinder, Rgba{0.35f, 0.42f, 0.62f, 1});
     return h;
   };
   pm.rightHand = &hand("Right Hand", true);
@@ -382,19 +409,22 @@ CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, con
       } else {
         sp.CreateSquare();
       }
-      // The sensor meets this side's markers at the lane's ends.
-      SceneNode& sensor = node("Sensor", &group, Vec3{0, 0.5f, 0});
+      // The sensor meets this side's markers at the lane's ends. Both lie in the gap between two
+      // rows of members, thin across the lane, so that no member ever touches either: a member
+      // overlapping a marker or the sensor costs the physics a contact every step.
+      const float gapZ = c.rows % 2 == 1 ? a / 2 : 0;
+      SceneNode& sensor = node("Sensor", &group, Vec3{0, 0.5f, gapZ});
       auto& box = sensor.addComponent<engine::BoxCollider>();
-      box.setSize(Vec3{0.3f, 1, 0.3f});
+      box.setSize(Vec3{0.3f, 1, kMarkerDepth});
       box.setIsTrigger(true);
       sensor.addComponent<DirectionTrigger>();
       for (int end = 0; end < 2; ++end) {
         const std::string name = side + (end == 0 ? " Start" : " End");
         // Red goes out along +x, blue along -x: "End" is where each side turns back.
         float x = (end == 0) == blue ? kLaneHalfWidth : -kLaneHalfWidth;
-        SceneNode& marker = node(name, nullptr, Vec3{centre.x + x, 0.5f, centre.z});
+        SceneNode& marker = node(name, nullptr, Vec3{centre.x + x, 0.5f, centre.z + gapZ});
         marker.setLayer(kMarkerLayer);
-        marker.addComponent<engine::BoxCollider>().setSize(Vec3{0.3f, 1, 3});
+        marker.addComponent<engine::BoxCollider>().setSize(Vec3{0.3f, 1, kMarkerDepth});
       }
       break;
     }
@@ -412,18 +442,21 @@ CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, con
         sp.radiusChangeSpeed = 1.5f;
       } else if (c.formation == Formation::SwingingRings) {
         sp.isCircular2 = d.isCircular2 = true;
-        d.moveRange = 1.2f;
+        d.moveRange = 1.0f;
       } else {
         sp.isCircular = d.isCircular = true;
         sp.inverseCircular = c.formation == Formation::InverseRings;
       }
       sp.CreateCircular();
+      // As the editor previews it: every member on the place the ring updates give it, so that
+      // nobody jumps to another place when the crowd starts.
+      sp.onValidate();
       break;
     }
     case Formation::Line:
       sp.isLine0 = d.isLine0 = true;
       sp.alignment = 0.8f;
-      sp.circularMoveSpeed = 25;
+      sp.circularMoveSpeed = 20;
       sp.CreateLine();
       break;
   }
@@ -450,14 +483,15 @@ void LevelScene::buildStage(int i, const StageSpec& st) {
 
 void LevelScene::buildFinish() {
   const float z = kStageLength * static_cast<float>(spec_.stages.size());
-  const Vec3 gate{0, 0, z + 7};
+  // Far enough ahead of the last stop that the view, tilting up, has the gate in its middle.
+  const Vec3 gate{0, 0, z + 15};
   SceneNode& cloudNode = node("Cloud", nullptr, gate);
   Cloud& cloud = cloudNode.addComponent<Cloud>();
   SceneNode& puff = node("Cloud Body", &cloudNode, Vec3{0, 0.9f, 0.8f}, {}, Vec3{3.2f, 0.6f, 2.2f});
   mesh(puff, MeshShape::Sphere, Rgba{0.97f, 0.97f, 1, 1});
   const Vec3 seats[] = {{-1.0f, 1.1f, 0.9f}, {-0.35f, 1.1f, 1.3f}, {0.35f, 1.1f, 1.3f}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) cloud.clouds.push_back(&node("Seat " + std::to_string(i), &cloudNode, seats[i]));
-  SceneNode& target = node("Cloud Target", nullptr, Vec3{0, 7, z + 16});
+  SceneNode& target = node("Cloud Target", nullptr, Vec3{0, 7, z + 24});
   cloud.target = &target;
   cloud.speed = 0.4f;
   for (int side = -1; side <= 1; side += 2) {
@@ -511,44 +545,46 @@ void LevelScene::build() {
   buildUi();
   for (std::size_t i = 0; i < spec_.stages.size(); ++i) buildStage(static_cast<int>(i), spec_.stages[i]);
   buildFinish();
-  if (spec_.treasure) buildTreasure(Vec3{4.5f, 0.4f, kStageLength + 8.5f});
+  if (spec_.treasure) buildTreasure(Vec3{3.0f, 0.4f, kStageLength + 8.5f});  // between the second stage's lanes
   if (spec_.lateScenery) stageManager_->lastSatage = s_.findAny("Late Scenery");
 }
 
 // The five levels. Every formation appears: grids and skewed grids, turning, breathing and
-// swinging rings, and the turning line.
+// swinging rings, and the turning line. A level opens with a grid (its members stand where they
+// were built until they walk); crowds walk at most 0.8 units per second, so a member is still
+// under the fist it was tapped for.
 std::vector<LevelSpec> levels() {
   using F = Formation;
   std::vector<LevelSpec> l(5);
   l[0].name = "Level 1";
   l[0].stages = {{{F::Grid, 3, 2, 0.6f}, {F::Grid, 2, 2, 0.6f}},
-                 {{F::Grid, 3, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Grid, 4, 2, 0.9f}, {F::Grid, 3, 2, 0.9f}}};
+                 {{F::Grid, 3, 2, 0.7f}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::Grid, 4, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
   l[0].treasure = true;
   l[1].name = "Level 2";
   l[1].stages = {{{F::Skewed, 3, 2, 0.7f}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Skewed, 4, 2, 0.9f}, {F::Grid, 3, 2, 0.9f}}};
+                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::Skewed, 4, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
   l[1].floor = Rgba{0.56f, 0.62f, 0.34f, 1};
   l[2].name = "Level 3";
-  l[2].stages = {{{F::BreathingRings, 6, 2, 0}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::Line, 6, 1, 0}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Grid, 3, 3, 0.9f}, {F::Grid, 3, 2, 0.9f}},
-                 {{F::InverseRings, 6, 2, 0}, {F::Grid, 3, 2, 1.0f}}};
+  l[2].stages = {{{F::Grid, 3, 3, 0.7f}, {F::Grid, 2, 2, 0.7f}},
+                 {{F::Line, 6, 1, 0}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::BreathingRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}},
+                 {{F::InverseRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}}};
   l[2].treasure = true;
   l[2].floor = Rgba{0.76f, 0.66f, 0.42f, 1};
   l[3].name = "Level 4";
-  l[3].stages = {{{F::SwingingRings, 6, 2, 0.8f}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::Skewed, 3, 3, 0.9f}, {F::Grid, 3, 2, 0.9f}},
-                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 1.0f}},
-                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 1.0f}}};
+  l[3].stages = {{{F::Skewed, 3, 3, 0.7f}, {F::Grid, 2, 2, 0.7f}},
+                 {{F::SwingingRings, 6, 2, 0.6f}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}},
+                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 0.8f}}};
   l[3].floor = Rgba{0.40f, 0.62f, 0.58f, 1};
   l[4].name = "Level 5";
-  l[4].stages = {{{F::Grid, 4, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::BreathingRings, 6, 2, 0}, {F::Grid, 3, 2, 0.9f}},
-                 {{F::SwingingRings, 6, 2, 1.0f}, {F::Grid, 3, 2, 1.0f}},
-                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 1.0f}},
-                 {{F::Skewed, 4, 3, 1.1f}, {F::Grid, 3, 2, 1.1f}}};
+  l[4].stages = {{{F::Grid, 4, 2, 0.7f}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::BreathingRings, 6, 2, 0}, {F::Grid, 3, 2, 0.7f}},
+                 {{F::SwingingRings, 6, 2, 0.7f}, {F::Grid, 3, 2, 0.8f}},
+                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 0.8f}},
+                 {{F::Skewed, 4, 3, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
   l[4].lateScenery = true;
   l[4].floor = Rgba{0.5f, 0.58f, 0.7f, 1};
   return l;

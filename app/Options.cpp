@@ -42,6 +42,7 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
   app.add_option("--assets-dir", o.assetsDir, "Folder of the game's assets (default: share/skyfist beside the program's folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
+  app.add_flag("--verbose", o.verbose, "Also show the engine log on the console (it always goes to the log file)");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));
   app.add_option("--levels", o.levels, "With --autoplay: win this many levels in a row, pressing NEXT")->check(CLI::Range(1, 1000));
@@ -53,6 +54,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   std::string size;
   app.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
   app.add_option("--bench-frames", o.benchFrames, "Print median and p99 frame times over this many frames")->check(kNotNegative);
+  app.add_flag("--watch", o.watch, "Reload the scene when its file changes on disk");
+  app.add_flag("--inspector", o.inspector, "Open the inspector at the start (F1 toggles it in the window)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

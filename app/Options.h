@@ -17,6 +17,7 @@ struct Options {
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;  // the game's assets (default: share/skyfist beside bin/)
   bool json = false;
+  bool verbose = false;                 // the engine log on the console too, not only in its file
   std::string autoplay;                 // "", "careful" or "reckless"
   int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)
   std::optional<std::string> replay;    // replay taps from this file
@@ -26,15 +27,21 @@ struct Options {
   long long atFrame = 0;                  // the frame the screenshot shows (0: when the run ends)
   int width = 540, height = 960;          // window / picture size in pixels (--size WxH)
   long long benchFrames = 0;              // print median and p99 frame times over this many frames
+  // Level designer's tools.
+  bool watch = false;      // reload the scene when its file changes on disk
+  bool inspector = false;  // open the inspector at the start (offscreen pictures show it)
 };
 
 /// Parses argv. On bad arguments returns nullopt and fills `error` with a one-line message; on
 /// --help fills `help` and returns nullopt with an empty error.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error, std::string& help);
 
+/// The engine log's file in the data folder (see run()).
+inline constexpr const char* kEngineLogName = "skyfist.log";
+
 /// Runs what the options ask for; returns the process exit code (0 ok, 2 bad arguments or files).
+/// The engine log goes to kEngineLogName in the data folder; the console shows its errors only,
+/// unless options.verbose.
 int run(const Options& options);
-/// Runs one scene file headless (--scene): the engine demo, or any scene a designer wants to try.
-int runSceneHeadless(const Options& options);
 
 }  // namespace skyfist

@@ -1,24 +1,21 @@
 #include "app/WindowRun.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <exception>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "app/Autoplayer.h"
-#include "app/DataFolder.h"
-#include "app/LevelRun.h"
-#include "engine/core/Random.h"
-#include "engine/platform/Paths.h"
-#include "engine/platform/SettingsStore.h"
+#include "app/FrontEnd.h"
+#include "app/HeadlessRun.h"
+#include "app/WindowInspector.h"
+#include "app/SceneWatch.h"
+#include "app/ScreenshotRun.h"
 #include "engine/records/Audio.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Engine.h"
@@ -27,12 +24,9 @@
 #include "game/Exp.h"
 #include "game/GameComponents.h"
 #include "game/StageManager.h"
-#include "render/Font.h"
+#include "host/Host.h"
+#include "render/GlApi.h"
 #include "render/Renderer.h"
-#include "render/ScreenSpace.h"
-#include "render/SdlAudio.h"
-#include "render/SdlInput.h"
-#include "render/Window.h"
 
 namespace skyfist {
 namespace {
@@ -50,81 +44,10 @@ constexpr const char* kAutoplayPicture = "skyfist-autoplay.png";
 
 double millisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// Where saved data lives. The window plays the player's own save; pictures and benchmarks use a
-// fresh folder unless told otherwise, so they never move the player's level on.
-// The scratch folder it returns (if any) must outlive the run: it is removed with it.
-[[nodiscard]] std::unique_ptr<ScratchDataFolder> prepareData(const Options& o, bool playersSave) {
-  std::unique_ptr<ScratchDataFolder> scratch;
-  std::filesystem::path dir;
-  if (o.dataDir) {
-    dir = *o.dataDir;
-  } else if (!playersSave) {
-    scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
-    dir = scratch->path();
-  }
-  if (!dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    engine::paths::setPersistentDataPath(dir);
-    engine::resetSettingsForPath(dir / "settings.json");
-  }
-  if (o.level) {
-    engine::settings().setInt("Level", *o.level);
-    if (!playersSave || o.dataDir) engine::settings().save();
-  }
-  if (o.seed) engine::Random::seed(*o.seed);
-  return scratch;
-}
-
-// The five levels, or the one scene file the command line names (--scene: the paint board, the
-// engine demo, a designer's scene), relative to the assets folder unless absolute.
-std::unique_ptr<engine::Engine> makeEngine(bool virtualClock, const Options& o) {
-  auto eng = std::make_unique<engine::Engine>(engine::EngineOptions{true, virtualClock, 60});
-  std::vector<engine::SceneSource> list;
-  if (o.scene) {
-    std::filesystem::path file(*o.scene);
-    if (!file.is_absolute() && !std::filesystem::exists(file)) file = engine::paths::dataPath() / file;
-    list.push_back({file.stem().string(), file, {}});
-  }
-  for (int i = 0; i < 5 && !o.scene; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
-  eng->setBuildList(std::move(list));
-  return eng;
-}
-
-render::FontAtlas loadFont() {
-  std::string error;
-  const std::string path = render::FontAtlas::defaultFontPath();
-  if (auto font = render::FontAtlas::fromFile(path, error)) return std::move(*font);
-  std::fprintf(stderr, "skyfist: %s (set SKYFIST_FONT to a .ttf file); drawing text with the built-in block font\n", error.c_str());
-  return render::FontAtlas::builtIn();
-}
-
-// Tells the engine, the renderer and the input the window's current size.
-void fitToWindow(const render::Window& window, render::Renderer& renderer, render::SdlInput* input) {
-  int dw = 0, dh = 0, ww = 0, wh = 0, sw = 0, sh = 0;
-  window.drawableSize(dw, dh);
-  window.windowSize(ww, wh);
-  render::screenSizeFor(dw, dh, sw, sh);
-  engine::Screen::setSize(sw, sh);
-  renderer.setViewport(dw, dh);
-  if (input) input->setMapping(ww, wh, sw, sh);
-}
-
-std::unique_ptr<engine::InputSource> autoplayerFor(const Options& o) {
-  return std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful);
-}
-
-// The level's end as a player sees it: the win or the fail panel is up.
-bool levelOver() {
-  const StageManager* sm = StageManager::instance.tryGet();
-  if (!sm) return false;
-  return (sm->winUI && sm->winUI->activeInHierarchy()) || (sm->fail && sm->fail->activeInHierarchy());
-}
-
 // One line of what the game holds now, for people and for tests driving the real window.
 // `target` is a living red member clear of the blue ones, in window coordinates (origin
 // top-left), or "none".
-std::string stateLine(engine::Engine& eng, const render::Window& window) {
+std::string stateLine(engine::Engine& eng, const host::Host& host) {
   int red = 0, blue = 0;
   std::vector<const Character*> reds, blues;
   for (const Character* c : eng.activeScene().findObjectsOfType<Character>()) {
@@ -134,7 +57,7 @@ std::string stateLine(engine::Engine& eng, const render::Window& window) {
   std::string target = "none";
   if (const engine::Camera* cam = engine::Camera::main()) {
     int ww = 0, wh = 0;
-    window.windowSize(ww, wh);
+    host.windowSize(ww, wh);
     const float sx = static_cast<float>(ww) / static_cast<float>(engine::Screen::width());
     const float sy = static_cast<float>(wh) / static_cast<float>(engine::Screen::height());
     float best = -1;
@@ -167,16 +90,20 @@ double percentile(std::vector<double> v, double p) {
 
 // Without a window the game still shows what it does: the careful autoplayer plays on the
 // virtual clock, the last frame goes to a picture when offscreen drawing works, and the summary
-// is printed.
+// is printed. A scene of --scene runs headless, as it does without a display.
 int headlessInstead(const Options& o, const std::string& why) {
+  if (o.scene) {
+    std::fprintf(stderr, "skyfist: %s; running the scene headless instead\n", why.c_str());
+    return runSceneHeadless(o);
+  }
   Options h = o;
   h.headless = true;
   if (h.autoplay.empty()) h.autoplay = "careful";
-  render::WindowConfig probe;
+  host::HostConfig probe;
   probe.offscreen = true;
   probe.width = probe.height = 16;
   std::string error;
-  if (!render::Window::open(probe, error)) {
+  if (!host::open(probe, error)) {
     std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead (no picture: %s)\n", why.c_str(), error.c_str());
     return runLevelsHeadless(h);
   }
@@ -187,49 +114,53 @@ int headlessInstead(const Options& o, const std::string& why) {
 
 }  // namespace
 
-bool displayAvailable() { return render::displayAvailable(); }
+bool displayAvailable() { return host::displayAvailable(); }
 
 int runWindowed(const Options& o) {
   // A state request that comes before the game is ready must not end the process.
   std::signal(SIGUSR1, SIG_IGN);
   const bool bench = o.benchFrames > 0;
-  render::WindowConfig config;
+  host::HostConfig config;
   config.width = o.width;
   config.height = o.height;
   config.vsync = !bench;
-  config.offscreen = !render::displayAvailable();
+  config.offscreen = !host::displayAvailable();
   if (config.offscreen && !bench) return headlessInstead(o, "no display");
-  // A touch also arrives as a mouse event and the other way round; SdlInput keeps only the
-  // real one of each, so both kinds can stay on.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
 
   // The font's distance field takes the longest to make: it is made while the window opens and
   // the level loads.
   std::future<render::FontAtlas> font = std::async(std::launch::async, loadFont);
   std::string error;
   Clock::time_point mark = Clock::now();
-  std::unique_ptr<render::Window> window = render::Window::open(config, error);
-  if (!window) return headlessInstead(o, error);
+  std::unique_ptr<host::Host> host = host::open(config, error);
+  if (!host && bench && !config.offscreen) {
+    // The benchmark measures drawing: without the window it draws offscreen, as without a display.
+    std::fprintf(stderr, "skyfist: %s; drawing offscreen instead\n", error.c_str());
+    config.offscreen = true;
+    host = host::open(config, error);
+  }
+  if (!host) return headlessInstead(o, error);
   const double windowMs = millisecondsSince(mark);
 
   registerGameComponents();
   const auto scratch = prepareData(o, /*playersSave=*/!bench);
+  host->persist();
   std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/bench, o);
 
-  render::SdlInput* sdlInput = nullptr;
+  host::PointerInput* pointer = nullptr;
   if (!o.autoplay.empty()) {
     eng->input().setSource(autoplayerFor(o));
   } else {
-    auto in = std::make_unique<render::SdlInput>();
-    sdlInput = in.get();
+    auto in = std::make_unique<host::PointerInput>();
+    pointer = in.get();
     eng->input().setSource(std::move(in));  // the engine clicks buttons on the pointer's release
   }
-  std::unique_ptr<render::SdlAudio> audio;
+  engine::AudioOutput* audio = nullptr;
   if (!bench) {
-    audio = render::SdlAudio::open(error);
+    audio = host->startAudio(error);
     if (!audio) std::fprintf(stderr, "skyfist: %s; playing silent\n", error.c_str());
   }
-  engine::AudioOutput* previousOutput = engine::AudioOutput::install(audio.get());
+  engine::AudioOutput* previousOutput = engine::AudioOutput::install(audio);
 
   mark = Clock::now();
   const bool loaded = eng->loadSceneNow(0);
@@ -247,37 +178,71 @@ int runWindowed(const Options& o) {
   } catch (const std::exception& e) {
     engine::AudioOutput::install(previousOutput);
     eng.reset();
-    window.reset();
+    host.reset();
     return headlessInstead(o, e.what());
   }
   const double rendererMs = millisecondsSince(mark);
   render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
-  fitToWindow(*window, renderer, sdlInput);
+  fitToDrawable(*host, renderer);
   auto previousHandler = std::signal(SIGUSR1, requestState);
+  // Level designer's tools: the inspector (not in benchmarks unless asked) and hot reload.
+  std::unique_ptr<WindowInspector> inspector;
+  if (!bench || o.inspector)
+    inspector = openInspector(*host, *eng, o.inspector,
+                              bench ? std::unique_ptr<engine::FrameClock>(new engine::VirtualClock())
+                                    : std::unique_ptr<engine::FrameClock>(new engine::WallClock()));
+  std::optional<SceneWatch> watch;
+  if (o.watch) watch.emplace(*eng);
 
   std::vector<double> frameMs;
   std::vector<int> drawCalls;
   if (bench) {
     frameMs.reserve(static_cast<std::size_t>(o.benchFrames));
     drawCalls.reserve(static_cast<std::size_t>(o.benchFrames));
+    host->setFrameRate(0);  // as fast as it goes
   }
   double firstFrameMs = -1;
   long long frames = 0;
-  while (!eng->quitRequested()) {
+
+  // The last frame's work, whether the loop ends by quitting, by the frame limit or the
+  // benchmark's count.
+  auto finish = [&]() {
+    std::signal(SIGUSR1, previousHandler);
+    if (!bench) return false;
+    std::vector<double> steady(frameMs.begin() + std::min<std::size_t>(1, frameMs.size()), frameMs.end());
+    int dw = 0, dh = 0;
+    host->drawableSize(dw, dh);
+    std::printf("bench: %lld frames at %dx%d%s on %s\n", frames, dw, dh, config.offscreen ? " (offscreen)" : "", host->description().c_str());
+    std::printf("bench: frame time median %.2f ms, p99 %.2f ms, worst %.2f ms (first frame excluded)\n", percentile(steady, 0.5),
+                percentile(steady, 0.99), steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end()));
+    std::printf("bench: draw calls per frame: median %d, most %d\n", static_cast<int>(percentile({drawCalls.begin(), drawCalls.end()}, 0.5)),
+                drawCalls.empty() ? 0 : *std::max_element(drawCalls.begin(), drawCalls.end()));
+    std::printf("bench: launch to first frame %.0f ms (shaders and uploads %.0f ms of it)\n", firstFrameMs, renderer.setupMilliseconds());
+    return false;
+  };
+
+  host->run([&]() {
+    if (eng->quitRequested()) return finish();
     const Clock::time_point started = Clock::now();
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      if (e.type == SDL_QUIT) eng->requestQuit();
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE) eng->requestQuit();
-      if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F2 && !e.key.repeat) stateRequested = 1;
-      if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED))
-        fitToWindow(*window, renderer, sdlInput);
-      if (sdlInput) sdlInput->handle(e);
+    const host::Events events = host->pumpEvents(pointer);
+    if (events.quit) eng->requestQuit();
+    for (engine::KeyCode key : events.keysPressed) {
+      if (key == engine::KeyCode::Escape) eng->requestQuit();
+      if (key == engine::KeyCode::F2) stateRequested = 1;
     }
-    if (eng->quitRequested()) break;
-    eng->frame();
+    if (events.resized) fitToDrawable(*host, renderer);
+    if (eng->quitRequested()) return finish();
+    const bool ran = !inspector || inspector->takeFrame();
+    if (ran) eng->frame();
+    else renderer.draw();  // paused: the picture stays, the inspector still works
+    if (watch) {
+      const SceneWatch::Outcome outcome = watch->poll();
+      if (outcome == SceneWatch::Outcome::Refused && !inspector) std::fprintf(stderr, "skyfist: %s\n", watch->refusalMessage().c_str());
+      if (inspector) inspector->setMessage(watch->refusalMessage());
+    }
+    if (inspector) inspector->draw(ran ? static_cast<float>(millisecondsSince(started)) : -1.0f, renderer.stats().drawCalls);
     if (bench) render::gl::Finish();  // count the drawing itself, not just handing it over
-    window->swap();
+    host->swap();
     ++frames;
     const double took = millisecondsSince(started);
     if (firstFrameMs < 0) {
@@ -288,111 +253,24 @@ int runWindowed(const Options& o) {
     }
     if (stateRequested) {
       stateRequested = 0;
-      std::printf("%s\n", stateLine(*eng, *window).c_str());
+      std::printf("%s\n", stateLine(*eng, *host).c_str());
       std::fflush(stdout);
     }
     if (bench) {
       frameMs.push_back(took);
       drawCalls.push_back(renderer.stats().drawCalls);
-      if (frames >= o.benchFrames) break;
-      continue;
+      return frames >= o.benchFrames ? finish() : true;
     }
-    if (o.maxFrames > 0 && frames >= o.maxFrames) break;
-    // Hold the target rate when the display does not (no vsync, or a hidden window).
-    const int rate = eng->time().targetFrameRate > 0 ? eng->time().targetFrameRate : 60;
-    const double budget = 1000.0 / rate;
-    const double spent = millisecondsSince(started);
-    if (spent + 1 < budget) SDL_Delay(static_cast<Uint32>(budget - spent));
-  }
-  std::signal(SIGUSR1, previousHandler);
+    if (o.maxFrames > 0 && frames >= o.maxFrames) return finish();
+    host->setFrameRate(eng->time().targetFrameRate > 0 ? eng->time().targetFrameRate : 60);
+    return true;
+  });
 
-  if (bench) {
-    std::vector<double> steady(frameMs.begin() + std::min<std::size_t>(1, frameMs.size()), frameMs.end());
-    int dw = 0, dh = 0;
-    window->drawableSize(dw, dh);
-    std::printf("bench: %lld frames at %dx%d%s on %s\n", frames, dw, dh, config.offscreen ? " (offscreen)" : "", window->description().c_str());
-    std::printf("bench: frame time median %.2f ms, p99 %.2f ms, worst %.2f ms (first frame excluded)\n", percentile(steady, 0.5),
-                percentile(steady, 0.99), steady.empty() ? 0.0 : *std::max_element(steady.begin(), steady.end()));
-    std::printf("bench: draw calls per frame: median %d, most %d\n", static_cast<int>(percentile({drawCalls.begin(), drawCalls.end()}, 0.5)),
-                drawCalls.empty() ? 0 : *std::max_element(drawCalls.begin(), drawCalls.end()));
-    std::printf("bench: launch to first frame %.0f ms (shaders and uploads %.0f ms of it)\n", firstFrameMs, renderer.setupMilliseconds());
-  }
+  // This way of running is the desktop's, whose loop blocks: the game is over here.
   engine::AudioOutput::install(previousOutput);
+  inspector.reset();  // it lets go of the host's events and its GL objects while the context lives
   eng.reset();  // the scene goes before the renderer's context does
-  window.reset();
-  return 0;
-}
-
-int runScreenshot(const Options& o) {
-  if (!o.screenshot || o.screenshot->empty()) {
-    std::fprintf(stderr, "skyfist: --screenshot needs a file name\n");
-    return 2;
-  }
-  render::WindowConfig config;
-  config.width = o.width;
-  config.height = o.height;
-  config.offscreen = true;
-  config.resizable = false;
-  std::string error;
-  std::unique_ptr<render::Window> window = render::Window::open(config, error);
-  if (!window) {
-    std::fprintf(stderr, "skyfist: cannot take the screenshot: %s\n", error.c_str());
-    return 1;
-  }
-  registerGameComponents();
-  const auto scratch = prepareData(o, /*playersSave=*/false);
-  std::unique_ptr<render::Renderer> ownedRenderer;
-  try {
-    ownedRenderer = std::make_unique<render::Renderer>(loadFont());
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "skyfist: cannot take the screenshot: %s\n", e.what());
-    return 1;
-  }
-  std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/true, o);
-  render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
-  if (!o.autoplay.empty()) eng->input().setSource(autoplayerFor(o));
-  fitToWindow(*window, renderer, nullptr);
-  if (!eng->loadSceneNow(0)) {
-    std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
-                 levelSceneFile(0).c_str());
-    return 2;
-  }
-
-  // Drawing changes nothing, so only the frame that is kept is drawn.
-  constexpr long long kDefaultLastFrame = 60LL * 60 * 10;
-  constexpr long long kFramesAfterEnd = 150;  // the win panel's count-up has finished by then
-  long long last = o.atFrame > 0 ? o.atFrame : (o.maxFrames > 0 ? o.maxFrames : kDefaultLastFrame);
-  bool endSeen = false;
-  long long frames = 0;
-  while (frames < last && !eng->quitRequested()) {
-    renderer.setDrawing(frames + 1 == last);
-    eng->frame();
-    ++frames;
-    if (o.atFrame == 0 && !endSeen && levelOver()) {
-      endSeen = true;
-      last = std::min(last, frames + kFramesAfterEnd);
-    }
-  }
-  if (frames < last || !renderer.drewLastFrame()) {
-    renderer.setDrawing(true);
-    renderer.draw();
-  }
-  int w = 0, h = 0;
-  window->drawableSize(w, h);
-  if (!render::writePng(*o.screenshot, w, h, renderer.readPixels(), error)) {
-    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
-    return 1;
-  }
-  const StageManager* sm = StageManager::instance.tryGet();
-  const bool won = sm && sm->winUI && sm->winUI->activeInHierarchy();
-  const bool failed = sm && sm->fail && sm->fail->activeInHierarchy();
-  std::printf("level %lld (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
-              static_cast<long long>(engine::settings().getInt("Level", 0)) + 1, eng->activeScene().buildIndex(),
-              won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
-              sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
-              Coin::amount, frames, eng->time().time, o.screenshot->c_str());
-  eng.reset();
-  window.reset();
+  host.reset();
   return 0;
 }
 

@@ -1,12 +1,8 @@
 #pragma once
-// The game in a window, and pictures of it: the front ends that draw.
-//
-//   runWindowed    a resizable portrait window (default 540 x 960) playing the saved level from
-//                  the player's data folder; mouse and touch tap, Escape quits, the hit sound
-//                  plays. F2 or SIGUSR1 prints a state line. With --bench-frames N it draws N
-//                  frames (offscreen when there is no display) and prints the frame times.
-//   runScreenshot  the same game offscreen on the virtual clock, no display needed, writing the
-//                  frame --at-frame N (or the last one) to a PNG and printing a summary line.
+// The game in a window: a resizable portrait window (default 540 x 960) playing the saved level
+// from the player's data folder; mouse and touch tap, Escape quits, the hit sound plays. F2 or
+// SIGUSR1 prints a state line. With --bench-frames N it draws N frames (offscreen when there is
+// no display) and prints the frame times.
 //
 // Whatever is missing (display, GL context, audio device, font, sound file) is said in one line
 // with what the game does instead; none of it stops the game.
@@ -21,7 +17,5 @@ bool displayAvailable();
 /// autoplayer instead, writing its last frame to skyfist-autoplay.png when offscreen drawing
 /// works. Returns the process exit code.
 int runWindowed(const Options& options);
-/// Renders offscreen to the PNG of options.screenshot. Returns the process exit code.
-int runScreenshot(const Options& options);
 
 }  // namespace skyfist

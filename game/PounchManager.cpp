@@ -7,6 +7,7 @@
 #include "engine/math/VectorHelpers.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/CameraShake.h"
+#include "engine/records/TapFeedback.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Gizmos.h"
 #include "engine/scene/Input.h"
@@ -49,8 +50,15 @@ void PounchManager::start() {
 }
 
 void PounchManager::update() {
-  if (engine::Input::getMouseButtonDown(0) && !PlayerController::instance->moving && !StageManager::instance->win)
-    Punch();
+  // The renderer shades the floor beyond this reach, while taps can still punch.
+  const StageManager* level = StageManager::instance.tryGet();
+  if (!level || !level->win) engine::TapFeedback::setReach(node().position(), range);
+  if (engine::Input::getMouseButtonDown(0)) {
+    const engine::Vec3 pointer = engine::Input::mousePosition();
+    if (PlayerController::instance->moving) engine::TapFeedback::refused(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
+    else if (StageManager::instance->win) engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
+    else Punch();
+  }
   stepHand(true);
   stepHand(false);
 }
@@ -88,21 +96,34 @@ void PounchManager::stepHand(bool right) {
 void PounchManager::Punch() {
   engine::Camera* camera = engine::Camera::main();
   if (camera == nullptr) throw engine::NullReferenceError("PounchManager: no main camera to cast a tap from");
+  const engine::Vec3 pointer = engine::Input::mousePosition();
+  const engine::Vec2 tap{pointer.x, pointer.y};
   engine::RaycastHit hit;
-  if (!engine::Physics::raycast(camera->screenPointToRay(engine::Input::mousePosition()), hit, kTapRayLength, floor))
+  if (!engine::Physics::raycast(camera->screenPointToRay(pointer), hit, kTapRayLength, floor)) {
+    engine::TapFeedback::refused(engine::TapOutcome::MissedFloor, tap);
     return;
+  }
 
   const float dR = engine::distance(rightHand->position(), hit.point);
   const float dL = engine::distance(leftHand->position(), hit.point);
-  if (engine::distance(node().position(), hit.point) > range) return;
-  if (hit.normal.y < kMinFloorNormalY) return;
+  if (engine::distance(node().position(), hit.point) > range) {
+    engine::TapFeedback::refused(engine::TapOutcome::OutOfReach, tap);
+    return;
+  }
+  if (hit.normal.y < kMinFloorNormalY) {
+    engine::TapFeedback::refused(engine::TapOutcome::TooSteep, tap);
+    return;
+  }
 
   // Always the left hand's distance, and set before the chosen hand is tested: a tap refused for
   // a busy hand still changes it.
   goDownDist = dL * kGoDownFraction;
 
   const bool right = dR < dL;  // ties go to the left hand
-  if ((right ? rightState : leftState) != HandState::idle) return;
+  if ((right ? rightState : leftState) != HandState::idle) {
+    engine::TapFeedback::refused(engine::TapOutcome::HandBusy, tap);
+    return;
+  }
 
   engine::SceneNode& hand = right ? *rightHand : *leftHand;
   hand.setParent(nullptr, true);  // a punch must not be dragged by the controller's node
@@ -110,6 +131,7 @@ void PounchManager::Punch() {
   (right ? rightUp : leftUp) = engine::withY(hit.point, hand.position().y + idleHeight * kRiseHeightFactor);
   (right ? rightTarget : leftTarget) = engine::addY(hit.point, idleHeight);
   (right ? rightGoingUp : leftGoingUp) = true;
+  engine::TapFeedback::accepted(tap, hit.point);
 }
 
 void PounchManager::Hit(bool isRight) {

@@ -1,7 +1,5 @@
 #include "render/GlApi.h"
 
-#include <SDL2/SDL.h>
-
 #include <stdexcept>
 
 namespace render::gl {
@@ -10,9 +8,9 @@ namespace render::gl {
 SKYFIST_GL_FUNCTIONS(SKYFIST_GL_DEFINE)
 #undef SKYFIST_GL_DEFINE
 
-bool load(std::string& missing) {
+bool load(ProcLoader loader, std::string& missing) {
 #define SKYFIST_GL_LOAD(ret, name, params)                                        \
-  name = reinterpret_cast<ret(GL_APIENTRY*) params>(SDL_GL_GetProcAddress("gl" #name)); \
+  name = reinterpret_cast<ret(GL_APIENTRY*) params>(loader("gl" #name)); \
   if (!name) {                                                                    \
     missing = "gl" #name;                                                         \
     return false;                                                                 \

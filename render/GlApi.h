@@ -1,6 +1,7 @@
 #pragma once
-// The OpenGL ES 3.0 entry points the renderer uses, loaded through SDL_GL_GetProcAddress once a
-// context is current. No GL library is linked: the context's driver provides every function.
+// The OpenGL ES 3.0 entry points the renderer uses, loaded once a context is current through the
+// loader the platform hands over (its GL library's "get proc address"). No GL library is linked:
+// the context's driver provides every function.
 //
 // Call as gl::Clear(...), gl::DrawElementsInstanced(...): the names are the GL names without the
 // "gl" prefix, in the namespace render::gl.
@@ -75,9 +76,12 @@ namespace render::gl {
 SKYFIST_GL_FUNCTIONS(SKYFIST_GL_DECLARE)
 #undef SKYFIST_GL_DECLARE
 
-/// Loads every entry point from the current context. Returns false and names the first missing
-/// function in `missing` when the driver lacks one.
-bool load(std::string& missing);
+/// The platform's lookup of a GL function by its name ("glClear"); null when there is none.
+using ProcLoader = void* (*)(const char* name);
+
+/// Loads every entry point of the current context through `loader`. Returns false and names the
+/// first missing function in `missing` when the driver lacks one.
+bool load(ProcLoader loader, std::string& missing);
 
 /// Compiles and links a program from GLSL ES 3.00 sources. Throws std::runtime_error with the
 /// driver's log when either stage or the link fails.

@@ -18,6 +18,7 @@
 #include "engine/scene/Time.h"
 #include "render/Meshes.h"
 #include "render/Poses.h"
+#include "render/TapMarks.h"
 
 namespace render {
 
@@ -82,12 +83,14 @@ layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
 layout(location = 3) in float iFlat;
+layout(location = 4) in float iParam;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vCorner;
 out vec4 vColor;
 out float vFlat;
+out float vParam;
 void main() {
   vec3 u = iFlat > 0.5 ? vec3(1.0, 0.0, 0.0) : uRight;
   vec3 v = iFlat > 0.5 ? vec3(0.0, 0.0, 1.0) : uUp;
@@ -95,6 +98,7 @@ void main() {
   vCorner = aCorner;
   vColor = iColor;
   vFlat = iFlat;
+  vParam = iParam;
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
@@ -104,12 +108,23 @@ precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
 in float vFlat;
+in float vParam;
 out vec4 outColor;
 void main() {
   float r = length(vCorner);
   float a;
   vec3 rgb = vColor.rgb;
-  if (vFlat > 0.5) {
+  if (vFlat > 2.5) {
+    // Shade beyond a disc of radius vParam, with a faint light rim at its edge.
+    float w = max(fwidth(r) * 1.5, 1e-4);
+    float rim = 1.0 - smoothstep(w, 3.0 * w, abs(r - vParam));
+    a = max(smoothstep(vParam - w, vParam + w, r), rim * 0.6);
+    rgb = mix(rgb, vec3(1.0), rim);
+  } else if (vFlat > 1.5) {
+    // A ring vParam thick at the edge of the square's inner circle.
+    float w = max(fwidth(r), 1e-4);
+    a = 1.0 - smoothstep(vParam * 0.5 - w, vParam * 0.5 + w, abs(r - (1.0 - vParam * 0.5)));
+  } else if (vFlat > 0.5) {
     a = 1.0 - smoothstep(0.35, 1.0, r);
   } else {
     a = 1.0 - smoothstep(0.45, 1.0, r);
@@ -159,7 +174,8 @@ void main() {
 )";
 
 // Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
-// mode, half width, half height, radius; uv = pixels from the centre).
+// mode, half width, half height, radius; uv = pixels from the centre), 2 a "no" sign (params:
+// mode, radius, thickness; uv = pixels from the centre).
 const char* kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -179,6 +195,14 @@ void main() {
     float a = vColor.a * max(fill, outline * 0.85);
     if (a < 0.004) discard;
     outColor = vec4(rgb, a);
+  } else if (vParams.x > 1.5) {
+    // "No": a ring of radius params.y and thickness params.z with a bar across it.
+    float r = length(vUv);
+    float ring = abs(r - vParams.y) - vParams.z * 0.5;
+    float bar = max(abs(dot(vUv, vec2(0.70710678))) - vParams.z * 0.5, r - vParams.y);
+    float a = vColor.a * clamp(0.5 - min(ring, bar), 0.0, 1.0);
+    if (a < 0.004) discard;
+    outColor = vec4(vColor.rgb, a);
   } else {
     vec2 q = abs(vUv) - vParams.yz + vParams.w;
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
@@ -191,7 +215,7 @@ void main() {
 
 constexpr int kShapeCount = 6;  // MeshShape values before None
 constexpr int kInstanceFloats = 16 + 9 + 4 + 4;
-constexpr int kSpriteFloats = 9;
+constexpr int kSpriteFloats = 10;  // position, size, colour, kind (0 particle, 1 blob, 2 ring, 3 shade), param
 const Vec3 kSunDirection = Vec3{-0.35f, 0.85f, -0.4f}.normalized();  // towards the sun
 
 // The cofactor matrix of the upper 3x3: the inverse transpose times the determinant, which
@@ -317,7 +341,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
   gl::GenBuffers(1, &spriteBuffer_);
   gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-  for (GLuint a = 1; a < 4; ++a) {
+  for (GLuint a = 1; a < 5; ++a) {
     gl::EnableVertexAttribArray(a);
     gl::VertexAttribDivisor(a, 1);
   }
@@ -325,6 +349,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)) {
   gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, spriteStride, nullptr);
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(4 * sizeof(float)));
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(8 * sizeof(float)));
+  gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(9 * sizeof(float)));
 
   gl::GenVertexArrays(1, &skyVao_);
   gl::BindVertexArray(skyVao_);
@@ -426,9 +451,37 @@ void Renderer::collect(engine::Engine& eng) {
   particles_.clear();
   spriteData_.clear();
   ui_.clear();
+  buttonRects_.clear();
   const double now = eng.time().time;
   for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
     for (const auto& root : scene->roots()) visit(*root, now);
+  addTapMarks(eng);
+}
+
+void Renderer::addTapMarks(engine::Engine& eng) {
+  floorMarks_.clear();
+  screenMarks_.clear();
+  gatherTapMarks(eng, buttonRects_, floorMarks_, screenMarks_);
+  // Under the members' shadows and the particles: the shade goes first.
+  std::vector<float>& marks = markScratch_;
+  marks.clear();
+  for (const FloorMark& m : floorMarks_)
+    marks.insert(marks.end(), {m.centre.x, m.centre.y, m.centre.z, m.size, m.color.r, m.color.g, m.color.b, m.color.a,
+                               static_cast<float>(m.kind), m.param});
+  spriteData_.insert(spriteData_.begin(), marks.begin(), marks.end());
+  // Over everything else on the screen: a dark rim under a light sign reads on any ground.
+  for (const ScreenMark& m : screenMarks_) {
+    addSign(m.centre, m.radius, m.thickness + 5, Rgba{0.05f, 0.05f, 0.08f, 0.55f * m.color.a});
+    addSign(m.centre, m.radius, m.thickness, m.color);
+  }
+}
+
+void Renderer::addSign(Vec2 centre, float radius, float thickness, Rgba c) {
+  const float half = radius + thickness + 2;
+  auto v = [&](float dx, float dy) {
+    ui_.push_back({centre.x + dx, centre.y + dy, dx, dy, c.r, c.g, c.b, c.a, 2, radius, thickness, 0});
+  };
+  v(-half, -half), v(half, -half), v(half, half), v(-half, -half), v(half, half), v(-half, half);
 }
 
 void Renderer::visit(const engine::SceneNode& node, double time) {
@@ -474,7 +527,7 @@ void Renderer::addShadow(const engine::SceneNode& member) {
   }
   if (!isFinite(foot) || !std::isfinite(radius)) return;
   foot.y += 0.03f;  // just above the floor it stands on
-  spriteData_.insert(spriteData_.end(), {foot.x, foot.y, foot.z, radius * 3.2f, 0, 0, 0, 0.35f, 1});
+  spriteData_.insert(spriteData_.end(), {foot.x, foot.y, foot.z, radius * 3.2f, 0, 0, 0, 0.35f, 1, 0});
 }
 
 void Renderer::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time) {
@@ -567,6 +620,7 @@ void Renderer::addButton(const engine::SceneNode& node, const engine::UiButton& 
   Vec2 half{std::abs(button.size.x * s.x) / 2, std::abs(button.size.y * s.y) / 2};
   if (!isFinite(p) || !std::isfinite(half.x) || !std::isfinite(half.y)) return;
   const bool live = button.acceptsClicks();
+  buttonRects_.push_back({{p.x - half.x, p.y - half.y}, {p.x + half.x, p.y + half.y}});
   Rgba face = live ? Rgba{0.18f, 0.72f, 0.36f, 1} : Rgba{0.45f, 0.5f, 0.47f, 1};
   Rgba rim{face.r * 0.55f, face.g * 0.55f, face.b * 0.55f, alpha};
   face.a = alpha;
@@ -841,7 +895,7 @@ void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace, bool transparent) 
 
 void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
   for (const Particle& p : particles_)
-    spriteData_.insert(spriteData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, 0});
+    spriteData_.insert(spriteData_.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, 0, 0});
   stats_.particles = static_cast<int>(particles_.size());
   if (spriteData_.empty()) return;
   const std::size_t bytes = spriteData_.size() * sizeof(float);

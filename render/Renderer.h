@@ -13,6 +13,8 @@
 //   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (kUiLayer; their
 //      world position and scale are pixels), then, in scene order, panel backdrops (behind a
 //      CanvasGroup that holds buttons), buttons, text labels and rich-text labels, one draw.
+// The taps' feedback (TapMarks.h) joins steps 3 and 4: the shade beyond reach and the landing
+// rings lie on the floor under the shadows, the "no" signs of refused taps go over the UI.
 //
 // Screen space uses engine::Screen's pixels (origin bottom-left), which the front end sets; the
 // drawable may have another size (the whole screen space is stretched onto it). Alpha of UI
@@ -31,6 +33,7 @@
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/Particles.h"
+#include "render/TapMarks.h"
 
 namespace engine {
 class SceneNode;
@@ -99,6 +102,8 @@ class Renderer final : public engine::EngineSystem {
   void addShadow(const engine::SceneNode& member);
   void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
   void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
+  void addTapMarks(engine::Engine& eng);
+  void addSign(engine::Vec2 centre, float radius, float thickness, engine::Rgba color);
   void addGlyphs(const std::vector<GlyphQuad>& quads, float alpha);
 
   void drawSky(engine::Rgba bottom, engine::Rgba top);
@@ -153,6 +158,10 @@ class Renderer final : public engine::EngineSystem {
   std::vector<float> spriteData_;
   std::vector<Particle> particles_;
   std::vector<UiVertex> ui_;
+  std::vector<ScreenRect> buttonRects_;
+  std::vector<FloorMark> floorMarks_;
+  std::vector<ScreenMark> screenMarks_;
+  std::vector<float> markScratch_;
   std::vector<GlyphQuad> glyphScratch_;
   std::vector<TextRun> runScratch_;
   engine::Rgba clearColor_{};

@@ -8,10 +8,14 @@ set -euo pipefail
 PACKAGES=(
   # toolchain
   build-essential cmake ninja-build pkg-config
+  # the second compiler, and the fuzzing runtime of its sanitizers
+  clang-14 libclang-rt-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   nlohmann-json3-dev libbullet-dev libsdl2-dev libcli11-dev libstb-dev
+  # the inspector in the window (its GL ES 3 and SDL back ends are built from the package's sources)
+  libimgui-dev
   # the font the game draws its labels with
   fonts-dejavu-core
   # OpenGL ES through EGL, software rendering when there is no GPU

@@ -17,8 +17,8 @@ const TaskList::Item& TaskList::operator[](int index) const {
 void TaskList::add(Item task) {
   if (!task) return;
   // The exact type only: a class derived from UpdateTask may tick differently.
-  const ITickable& listed = *task;
-  UpdateTask* plain = typeid(listed) == typeid(UpdateTask) ? static_cast<UpdateTask*>(task.get()) : nullptr;
+  const auto& object = *task;  // named, so that typeid reads a plain reference
+  UpdateTask* plain = typeid(object) == typeid(UpdateTask) ? static_cast<UpdateTask*>(task.get()) : nullptr;
   // Room first, so that the arrays keep one length if an allocation fails.
   if (plain_.size() == plain_.capacity()) plain_.reserve(plain_.empty() ? 8 : 2 * plain_.capacity());
   items_.push_back(std::move(task));

@@ -31,7 +31,8 @@ struct RunningLevel {
       eng.activeScene().forEachNode([](engine::SceneNode& n) {
         for (const auto& c : n.components()) {
           const char* type = c->typeName();
-          bool engineType = engine::TypeRegistry::find(type) && std::string(typeid(*c).name()).find("skyfist") == std::string::npos;
+          const engine::SceneComponent& component = *c;
+          bool engineType = engine::TypeRegistry::find(type) && std::string(typeid(component).name()).find("skyfist") == std::string::npos;
           if (!engineType) c->setEnabled(false);
         }
       });

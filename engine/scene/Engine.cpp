@@ -283,7 +283,7 @@ void Engine::loadScene(int buildIndex) {
   else loadSceneNow(buildIndex);
 }
 
-std::unique_ptr<Scene> Engine::buildScene(int buildIndex, std::string* error) {
+std::unique_ptr<Scene> Engine::buildScene(int buildIndex) {
   const SceneSource& src = buildList_[static_cast<std::size_t>(buildIndex)];
   auto scene = std::make_unique<Scene>(src.name, buildIndex);
   try {
@@ -293,8 +293,11 @@ std::unique_ptr<Scene> Engine::buildScene(int buildIndex, std::string* error) {
     } else if (src.build) {
       src.build(*scene);
     }
+  } catch (const SceneFileError& e) {
+    lastFailure_ = {e.file(), e.place(), e.reason()};
+    return nullptr;
   } catch (const std::exception& e) {
-    *error = e.what();
+    lastFailure_ = {src.file.string(), "", e.what()};
     return nullptr;
   }
   return scene;
@@ -306,10 +309,12 @@ bool Engine::loadSceneNow(int buildIndex) {
                std::to_string(buildList_.size()) + " scenes");
     return false;
   }
-  std::string error;
-  std::unique_ptr<Scene> next = buildScene(buildIndex, &error);
+  lastFailure_ = {};
+  std::unique_ptr<Scene> next = buildScene(buildIndex);
   if (!next) {
-    log::error("Scene " + std::to_string(buildIndex) + " couldn't be loaded: " + error);
+    const LoadFailure& f = lastFailure_;
+    const std::string what = f.file.empty() ? f.reason : f.file + ": " + (f.place.empty() ? "" : f.place + ": ") + f.reason;
+    log::error("Scene " + std::to_string(buildIndex) + " couldn't be loaded: " + what);
     return false;
   }
   replaceActiveScene(std::move(next));

@@ -101,6 +101,13 @@ class Engine {
   /// Replaces the active scene now (outside a frame: start-up, tools, tests). Returns false and
   /// logs the reason when the scene cannot be loaded; the old scene then stays.
   bool loadSceneNow(int buildIndex);
+  /// Why the last loadSceneNow failed: the file, the place in it and the reason (all empty after
+  /// a load that worked). Tools show it to the person editing the file.
+  struct LoadFailure {
+    std::string file, place, reason;
+    bool failed() const { return !reason.empty(); }
+  };
+  const LoadFailure& lastLoadFailure() const { return lastFailure_; }
   bool sceneLoadPending() const { return pendingLoad_ >= 0; }
   Scene& activeScene() { return *active_; }
   /// Nodes here survive scene loads.
@@ -161,7 +168,7 @@ class Engine {
   void compactLists();
   void compactWaiting();
   void replaceActiveScene(std::unique_ptr<Scene> next);
-  std::unique_ptr<Scene> buildScene(int buildIndex, std::string* error);
+  std::unique_ptr<Scene> buildScene(int buildIndex);
 
   static inline Engine* current_ = nullptr;
   Engine* previous_ = nullptr;
@@ -181,6 +188,7 @@ class Engine {
   std::unique_ptr<Scene> persistent_;
   int pendingLoad_ = -1;
   int sceneLoads_ = 0;
+  LoadFailure lastFailure_;
 
   std::vector<SceneComponent*> waitingStart_;   // added, not started yet; null = removed
   std::vector<SceneComponent*> hookLists_[3];   // update, fixed, late: in start order; null = removed

@@ -1,17 +1,28 @@
 #include "engine/scene/Input.h"
 
+#include <limits>
+
 #include "engine/scene/Engine.h"
 
 namespace engine {
 
+namespace {
+
+// `frame` + `later`, stopping at the last frame there is: a script may come from a file.
+std::int64_t framesLater(std::int64_t frame, std::int64_t later) {
+  return frame > std::numeric_limits<std::int64_t>::max() - later ? std::numeric_limits<std::int64_t>::max() : frame + later;
+}
+
+}  // namespace
+
 void ScriptedInput::tap(std::int64_t frame, Vec2 at, int holdFrames) {
   changes_.emplace(frame, Change{0, at, 0});
-  changes_.emplace(frame + (holdFrames < 1 ? 1 : holdFrames), Change{1, at, 0});
+  changes_.emplace(framesLater(frame, holdFrames < 1 ? 1 : holdFrames), Change{1, at, 0});
 }
 
 void ScriptedInput::key(std::int64_t frame, KeyCode key) {
   changes_.emplace(frame, Change{2, {}, static_cast<int>(key)});
-  changes_.emplace(frame + 1, Change{3, {}, static_cast<int>(key)});
+  changes_.emplace(framesLater(frame, 1), Change{3, {}, static_cast<int>(key)});
 }
 
 void ScriptedInput::move(std::int64_t frame, Vec2 at) { changes_.emplace(frame, Change{4, at, 0}); }

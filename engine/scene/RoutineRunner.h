@@ -44,6 +44,18 @@ class RoutineRunner {
   }
   std::size_t invokeCount() const { return invokes_.size(); }
 
+  /// Routines waiting, by what they wait for (tools show the running game with it).
+  struct WaitCounts {
+    std::size_t frame = 0, endOfFrame = 0, gameSeconds = 0, realSeconds = 0;
+  };
+  WaitCounts waitCounts() const { return {frameWaits_.size(), endWaits_.size(), gameWaits_.size(), realWaits_.size()}; }
+  /// Visits each pending delayed call: visit(host or null, method, due game time, repeat rate).
+  template <class F>
+  void forEachInvoke(F&& visit) const {
+    for (const Invocation& i : invokes_)
+      if (!i.cancelled) visit(i.host.tryGet(), i.method, i.due, i.repeat);
+  }
+
  private:
   using StatePtr = std::shared_ptr<detail::RoutineState>;
   struct Waiting {

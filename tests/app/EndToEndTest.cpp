@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "engine/core/Log.h"
 #include "engine/platform/SettingsStore.h"
 
@@ -124,4 +124,12 @@ TEST_F(EndToEnd, EveryFrameAfterTheFirstRunsAtTheCrowdsRateAcrossSceneLoads) {
   ASSERT_EQ(s.levelsWon, 2);
   ASSERT_EQ(s.scenesLoaded.size(), 3u);
   EXPECT_NEAR(s.gameSeconds, static_cast<double>(s.frames - 1) / 44.0, 1e-6);
+}
+
+TEST_F(EndToEnd, WithoutAFrameLimitARunStopsAtTenMinutesOfGameTime) {
+  Options o;  // nobody taps: the level never ends by itself
+  RunSummary s = play(o);
+  EXPECT_EQ(s.result, "unfinished");
+  EXPECT_GE(s.gameSeconds, 600.0);
+  EXPECT_LT(s.gameSeconds, 600.0 + 1.0 / 44);
 }

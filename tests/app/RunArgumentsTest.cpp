@@ -6,12 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
 
@@ -103,4 +104,35 @@ TEST_F(RunArguments, ARunWithoutADataFolderRemovesItsScratchFolder) {
   if (before) ::setenv("TMPDIR", saved.c_str(), 1);
   else ::unsetenv("TMPDIR");
   EXPECT_TRUE(fs::is_empty(dir));
+}
+
+// A player's console shows the run's own lines; the engine log goes whole to its file in the
+// data folder, and to the console as well with --verbose.
+TEST_F(RunArguments, TheEngineLogGoesWholeToTheDataFolderAndToTheConsoleOnlyWhenVerbose) {
+  for (bool verbose : {false, true}) {
+    SCOPED_TRACE(verbose ? "verbose" : "quiet");
+    Options o;
+    o.headless = true;
+    o.autoplay = "careful";
+    o.dataDir = dir.string();
+    o.verbose = verbose;
+    engine::log::setStderrEnabled(true);
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    const int code = run(o);
+    const std::string console = ::testing::internal::GetCapturedStderr();
+    const std::string printed = ::testing::internal::GetCapturedStdout();
+    engine::log::setStderrEnabled(false);
+    EXPECT_EQ(code, 0);
+
+    std::ifstream in(dir / kEngineLogName);
+    std::stringstream file;
+    file << in.rdbuf();
+    for (const char* line : {"[info] Social client: no application identifier", "[info] Trigger Enter", "[info] End"}) {
+      EXPECT_NE(file.str().find(line), std::string::npos) << line;
+      EXPECT_EQ(console.find(line) != std::string::npos, verbose) << line << " on the console:\n" << console;
+    }
+    EXPECT_EQ(printed.rfind("frame 0  t=0.000 s  scene loaded: build index 0\n", 0), 0u) << printed;
+    EXPECT_NE(printed.find("level 1 (scene 0): won"), std::string::npos) << printed;
+  }
 }

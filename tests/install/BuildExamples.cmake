@@ -1,7 +1,7 @@
 # cmake -DPREFIX=... -DEXAMPLES=... -DWORK=... -DGENERATOR=... -DCXX=... [-DCXX_FLAGS=...]
 #       -P BuildExamples.cmake
 # Configures the examples as a project of their own against the installed package, builds them,
-# runs them and checks what they print.
+# runs them and checks what they print; then does the same for a program using the draw component.
 file(REMOVE_RECURSE ${WORK})
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${EXAMPLES} -B ${WORK} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
@@ -45,3 +45,28 @@ foreach(example transform_tasks virtual_clock trigger_contacts)
     endif()
   endforeach()
 endforeach()
+
+# The draw component: a program linking the drawing layers and nothing else links and runs.
+file(WRITE ${WORK}/draw/CMakeLists.txt "
+cmake_minimum_required(VERSION 3.25)
+project(DrawConsumer LANGUAGES CXX)
+find_package(Skyfist 0.1 CONFIG REQUIRED COMPONENTS draw)
+add_executable(draw main.cpp)
+target_link_libraries(draw PRIVATE Skyfist::render $<TARGET_NAME_IF_EXISTS:Skyfist::host>)
+")
+file(WRITE ${WORK}/draw/main.cpp [[
+#include <string>
+#include <vector>
+#include "render/PngWrite.h"
+int main() {
+  std::string error;
+  const std::vector<unsigned char> grey(4 * 4 * 4, 128);
+  return render::writePng("grey.png", 4, 4, grey, error) ? 0 : 1;
+}
+]])
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${WORK}/draw -B ${WORK}/draw/build -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+          "-DCMAKE_CXX_FLAGS=${CXX_FLAGS}" -DCMAKE_PREFIX_PATH=${PREFIX} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF
+  COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/draw/build COMMAND_ERROR_IS_FATAL ANY OUTPUT_QUIET)
+execute_process(COMMAND ${WORK}/draw/build/draw WORKING_DIRECTORY ${WORK}/draw/build COMMAND_ERROR_IS_FATAL ANY)

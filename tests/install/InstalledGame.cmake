@@ -5,8 +5,10 @@
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/run)
 file(COPY ${PREFIX}/ DESTINATION ${WORK}/copy)
-set(game ${WORK}/copy/bin/skyfist)
-set(assets ${WORK}/copy/share/skyfist)
+# The program names its folder as the system resolves it (through any link on the way).
+file(REAL_PATH ${WORK}/copy copy)
+set(game ${copy}/bin/skyfist)
+set(assets ${copy}/share/skyfist)
 
 # Plays level 1 headless from an empty working folder; sets `rc` and `out` in the caller.
 macro(play)
@@ -35,12 +37,12 @@ find_program(validate desktop-file-validate)
 if(NOT validate)
   message(FATAL_ERROR "desktop-file-validate is missing (scripts/deps.sh installs it)")
 endif()
-execute_process(COMMAND ${validate} ${WORK}/copy/share/applications/skyfist.desktop
+execute_process(COMMAND ${validate} ${copy}/share/applications/skyfist.desktop
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
 if(NOT rc EQUAL 0 OR NOT out STREQUAL "")
   message(FATAL_ERROR "skyfist.desktop does not validate:\n${out}")
 endif()
-file(READ ${WORK}/copy/share/icons/hicolor/256x256/apps/skyfist.png head LIMIT 24 HEX)
+file(READ ${copy}/share/icons/hicolor/256x256/apps/skyfist.png head LIMIT 24 HEX)
 if(NOT head MATCHES "^89504e470d0a1a0a0000000d494844520000010000000100")
   message(FATAL_ERROR "the icon is not a 256 x 256 PNG (first bytes ${head})")
 endif()

@@ -4,6 +4,7 @@
 
 #include "engine/scene/Camera.h"
 #include "game/GameComponents.h"
+#include "render/PngWrite.h"
 #include "render/ScreenSpace.h"
 
 namespace rendertest {
@@ -30,14 +31,14 @@ std::string Picture::save(const std::string& name) const {
 }
 
 OffscreenScene::OffscreenScene(const std::filesystem::path& sceneFile, int width, int height) {
-  render::WindowConfig config;
+  host::HostConfig config;
   config.width = width;
   config.height = height;
   config.offscreen = true;
   config.resizable = false;
   std::string error;
-  window_ = render::Window::open(config, error);
-  if (!window_) throw std::runtime_error(error);
+  host_ = host::open(config, error);
+  if (!host_) throw std::runtime_error(error);
   skyfist::registerGameComponents();
   engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{true, true, 60});
   engine_->setBuildList({{sceneFile.stem().string(), sceneFile, {}}});
@@ -45,7 +46,7 @@ OffscreenScene::OffscreenScene(const std::filesystem::path& sceneFile, int width
   auto font = render::FontAtlas::fromFile(render::FontAtlas::defaultFontPath(), fontError);
   renderer_ = &engine_->installSystem(std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
   int dw = 0, dh = 0, sw = 0, sh = 0;
-  window_->drawableSize(dw, dh);
+  host_->drawableSize(dw, dh);
   render::screenSizeFor(dw, dh, sw, sh);
   engine::Screen::setSize(sw, sh);
   renderer_->setViewport(dw, dh);
@@ -54,7 +55,7 @@ OffscreenScene::OffscreenScene(const std::filesystem::path& sceneFile, int width
 
 OffscreenScene::~OffscreenScene() {
   engine_.reset();
-  window_.reset();
+  host_.reset();
   engine::Screen::resetSize();
 }
 
@@ -62,7 +63,7 @@ void OffscreenScene::run(int frames) { engine_->runFrames(frames); }
 
 Picture OffscreenScene::picture() const {
   Picture p;
-  window_->drawableSize(p.width, p.height);
+  host_->drawableSize(p.width, p.height);
   p.rgba = renderer_->readPixels();
   p.stats = renderer_->stats();
   return p;

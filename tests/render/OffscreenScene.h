@@ -11,7 +11,7 @@
 
 #include "engine/scene/Engine.h"
 #include "render/Renderer.h"
-#include "render/Window.h"
+#include "host/Host.h"
 
 namespace rendertest {
 
@@ -44,7 +44,7 @@ class OffscreenScene {
   Picture picture() const;
 
  private:
-  std::unique_ptr<render::Window> window_;
+  std::unique_ptr<host::Host> host_;
   std::unique_ptr<engine::Engine> engine_;
   render::Renderer* renderer_ = nullptr;
 };

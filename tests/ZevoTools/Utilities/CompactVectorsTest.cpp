@@ -28,11 +28,11 @@ TEST(CompactVectors, FromFloatsTruncatesAndKeepsTheLowByte) {
       {std::nanf(""), 0, 0}, {inf, 0, 0}, {-inf, 0, 0},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(SVector3(Vec3(c.in, 0, 0)).x, c.asSigned) << c.in;
-    EXPECT_EQ(SVector2(Vec2(0, c.in)).y, c.asSigned) << c.in;
-    EXPECT_EQ(BVector3(Vec3(0, 0, c.in)).z, c.asUnsigned) << c.in;
+    EXPECT_EQ(SVector3(Vec3{c.in, 0, 0}).x, c.asSigned) << c.in;
+    EXPECT_EQ(SVector2(Vec2{0, c.in}).y, c.asSigned) << c.in;
+    EXPECT_EQ(BVector3(Vec3{0, 0, c.in}).z, c.asUnsigned) << c.in;
   }
-  EXPECT_EQ(BVector3(Vec3(-1.9f, 256, 0.99f)), BVector3(255, 0, 0));
+  EXPECT_EQ(BVector3(Vec3{-1.9f, 256, 0.99f}), BVector3(255, 0, 0));
 }
 
 TEST(CompactVectors, ArithmeticWraps) {
@@ -51,12 +51,12 @@ TEST(CompactVectors, EqualityWithEachOtherAndWithFloats) {
   EXPECT_TRUE(BVector3(1, 2, 3) != BVector3(1, 2, 4));
   EXPECT_FALSE(BVector3(1, 2, 3) == BVector3(1, 2, 4));
   EXPECT_FALSE(BVector3(1, 2, 3) != BVector3(1, 2, 3));
-  EXPECT_TRUE(SVector2(3, 4) == Vec2(3, 4.000001f));
-  EXPECT_TRUE(SVector2(3, 4) != Vec2(3, 4.1f));
-  EXPECT_TRUE(SVector3(-1, 0, 5) == Vec3(-1, 0, 5));
-  EXPECT_TRUE(Vec3(200, 0, 0) == BVector3(200, 0, 0));
+  EXPECT_TRUE(SVector2(3, 4) == (Vec2{3, 4.000001f}));
+  EXPECT_TRUE(SVector2(3, 4) != (Vec2{3, 4.1f}));
+  EXPECT_TRUE(SVector3(-1, 0, 5) == (Vec3{-1, 0, 5}));
+  EXPECT_TRUE((Vec3{200, 0, 0}) == BVector3(200, 0, 0));
   const Vec3 asFloats = SVector3(-56, 1, 2);
-  EXPECT_EQ(asFloats, Vec3(-56, 1, 2));
+  EXPECT_EQ(asFloats, (Vec3{-56, 1, 2}));
 }
 
 TEST(CompactVectors, NamedConstants) {

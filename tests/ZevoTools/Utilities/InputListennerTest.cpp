@@ -200,8 +200,8 @@ TEST(InputPogo, VelocityIsStoredAndButtonsFollowThePointer) {
   input.tap(2, {30, 0});
   eng.frame();
   eng.frame();  // frame 2: the pointer jumps by (20, -10) and goes down
-  EXPECT_EQ(InputPogo::MouseVelocity(), Vec2(2, -1));
-  EXPECT_EQ(InputPogo::mouseVelocity, Vec2(2, -1));
+  EXPECT_EQ(InputPogo::MouseVelocity(), (Vec2{2, -1}));
+  EXPECT_EQ(InputPogo::mouseVelocity, (Vec2{2, -1}));
   EXPECT_TRUE(InputPogo::MouseDown());
   EXPECT_TRUE(InputPogo::MouseHold());
   eng.frame();

@@ -89,9 +89,9 @@ TEST(Mathmatic, DirectionsAndRanges) {
   const Vec3 p{1, 2, 3};
   EXPECT_EQ(M::Direction(p, p), Vec3::zero());
   EXPECT_EQ(M::ClosestPointToCircaleAlloc(p, p, 3), p);
-  EXPECT_EQ(M::Direction({0, 0, 5}, {0, 0, 1}), Vec3(0, 0, 1));
-  EXPECT_EQ(M::ClosestPointToCircaleAlloc({0, 0, 0}, {10, 0, 0}, 3), Vec3(3, 0, 0));
-  EXPECT_EQ(M::abs({-1, 2, -3}), Vec3(1, 2, 3));
+  EXPECT_EQ(M::Direction({0, 0, 5}, {0, 0, 1}), (Vec3{0, 0, 1}));
+  EXPECT_EQ(M::ClosestPointToCircaleAlloc({0, 0, 0}, {10, 0, 0}, 3), (Vec3{3, 0, 0}));
+  EXPECT_EQ(M::abs({-1, 2, -3}), (Vec3{1, 2, 3}));
 
   float range = 5;
   EXPECT_TRUE(M::InRange({0, 0, 0}, {3, 4, 0}, 5.0f));        // exactly range apart: in range
@@ -156,7 +156,7 @@ TEST(Mathmatic, CameraRaysHitWhatThePointerAndTheViewCentreShow) {
   second.setTag("MainCamera");
   auto& cam2 = second.addComponent<engine::Camera>();
   EXPECT_EQ(M::camera(), &cam2);
-  EXPECT_EQ(M::RayMidleScreen().direction, Vec3(0, 0, 1));
+  EXPECT_EQ(M::RayMidleScreen().direction, (Vec3{0, 0, 1}));
 }
 
 TEST(Mathmatic, ColourUnderAHit) {
@@ -181,5 +181,5 @@ TEST(Mathmatic, ColourUnderAHit) {
   EXPECT_EQ(M::RaycastPointColor(hit), Rgba::white());
 
   engine::RaycastHit noCollider;
-  EXPECT_EQ(M::RaycastPointColor(noCollider), Rgba(0.5f, 0.5f, 0.5f, 1));
+  EXPECT_EQ(M::RaycastPointColor(noCollider), (Rgba{0.5f, 0.5f, 0.5f, 1}));
 }

@@ -81,12 +81,12 @@ TEST(MagicMachine, DrawsTheSameLineIterationTimesWhileUpdateIsSet) {
   gizmos.drawScene(eng.activeScene());
   ASSERT_EQ(gizmos.lines().size(), 3u);
   for (const auto& line : gizmos.lines()) {
-    EXPECT_EQ(line.from, Vec3(1, 0, 0));
-    EXPECT_EQ(line.to, Vec3(1, 0, 2));  // (sin 0, atan2(0, 1) in degrees, cos 0) times 2
+    EXPECT_EQ(line.from, (Vec3{1, 0, 0}));
+    EXPECT_EQ(line.to, (Vec3{1, 0, 2}));  // (sin 0, atan2(0, 1) in degrees, cos 0) times 2
     EXPECT_EQ(line.color, engine::Rgba::red());
   }
   auto* machine = eng.activeScene().findFirstObjectOfType<MagicMachine>();
-  EXPECT_EQ(machine->lastOffset(), Vec3(0, 0, 2));
+  EXPECT_EQ(machine->lastOffset(), (Vec3{0, 0, 2}));
 }
 
 TEST(MagicMachine, DrawsNothingWhileUpdateIsClearAndMarkersLoad) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/records/TapFeedback.h"
+
 #include "PunchFixture.h"
 
 namespace punchtest {
@@ -38,17 +40,20 @@ TEST(PunchRule, TheNearerHandPunchesAndTiesGoToTheLeft) {
   }
 }
 
+// Every refused tap also says why, at the point tapped, for the player to see.
 TEST(PunchRule, RefusedTapsLeaveBothHandsIdle) {
   enum Block { none, rigMoving, levelOver };
+  using engine::TapOutcome;
   struct Case {
     const char* name;
     Block block;
     Vec3 tap;
+    TapOutcome why;
   } cases[] = {
-      {"rig travelling", rigMoving, {2, 0, 2}},
-      {"level over", levelOver, {2, 0, 2}},
-      {"misses the floor", none, {2, 30, 60}},
-      {"out of range", none, {0, 0, 10.5f}},
+      {"rig travelling", rigMoving, {2, 0, 2}, TapOutcome::Travelling},
+      {"level over", levelOver, {2, 0, 2}, TapOutcome::LevelOver},
+      {"misses the floor", none, {2, 30, 60}, TapOutcome::MissedFloor},
+      {"out of range", none, {0, 0, 10.5f}, TapOutcome::OutOfReach},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -59,7 +64,31 @@ TEST(PunchRule, RefusedTapsLeaveBothHandsIdle) {
     s.tapAt(c.tap);
     EXPECT_TRUE(idleAtHome(*s.pm, true));
     EXPECT_TRUE(idleAtHome(*s.pm, false));
+    const engine::TapRecord& said = engine::TapFeedback::latest();
+    EXPECT_EQ(said.outcome, c.why);
+    EXPECT_EQ(said.frame, s.eng.time().frameCount);
+    EXPECT_NEAR(said.screen.x, PunchScene::screenOf(c.tap).x, 1e-3f);
+    EXPECT_NEAR(said.screen.y, PunchScene::screenOf(c.tap).y, 1e-3f);
   }
+}
+
+TEST(PunchRule, AnAcceptedTapSaysWhereTheFistComesDownAndABusyHandSaysSo) {
+  PunchScene s;
+  s.eng.frame();
+  const Vec3 tap{3, 0, 2};
+  s.tapAt(tap);
+  ASSERT_TRUE(punching(*s.pm, true));
+  EXPECT_EQ(engine::TapFeedback::latest().outcome, engine::TapOutcome::Accepted);
+  const Vec3 landing = engine::TapFeedback::latest().landing;
+  EXPECT_LT(engine::distance(landing, s.floorHitUnder(tap).point), 1e-4f);
+
+  s.tapAt(tap);  // the same hand, still on its way
+  EXPECT_EQ(engine::TapFeedback::latest().outcome, engine::TapOutcome::HandBusy);
+  Vec3 centre;
+  float radius = 0;
+  ASSERT_TRUE(engine::TapFeedback::reach(centre, radius)) << "the reach is given every frame";
+  EXPECT_EQ(radius, s.pm->range);
+  EXPECT_EQ(centre, s.pm->node().position());
 }
 
 TEST(PunchRule, ATapExactlyAtRangeIsAccepted) {

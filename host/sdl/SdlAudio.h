@@ -13,7 +13,7 @@
 
 #include "engine/records/Audio.h"
 
-namespace render {
+namespace host::sdl {
 
 class SdlAudio final : public engine::AudioOutput {
  public:
@@ -45,4 +45,4 @@ class SdlAudio final : public engine::AudioOutput {
   std::unordered_map<std::string, Samples> prepared_;
 };
 
-}  // namespace render
+}  // namespace host::sdl

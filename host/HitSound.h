@@ -8,7 +8,7 @@
 
 #include "engine/records/Audio.h"
 
-namespace render {
+namespace host {
 
 /// Mono samples in -1..1 of the hit sound at `sampleRate` (about 0.22 s).
 std::vector<float> makeHitSound(int sampleRate = 44100);
@@ -17,4 +17,4 @@ std::shared_ptr<engine::AudioClip> builtInHitSound();
 /// Writes mono samples as a 16-bit PCM WAV file. False with the reason in `error`.
 bool writeWav(const std::string& path, const std::vector<float>& samples, int sampleRate, std::string& error);
 
-}  // namespace render
+}  // namespace host

@@ -2,9 +2,10 @@
 
 #include <SDL2/SDL.h>
 
-#include "render/SdlInput.h"
+#include "host/PointerInput.h"
+#include "host/sdl/SdlInput.h"
 
-namespace render {
+namespace host::sdl {
 namespace {
 
 SDL_Event mouseButton(Uint32 type, int x, int y, Uint32 which = 0) {
@@ -30,18 +31,19 @@ SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id, SDL_TouchID tou
 class SdlInputTest : public ::testing::Test {
  protected:
   void SetUp() override { input.setMapping(540, 960, 1080, 1920); }
+  void handle(const SDL_Event& e) { feed(e, input); }
   engine::RawInput poll() {
     engine::RawInput r;
     input.poll(++frame, r);
     return r;
   }
-  SdlInput input;
+  PointerInput input;
   std::int64_t frame = 0;
 };
 
 TEST_F(SdlInputTest, AQuickClickIsHeldForOneFrameAtScreenPixels) {
-  input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 135, 240));
-  input.handle(mouseButton(SDL_MOUSEBUTTONUP, 135, 240));
+  handle(mouseButton(SDL_MOUSEBUTTONDOWN, 135, 240));
+  handle(mouseButton(SDL_MOUSEBUTTONUP, 135, 240));
   engine::RawInput first = poll();
   EXPECT_TRUE(first.pointerHeld) << "down and up between two frames still shows the press";
   EXPECT_FLOAT_EQ(first.pointer.x, 270);
@@ -51,20 +53,32 @@ TEST_F(SdlInputTest, AQuickClickIsHeldForOneFrameAtScreenPixels) {
 }
 
 TEST_F(SdlInputTest, TouchesAreThePointerAndTheirMouseEchoesAreNotCountedTwice) {
-  input.handle(finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
-  input.handle(mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // SDL's echo
-  input.handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));                           // a second finger: ignored
+  handle(finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
+  handle(mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // SDL's echo
+  handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));                           // a second finger: ignored
   engine::RawInput r = poll();
   EXPECT_TRUE(r.pointerHeld);
   EXPECT_FLOAT_EQ(r.pointer.x, 540);
   EXPECT_FLOAT_EQ(r.pointer.y, 1440);
-  input.handle(finger(SDL_FINGERUP, 0.9f, 0.9f, 8));
+  handle(finger(SDL_FINGERUP, 0.9f, 0.9f, 8));
   EXPECT_TRUE(poll().pointerHeld) << "another finger's release is not the pointer's";
-  input.handle(mouseButton(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID));
-  input.handle(finger(SDL_FINGERUP, 0.5f, 0.3f, 7));
+  handle(mouseButton(SDL_MOUSEBUTTONUP, 270, 240, SDL_TOUCH_MOUSEID));
+  handle(finger(SDL_FINGERUP, 0.5f, 0.3f, 7));
   r = poll();
   EXPECT_FALSE(r.pointerHeld);
   EXPECT_FLOAT_EQ(r.pointer.y, 1920 * 0.7f);
+}
+
+TEST_F(SdlInputTest, TheMouseIsIgnoredWhileAFingerIsThePointerAndTheOtherWayRound) {
+  handle(mouseButton(SDL_MOUSEBUTTONDOWN, 135, 240));
+  handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 3));  // a real touch while the mouse is held
+  engine::RawInput r = poll();
+  EXPECT_TRUE(r.pointerHeld);
+  EXPECT_FLOAT_EQ(r.pointer.x, 270);
+  handle(finger(SDL_FINGERUP, 0.9f, 0.9f, 3));
+  EXPECT_TRUE(poll().pointerHeld) << "the finger never became the pointer";
+  handle(mouseButton(SDL_MOUSEBUTTONUP, 135, 240));
+  EXPECT_FALSE(poll().pointerHeld);
 }
 
 TEST_F(SdlInputTest, KeysMapToEngineCodes) {
@@ -73,15 +87,15 @@ TEST_F(SdlInputTest, KeysMapToEngineCodes) {
   down.key.keysym.sym = SDLK_SPACE;
   SDL_Event up = down;
   up.type = SDL_KEYUP;
-  input.handle(down);
-  input.handle(up);
+  handle(down);
+  handle(up);
   EXPECT_EQ(poll().keysHeld.count(static_cast<int>(engine::KeyCode::Space)), 1u);
   EXPECT_TRUE(poll().keysHeld.empty());
-  EXPECT_EQ(SdlInput::keyOf(SDLK_a), engine::KeyCode::A);
-  EXPECT_EQ(SdlInput::keyOf(SDLK_F2), engine::KeyCode::F2);
-  EXPECT_EQ(SdlInput::keyOf(SDLK_ESCAPE), engine::KeyCode::Escape);
-  EXPECT_EQ(SdlInput::keyOf(SDLK_CAPSLOCK), engine::KeyCode::None);
+  EXPECT_EQ(keyOf(SDLK_a), engine::KeyCode::A);
+  EXPECT_EQ(keyOf(SDLK_F2), engine::KeyCode::F2);
+  EXPECT_EQ(keyOf(SDLK_ESCAPE), engine::KeyCode::Escape);
+  EXPECT_EQ(keyOf(SDLK_CAPSLOCK), engine::KeyCode::None);
 }
 
 }  // namespace
-}  // namespace render
+}  // namespace host::sdl

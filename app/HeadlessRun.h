@@ -1,6 +1,10 @@
 #pragma once
-// The headless run of the levels: the real frame loop on the virtual clock, taps from the
-// autoplayer or a recording, one line per level event and a summary at the end.
+// Runs without a window: the real frame loop on the virtual clock (exact and repeatable), no
+// drawing, no sound.
+//
+//   runLevelsHeadless  the levels, with taps from the autoplayer or a tap log, one line per level
+//                      event and a summary at the end (--headless);
+//   runSceneHeadless   any one scene file (--scene with --headless, or without a display).
 
 #include <cstdint>
 #include <optional>
@@ -35,5 +39,7 @@ std::string levelSceneFile(int buildIndex);
 int runLevelsHeadless(const Options& options);
 /// The same run, returning the summary; on bad files or arguments nullopt and `error`.
 std::optional<RunSummary> playHeadless(const Options& options, std::string& error);
+/// Runs one scene file headless (--scene): the engine demo, or any scene a designer wants to try.
+int runSceneHeadless(const Options& options);
 
 }  // namespace skyfist

@@ -7,24 +7,19 @@
 #include <string>
 #include <vector>
 
+#include "host/Host.h"
+
 struct SDL_Window;
 
-namespace render {
-
-struct WindowConfig {
-  int width = 540;           ///< pixels; portrait 9:16 is the game's own shape
-  int height = 960;
-  bool offscreen = false;    ///< SDL's offscreen driver: no display needed, nothing shown
-  bool resizable = true;
-  bool vsync = true;         ///< wait for the display between frames (ignored offscreen)
-  std::string title = "Skyfist";
-};
+namespace host::sdl {
 
 class Window {
  public:
-  /// Opens the window with a current GLES 3.0 context and loads the GL entry points. Returns
-  /// null and says what is missing in `error` (no display, no GLES 3 context, a GL function).
-  static std::unique_ptr<Window> open(const WindowConfig& config, std::string& error);
+  /// Opens the window with a current GLES 3.0 context and loads the renderer's GL entry points.
+  /// A window on a display opens on the display the session names (see displayAvailable), shown,
+  /// or not at all; a failed try is tried again once. Returns null and says what is missing in
+  /// `error` (no display, no GLES 3 context, a GL function).
+  static std::unique_ptr<Window> open(const HostConfig& config, std::string& error);
   ~Window();
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
@@ -42,6 +37,7 @@ class Window {
 
  private:
   Window() = default;
+  static std::unique_ptr<Window> openOnce(const HostConfig& config, const std::vector<std::string>& drivers, std::string& error);
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;
@@ -49,11 +45,9 @@ class Window {
   std::string description_;
 };
 
-/// True when a real display can be opened: SDL's video starts on a driver that shows windows
-/// (not the offscreen or dummy one).
+/// True when the session names a display: SDL_VIDEODRIVER names a driver that shows windows, or
+/// DISPLAY (X11) or WAYLAND_DISPLAY (Wayland) is set. Whether the display takes a window is
+/// found out when one is opened.
 bool displayAvailable();
 
-/// Writes RGBA8 pixels (top row first) as a PNG. False with the reason in `error`.
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error);
-
-}  // namespace render
+}  // namespace host::sdl

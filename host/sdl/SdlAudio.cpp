@@ -1,4 +1,4 @@
-#include "render/SdlAudio.h"
+#include "host/sdl/SdlAudio.h"
 
 #include <SDL2/SDL.h>
 
@@ -10,9 +10,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "render/HitSound.h"
+#include "host/HitSound.h"
 
-namespace render {
+namespace host::sdl {
 
 namespace {
 
@@ -141,4 +141,4 @@ void SdlAudio::mix(void* self, std::uint8_t* stream, int bytes) {
   for (std::size_t i = 0; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
 }
 
-}  // namespace render
+}  // namespace host::sdl

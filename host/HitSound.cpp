@@ -1,11 +1,11 @@
-#include "render/HitSound.h"
+#include "host/HitSound.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 
-namespace render {
+namespace host {
 
 std::vector<float> makeHitSound(int sampleRate) {
   const int n = static_cast<int>(0.22 * sampleRate);
@@ -67,4 +67,4 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int sa
   return true;
 }
 
-}  // namespace render
+}  // namespace host

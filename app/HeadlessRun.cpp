@@ -1,9 +1,12 @@
-#include "app/LevelRun.h"
+#include "app/HeadlessRun.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +14,9 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
 #include "app/DataFolder.h"
+#include "app/DemoComponents.h"
+#include "app/SceneWatch.h"
+#include "app/TapLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/platform/Paths.h"
@@ -28,7 +34,9 @@
 namespace skyfist {
 namespace {
 
-constexpr long long kDefaultMaxFrames = 60LL * 60 * 10;  // ten minutes of play at 60 frames per second
+// Without --max-frames a run ends after ten minutes of play, counted in game time: the rate is
+// the level's (44 frames a second), not a fixed number of frames.
+constexpr double kDefaultPlaySeconds = 10 * 60;
 
 // Watches the level from outside and prints its events; reads state, changes nothing.
 class LevelObserver {
@@ -163,6 +171,13 @@ void printSummary(const RunSummary& s, bool json) {
               s.frames, s.gameSeconds, s.stateHash.c_str());
 }
 
+// A --scene file: as given when it exists from here, else under the assets folder.
+std::filesystem::path sceneFile(const std::string& given) {
+  std::filesystem::path p(given);
+  if (p.is_absolute() || std::filesystem::exists(p)) return p;
+  return engine::paths::dataPath() / p;
+}
+
 }  // namespace
 
 bool LevelObserver::PlayerControllerFinish() { return PlayerController::Finish; }
@@ -197,6 +212,8 @@ void resetProgramState() {
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   registerGameComponents();
   resetProgramState();
+  // A recording that cannot be kept is refused now, not after the whole run.
+  if (o.record && !canRecordTo(*o.record, error)) return std::nullopt;
   // A headless run never touches the player's save unless it is told where to keep its data;
   // its own scratch folder goes when the run ends (it is declared before the engine, so it
   // outlives it).
@@ -255,15 +272,64 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   }
   LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
-  const long long maxFrames = o.maxFrames > 0 ? o.maxFrames : kDefaultMaxFrames;
   long long frames = 0;
-  while (frames < maxFrames && !eng.quitRequested() && !observer.finished()) {
+  const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
+  while (withinLimit() && !eng.quitRequested() && !observer.finished()) {
     eng.frame();
     ++frames;
     observer.afterFrame();
   }
   if (recording && !writeTaps(*o.record, recording->taps(), error)) return std::nullopt;
   return observer.summary(frames);
+}
+
+int runSceneHeadless(const Options& options) {
+  registerGameComponents();
+  demo::registerDemoComponents();
+  if (options.dataDir) engine::paths::setPersistentDataPath(*options.dataDir);
+  if (options.seed) engine::Random::seed(*options.seed);
+
+  std::filesystem::path file = sceneFile(*options.scene);
+  engine::Engine eng(engine::EngineOptions{true, true, 60});
+  eng.setBuildList({{file.stem().string(), file, {}}});
+  if (!eng.loadSceneNow(0)) {
+    std::fprintf(stderr, "skyfist: cannot start: the scene %s could not be loaded (see the error above)\n", file.string().c_str());
+    return 2;
+  }
+  if (!options.json) std::printf("running %s headless\n", file.string().c_str());
+  std::optional<SceneWatch> watch;
+  if (options.watch) watch.emplace(eng);
+  long long frames = 0;
+  while (!eng.quitRequested() && (options.maxFrames == 0 || frames < options.maxFrames)) {
+    const auto started = std::chrono::steady_clock::now();
+    eng.frame();
+    ++frames;
+    if (!watch) continue;
+    switch (watch->poll()) {
+      case SceneWatch::Outcome::Reloaded:
+        std::printf("frame %lld: reloaded %s\n", frames, watch->file().string().c_str());
+        break;
+      case SceneWatch::Outcome::Refused:
+        std::printf("frame %lld: %s\n", frames, watch->refusalMessage().c_str());
+        break;
+      case SceneWatch::Outcome::Unchanged: break;
+    }
+    std::fflush(stdout);
+    // Someone is editing the file while this runs: hold the target rate instead of racing.
+    const int rate = eng.time().targetFrameRate > 0 ? eng.time().targetFrameRate : 60;
+    std::this_thread::sleep_until(started + std::chrono::microseconds(1000000 / rate));
+  }
+  engine::StateHasher h;
+  engine::hashSceneState(eng.activeScene(), h);
+  char hash[32];
+  std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.value()));
+  if (options.json) {
+    nlohmann::json summary{{"scene", file.string()}, {"frames", frames}, {"game_seconds", eng.time().time}, {"state_hash", hash}};
+    std::printf("%s\n", summary.dump().c_str());
+  } else {
+    std::printf("finished after %lld frames, %.3f s of game time, state %s\n", frames, eng.time().time, hash);
+  }
+  return 0;
 }
 
 }  // namespace skyfist

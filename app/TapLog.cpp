@@ -1,0 +1,112 @@
+#include "app/TapLog.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace skyfist {
+
+ReplayInput::ReplayInput(std::vector<Tap> taps) {
+  for (const Tap& t : taps) script_.tap(t.frame, t.at);
+}
+
+void RecordingInput::poll(std::int64_t frame, engine::RawInput& out) {
+  inner_.poll(frame, out);
+  if (out.pointerHeld && !wasHeld_) taps_.push_back({frame, out.pointer});
+  wasHeld_ = out.pointerHeld;
+}
+
+bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error) {
+  nlohmann::json rows = nlohmann::json::array();
+  for (const Tap& t : taps) rows.push_back({t.frame, t.at.x, t.at.y});
+  std::ofstream out(file, std::ios::trunc);
+  if (!out) {
+    error = file + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  out << nlohmann::json{{"taps", rows}}.dump(1) << "\n";
+  // Judged after the data has left the stream: a full disk shows only on the flush or the close.
+  out.flush();
+  const int flushErrno = out ? 0 : errno;
+  out.close();
+  if (!out) {
+    error = file + ": cannot be written: " + std::strerror(flushErrno != 0 ? flushErrno : errno);
+    return false;
+  }
+  return true;
+}
+
+bool canRecordTo(const std::string& file, std::string& error) {
+  std::error_code ec;
+  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
+  // Opened without truncating: a file that is there stays as it is until the run has its taps.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    error = file + ": cannot be written: " + std::strerror(errno);
+    return false;
+  }
+  ::close(fd);
+  if (!existed) ::unlink(file.c_str());
+  return true;
+}
+
+bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error) {
+  std::error_code ec;
+  const auto type = std::filesystem::status(file, ec).type();
+  if (type == std::filesystem::file_type::not_found || ec) {
+    error = file + ": cannot be opened: " + (ec ? ec.message() : std::string("no such file"));
+    return false;
+  }
+  if (type != std::filesystem::file_type::regular) {
+    error = file + ": is not a file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = file + ": cannot be opened: " + std::strerror(errno);
+    return false;
+  }
+  nlohmann::json doc;
+  try {
+    in >> doc;
+  } catch (const nlohmann::json::parse_error& e) {
+    error = file + ": byte " + std::to_string(e.byte) + ": not JSON";
+    return false;
+  } catch (const nlohmann::json::exception& e) {
+    // Valid JSON the parser cannot hold, such as a number beyond the double range.
+    error = file + ": not readable JSON: " + e.what();
+    return false;
+  }
+  if (!doc.is_object() || !doc.contains("taps") || !doc["taps"].is_array()) {
+    error = file + ": expected {\"taps\": [[frame, x, y], ...]}";
+    return false;
+  }
+  std::vector<Tap> read;
+  const auto& rows = doc["taps"];
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const bool shape = r.is_array() && r.size() == 3 && r[0].is_number_integer() && r[1].is_number() && r[2].is_number();
+    // An unsigned frame beyond the signed range is no frame either.
+    const bool frameOk = shape && !(r[0].is_number_unsigned() && r[0].get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) &&
+                         r[0].get<std::int64_t>() >= 1;
+    // Positions are floats: checked as floats, so that every replay read can be written again.
+    const engine::Vec2 at = shape ? engine::Vec2{static_cast<float>(r[1].get<double>()), static_cast<float>(r[2].get<double>())} : engine::Vec2{};
+    if (!frameOk || !std::isfinite(at.x) || !std::isfinite(at.y)) {
+      error = file + ": /taps/" + std::to_string(i) + ": expected [frame >= 1, x, y] with finite float positions";
+      return false;
+    }
+    read.push_back({r[0].get<std::int64_t>(), at});
+  }
+  taps = std::move(read);
+  return true;
+}
+
+}  // namespace skyfist

@@ -1,0 +1,39 @@
+// A scene file from outside: read, loaded and validated. Refusals are the loader's errors; any
+// crash, leak or undefined behaviour is a fault.
+
+#include <cstdint>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "app/DemoComponents.h"
+#include "app/SceneValidator.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneFile.h"
+#include "game/GameComponents.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const bool ready = [] {
+    fuzz::quiet();
+    skyfist::registerGameComponents();
+    skyfist::demo::registerDemoComponents();
+    return true;
+  }();
+  (void)ready;
+  const std::string text = fuzz::text(data, size);
+  {
+    engine::Engine edit(engine::EngineOptions{.playing = false});
+    {
+      engine::Scene scene("fuzz", -1);
+      try {
+        engine::scenefile::load(scene, engine::scenefile::parse(text, "fuzz.json"), "fuzz.json");
+        (void)skyfist::validateScene(scene, "fuzz.json");
+        // What was loaded writes back as a document that loads again.
+        engine::Scene again("again", -1);
+        engine::scenefile::load(again, engine::scenefile::save(scene), "saved.json");
+      } catch (const engine::SceneFileError&) {
+      }
+    }
+    engine::Objects::emptyGraveyard();
+  }
+  return 0;
+}

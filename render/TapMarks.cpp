@@ -1,0 +1,72 @@
+#include "render/TapMarks.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/records/TapFeedback.h"
+#include "engine/scene/Engine.h"
+
+namespace render {
+namespace {
+
+constexpr float kShadeReachBeyond = 30;  // the shade's square reaches this far past the reach
+constexpr float kShadeAlpha = 0.2f;
+constexpr float kFloorLift = 0.03f;      // just above the floor, as the members' shadows
+constexpr float kLandingSize = 1.7f;     // about a fist across
+constexpr float kSignRadius = 30;        // screen pixels
+constexpr float kSignThickness = 9;
+
+bool finite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool onButton(engine::Vec2 p, const std::vector<ScreenRect>& buttons) {
+  for (const ScreenRect& r : buttons)
+    if (p.x >= r.lo.x && p.x <= r.hi.x && p.y >= r.lo.y && p.y <= r.hi.y) return true;
+  return false;
+}
+
+}  // namespace
+
+void gatherTapMarks(engine::Engine& eng, const std::vector<ScreenRect>& buttons, std::vector<FloorMark>& floor,
+                    std::vector<ScreenMark>& screen) {
+  engine::Vec3 centre;
+  float radius = 0;
+  if (engine::TapFeedback::reach(centre, radius) && finite(centre) && std::isfinite(radius) && radius > 0) {
+    FloorMark shade;
+    shade.kind = FloorMark::ShadeOutside;
+    shade.centre = centre + engine::Vec3{0, kFloorLift, 0};
+    shade.size = 2 * (radius + kShadeReachBeyond);
+    shade.param = radius / (radius + kShadeReachBeyond);
+    shade.color = {0, 0, 0, kShadeAlpha};
+    floor.push_back(shade);
+  }
+
+  const double now = eng.time().unscaledTime;
+  for (const engine::TapRecord& r : engine::TapFeedback::recent()) {
+    if (!engine::TapFeedback::isCurrent(r) || r.frame > eng.time().frameCount) continue;
+    const float age = static_cast<float>(now - r.realTime);
+    if (age < 0) continue;
+    if (r.outcome == engine::TapOutcome::Accepted) {
+      if (age > kLandingMarkSeconds || !finite(r.landing)) continue;
+      // A ring the fist's size, closing in a little as the fist comes down, then fading.
+      const float t = age / kLandingMarkSeconds;
+      FloorMark ring;
+      ring.kind = FloorMark::Ring;
+      ring.centre = r.landing + engine::Vec3{0, kFloorLift + 0.01f, 0};
+      ring.size = kLandingSize * (1.2f - 0.2f * std::min(1.0f, t * 2));
+      ring.param = 0.16f;
+      ring.color = {1, 0.97f, 0.75f, 0.9f * (1 - t * t)};
+      floor.push_back(ring);
+    } else {
+      if (age > kRefusalMarkSeconds || onButton(r.screen, buttons)) continue;
+      const float t = age / kRefusalMarkSeconds;
+      ScreenMark sign;
+      sign.centre = r.screen;
+      sign.radius = kSignRadius;
+      sign.thickness = kSignThickness;
+      sign.color = {1, 1, 1, 1 - t * t};  // not red: red is what a player aims at
+      screen.push_back(sign);
+    }
+  }
+}
+
+}  // namespace render

@@ -1,0 +1,113 @@
+// The tap log as outside input: every file that cannot be replayed is a bad argument naming the
+// file and the problem, and a recording that cannot be written is never reported as done.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/HeadlessRun.h"
+#include "app/TapLog.h"
+#include "engine/core/Log.h"
+
+using namespace skyfist;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TapLog : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    engine::log::setStderrEnabled(false);
+    dir = fs::temp_directory_path() / ("skyfist-taplog-" + std::to_string(::getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    engine::log::setStderrEnabled(true);
+    fs::remove_all(dir);
+  }
+  Options headless() const {
+    Options o;
+    o.headless = true;
+    o.json = true;
+    o.maxFrames = 20;
+    o.dataDir = (dir / "data").string();
+    return o;
+  }
+};
+
+}  // namespace
+
+TEST_F(TapLog, ReplaysThatCannotBeReadAreBadArgumentsNamingTheFile) {
+  struct Case {
+    const char* name;
+    const char* text;  // nullptr: a folder
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"folder", nullptr, "not a file"},
+      {"number beyond a double", R"({"taps": [[1, 1e999, 5]]})", "number overflow"},
+      {"position beyond a float", R"({"taps": [[1, 1e39, 5]]})", "/taps/0"},
+      {"frame beyond the signed range", R"({"taps": [[9223372036854775808, 1, 5]]})", "/taps/0"},
+      {"frame zero", R"({"taps": [[1, 1, 5], [0, 1, 5]]})", "/taps/1"},
+      {"syntax", R"({"taps": [[1, 1, 5])", "not JSON"},
+      {"shape", R"({"tap": []})", "expected {\"taps\""},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = dir / (std::string(c.name) + ".json");
+    if (c.text) std::ofstream(file) << c.text;
+    else fs::create_directories(file);
+    Options o = headless();
+    o.replay = file.string();
+    std::string error;
+    EXPECT_FALSE(playHeadless(o, error)) << c.name;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find(c.problem), std::string::npos) << c.name << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": one line";
+  }
+  // The last frame there is replays (and never comes).
+  const fs::path late = dir / "late.json";
+  std::ofstream(late) << R"({"taps": [[9223372036854775807, 10, 10]]})";
+  Options o = headless();
+  o.replay = late.string();
+  std::string error;
+  EXPECT_TRUE(playHeadless(o, error)) << error;
+}
+
+TEST_F(TapLog, ARecordingThatCannotBeWrittenFailsTheRun) {
+  struct Case {
+    const char* name;
+    std::string target;
+  };
+  // The first fails on the flush at the end; the others are refused before the run.
+  const Case cases[] = {
+      {"full device", "/dev/full"},
+      {"missing folder", (dir / "no" / "taps.json").string()},
+      {"a folder", dir.string()},
+  };
+  for (const Case& c : cases) {
+    if (c.target == "/dev/full" && !fs::exists("/dev/full")) continue;
+    Options o = headless();
+    o.autoplay = "careful";
+    o.record = c.target;
+    std::string error;
+    EXPECT_FALSE(playHeadless(o, error)) << c.name;
+    EXPECT_NE(error.find(c.target), std::string::npos) << c.name << ": " << error;
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << c.name << ": " << error;
+  }
+  // A good target is written, and reads back as the run's taps.
+  Options o = headless();
+  o.autoplay = "careful";
+  o.maxFrames = 400;
+  o.record = (dir / "kept.json").string();
+  std::string error;
+  ASSERT_TRUE(playHeadless(o, error)) << error;
+  std::vector<Tap> taps;
+  ASSERT_TRUE(readTaps(*o.record, taps, error)) << error;
+  EXPECT_FALSE(taps.empty());
+}
