@@ -9,6 +9,10 @@
 // result rounded once, so correctly rounded but for vanishingly rare cases.
 // Special values follow <cmath>: NaN in, NaN out; sin, cos, tan of ±inf are NaN; asin and acos
 // outside [-1, 1] are NaN; signed zeros are kept where <cmath> keeps them.
+//
+// The physics library still calls the C library's own: acosf for a kinematic body's angular
+// velocity (exact for the unturned bodies the levels move), sinf and cosf when it integrates a
+// spinning dynamic body. A scene with spinning dynamic bodies may differ there in the last bit.
 
 namespace engine::math {
 
