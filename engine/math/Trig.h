@@ -11,8 +11,9 @@
 // outside [-1, 1] are NaN; signed zeros are kept where <cmath> keeps them.
 //
 // The physics library still calls the C library's own: acosf for a kinematic body's angular
-// velocity (exact for the unturned bodies the levels move), sinf and cosf when it integrates a
-// spinning dynamic body. A scene with spinning dynamic bodies may differ there in the last bit.
+// velocity (exact while the body does not turn between steps, as in the levels), sinf and cosf
+// when it integrates a spinning dynamic body. Only a scene with turning kinematic bodies that
+// touch dynamic ones, or with spinning dynamic bodies, may differ there in the last bit.
 
 namespace engine::math {
 
