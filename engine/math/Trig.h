@@ -9,6 +9,11 @@
 // result rounded once, so correctly rounded but for vanishingly rare cases.
 // Special values follow <cmath>: NaN in, NaN out; sin, cos, tan of ±inf are NaN; asin and acos
 // outside [-1, 1] are NaN; signed zeros are kept where <cmath> keeps them.
+//
+// The physics library still calls the C library's own: acosf for a kinematic body's angular
+// velocity (exact while the body does not turn between steps, as in the levels), sinf and cosf
+// when it integrates a spinning dynamic body. Only a scene with turning kinematic bodies that
+// touch dynamic ones, or with spinning dynamic bodies, may differ there in the last bit.
 
 namespace engine::math {
 
