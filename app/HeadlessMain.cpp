@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "skyfist: %s\n", error.c_str());
     return 2;
   }
+  if (options->assetsDir) engine::paths::setDataPath(*options->assetsDir);
   if (!options->headless || options->scene || options->screenshot) {
     std::fprintf(stderr, "skyfist: this build runs the levels headless only (--headless)\n");
     return 2;
