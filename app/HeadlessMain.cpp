@@ -3,12 +3,9 @@
 // summaries, level files and validation can be set beside the desktop's.
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
-#include "app/LevelBuilder.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "app/SceneValidator.h"
 #include "engine/platform/Paths.h"
 
 int main(int argc, char** argv) {
@@ -17,22 +14,12 @@ int main(int argc, char** argv) {
   // environment names others.
   if (!std::getenv("SKYFIST_ASSETS_DIR")) engine::paths::setDataPath(SKYFIST_TREE_ASSETS_DIR);
 #endif
-  if (argc >= 2 && std::string(argv[1]) == "validate") return skyfist::validateFiles({argv + 2, argv + argc});
-  if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
-  std::string error, help;
-  auto options = skyfist::parseOptions(argc, argv, error, help);
-  if (!options) {
-    if (!help.empty()) {
-      std::printf("%s", help.c_str());
-      return 0;
+  return skyfist::runCommandLine(argc, argv, [](const skyfist::Options& options) {
+    if (options.assetsDir) engine::paths::setDataPath(*options.assetsDir);
+    if (!options.headless || options.scene || options.screenshot) {
+      std::fprintf(stderr, "skyfist: this build runs the levels headless only (--headless)\n");
+      return 2;
     }
-    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
-    return 2;
-  }
-  if (options->assetsDir) engine::paths::setDataPath(*options->assetsDir);
-  if (!options->headless || options->scene || options->screenshot) {
-    std::fprintf(stderr, "skyfist: this build runs the levels headless only (--headless)\n");
-    return 2;
-  }
-  return skyfist::runLevelsHeadless(*options);
+    return skyfist::runLevelsHeadless(options);
+  });
 }

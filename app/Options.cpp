@@ -6,6 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/DataFolder.h"
+#include "app/LevelBuilder.h"
+#include "app/SceneValidator.h"
 
 namespace skyfist {
 namespace {
@@ -81,6 +83,22 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
     }
   }
   return o;
+}
+
+int runCommandLine(int argc, char** argv, const std::function<int(const Options&)>& play) {
+  if (argc >= 2 && std::string(argv[1]) == "validate") return validateFiles({argv + 2, argv + argc});
+  if (argc >= 2 && std::string(argv[1]) == "build-levels") return buildLevels(argc >= 3 ? argv[2] : "");
+  std::string error, help;
+  auto options = parseOptions(argc, argv, error, help);
+  if (!options) {
+    if (!help.empty()) {
+      std::printf("%s", help.c_str());
+      return 0;
+    }
+    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+    return 2;
+  }
+  return play(*options);
 }
 
 }  // namespace skyfist

@@ -2,6 +2,7 @@
 // The command line of the `skyfist` executable.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ struct Options {
 /// Parses argv. On bad arguments returns nullopt and fills `error` with a one-line message; on
 /// --help fills `help` and returns nullopt with an empty error.
 std::optional<Options> parseOptions(int argc, const char* const* argv, std::string& error, std::string& help);
+
+/// The executable's whole command line: the `validate` and `build-levels` tools, --help, or the
+/// options handed to `play`; a bad argument is one line on stderr and exit code 2.
+int runCommandLine(int argc, char** argv, const std::function<int(const Options&)>& play);
 
 /// The engine log's file in the data folder (see run()).
 inline constexpr const char* kEngineLogName = "skyfist.log";

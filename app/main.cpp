@@ -1,10 +1,4 @@
-#include <cstdio>
-#include <string>
-#include <vector>
-
 #include "app/BrowserRun.h"
-#include "app/LevelBuilder.h"
-#include "app/SceneValidator.h"
 #include "app/Options.h"
 
 int main(int argc, char** argv) {
@@ -14,18 +8,6 @@ int main(int argc, char** argv) {
   (void)argv;
   return skyfist::runBrowser();
 #else
-  if (argc >= 2 && std::string(argv[1]) == "validate") return skyfist::validateFiles({argv + 2, argv + argc});
-  if (argc >= 2 && std::string(argv[1]) == "build-levels") return skyfist::buildLevels(argc >= 3 ? argv[2] : "");
-  std::string error, help;
-  auto options = skyfist::parseOptions(argc, argv, error, help);
-  if (!options) {
-    if (!help.empty()) {
-      std::printf("%s", help.c_str());
-      return 0;
-    }
-    std::fprintf(stderr, "skyfist: %s\n", error.c_str());
-    return 2;
-  }
-  return skyfist::run(*options);
+  return skyfist::runCommandLine(argc, argv, skyfist::run);
 #endif
 }
