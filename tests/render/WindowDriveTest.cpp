@@ -91,7 +91,8 @@ bool waitExit(pid_t pid, std::chrono::milliseconds limit, int* status = nullptr)
 // A process of ours that is ended when the test ends, however it ends.
 struct Child {
   pid_t pid = -1;
-  ~Child() {
+  ~Child() { stop(); }
+  void stop() {
     if (pid > 0 && !waitExit(pid, 0ms)) {
       kill(pid, SIGTERM);
       if (!waitExit(pid, 2000ms)) {
@@ -99,6 +100,7 @@ struct Child {
         waitpid(pid, nullptr, 0);
       }
     }
+    pid = -1;
   }
   /// Whether it has ended (then it is reaped and forgotten).
   bool ended() {
@@ -113,8 +115,20 @@ struct VirtualDisplay {
   Child server;
   std::string name;  // ":N"
 
-  /// Starts the server; with `screenDir`, it keeps its screen there as a picture file.
+  /// Starts the server; with `screenDir`, it keeps its screen there as a picture file. Two
+  /// servers that start at the same moment may reach for the same free number, and the loser
+  /// ends with "server already running": that one tries again.
   bool start(const fs::path& screenDir = {}) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      if (startOnce(screenDir)) return true;
+      server.stop();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50 + 100 * attempt));
+    }
+    return false;
+  }
+
+ private:
+  bool startOnce(const fs::path& screenDir) {
     int fds[2];
     if (pipe(fds) != 0) return false;
     std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
