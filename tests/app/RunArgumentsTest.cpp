@@ -15,6 +15,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "support/ScratchFolder.h"
 
 using namespace skyfist;
 namespace fs = std::filesystem;
@@ -29,19 +30,8 @@ std::optional<Options> parse(std::vector<std::string> args, std::string& error) 
   return parseOptions(static_cast<int>(argv.size()), argv.data(), error, help);
 }
 
-struct RunArguments : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    engine::log::setStderrEnabled(false);
-    dir = fs::temp_directory_path() / ("skyfist-args-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    engine::log::setStderrEnabled(true);
-    fs::remove_all(dir);
-  }
+struct RunArguments : testsupport::ScratchFolderTest {
+  RunArguments() : ScratchFolderTest("skyfist-args") {}
 };
 
 }  // namespace

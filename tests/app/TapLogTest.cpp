@@ -12,25 +12,15 @@
 #include "app/HeadlessRun.h"
 #include "app/TapLog.h"
 #include "engine/core/Log.h"
+#include "support/ScratchFolder.h"
 
 using namespace skyfist;
 namespace fs = std::filesystem;
 
 namespace {
 
-struct TapLog : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    engine::log::setStderrEnabled(false);
-    dir = fs::temp_directory_path() / ("skyfist-taplog-" + std::to_string(::getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    engine::log::setStderrEnabled(true);
-    fs::remove_all(dir);
-  }
+struct TapLog : testsupport::ScratchFolderTest {
+  TapLog() : ScratchFolderTest("skyfist-taplog") {}
   Options headless() const {
     Options o;
     o.headless = true;
