@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace engine {
 
 LogSink::~LogSink() = default;
@@ -101,9 +104,18 @@ bool LogFile::open(const std::string& path, std::string& error) {
     std::error_code ec;
     const std::filesystem::path folder = std::filesystem::path(path).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
-    std::FILE* f = std::fopen(path.c_str(), "w");
+    // A fresh file of our own: a link (or a hard link) planted under the log's name is removed,
+    // never followed, so whatever it points at is left as it is. A folder of that name stays
+    // and the open fails, as it should.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT && errno != EISDIR) {
+        error = path + ": cannot be replaced: " + std::strerror(errno);
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    std::FILE* f = fd < 0 ? nullptr : ::fdopen(fd, "w");
     if (f == nullptr) {
         error = path + ": cannot be written: " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
         return false;
     }
     if (file_ != nullptr) std::fclose(file_);

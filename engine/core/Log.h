@@ -84,7 +84,8 @@ public:
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    /// Creates (or empties) the file, its folder included, and registers with the log. On
+    /// Creates the file afresh, its folder included, and registers with the log. What had the
+    /// name before is removed first, a planted link too (its target is never written). On
     /// failure returns false with the reason in `error` and stays unregistered.
     bool open(const std::string& path, std::string& error);
     void write(const LogRecord& record) override;

@@ -131,5 +131,39 @@ TEST(LogStderrTest, AFileKeepsEveryLineWhileTheConsoleShowsFromItsLevelUp) {
     EXPECT_NE(error.find("/proc/no-such-folder/run.log"), std::string::npos) << error;
 }
 
+// A link planted under the log's name is replaced by the log, never written through: what it
+// points at keeps its content, a hard link's other name too.
+TEST(LogFileTest, APlantedLinkIsReplacedNotFollowed) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-loglink-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const auto readAll = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    for (const bool hard : {false, true}) {
+        const std::filesystem::path target = dir / "precious.txt";
+        const std::filesystem::path log = dir / "skyfist.log";
+        std::filesystem::remove(log);
+        { std::ofstream(target) << "keep me"; }
+        if (hard) std::filesystem::create_hard_link(target, log);
+        else std::filesystem::create_symlink(target, log);
+        {
+            LogFile file;
+            std::string error;
+            ASSERT_TRUE(file.open(log.string(), error)) << error;
+            log::setStderrEnabled(false);
+            log::info("a line");
+            log::setStderrEnabled(true);
+        }
+        EXPECT_EQ(readAll(target), "keep me") << (hard ? "hard link" : "symbolic link");
+        EXPECT_FALSE(std::filesystem::is_symlink(log));
+        EXPECT_EQ(readAll(log), "[info] a line\n");
+    }
+    std::filesystem::remove_all(dir);
+}
+
 }  // namespace
 }  // namespace engine
