@@ -225,7 +225,9 @@ std::u32string decodeUtf8(std::string_view s) {
       if ((c >> 6) != 2) ok = false;
       else cp = (cp << 6) | (c & 0x3F);
     }
-    if (ok && (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+    // An overlong form (C0 AF for "/") is no character: each length has its smallest value.
+    static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+    if (ok && (cp < kSmallest[extra] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
       out.push_back(U'\uFFFD');
       ++i;

@@ -119,6 +119,11 @@ TEST(Utf8, BadBytesBecomeReplacementCharacters) {
   EXPECT_EQ(decodeUtf8("a\xC3\xA9\xC4\x9F"), U"a\u00E9\u011F");
   EXPECT_EQ(decodeUtf8("\xFF" "b\xC3"), U"\uFFFD" U"b\uFFFD");
   EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD") << "surrogates are not characters";
+  // Overlong forms spell a character with more bytes than it needs: not UTF-8 either.
+  EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD") << "an overlong \"/\"";
+  EXPECT_EQ(decodeUtf8("\xE0\x80\xAF"), U"\uFFFD\uFFFD\uFFFD");
+  EXPECT_EQ(decodeUtf8("\xF0\x82\x82\xAC"), U"\uFFFD\uFFFD\uFFFD\uFFFD") << "an overlong euro sign";
+  EXPECT_EQ(decodeUtf8("\xC2\x80\xE0\xA0\x80\xF0\x90\x80\x80"), U"\u0080\u0800\U00010000") << "the shortest forms";
 }
 
 TEST(FontAtlas, MissingFileIsReportedAndTheBlockFontDrawsAscii) {
