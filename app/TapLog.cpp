@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/FileRead.h"
+
 namespace skyfist {
 
 ReplayInput::ReplayInput(std::vector<Tap> taps) {
@@ -59,24 +61,23 @@ bool canRecordTo(const std::string& file, std::string& error) {
 }
 
 bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error) {
-  std::error_code ec;
-  const auto type = std::filesystem::status(file, ec).type();
-  if (type == std::filesystem::file_type::not_found || ec) {
-    error = file + ": cannot be opened: " + (ec ? ec.message() : std::string("no such file"));
+  engine::files::ReadResult input = engine::files::readRegularFile(file, kMaxTapLogBytes, "a tap log");
+  if (input.status == engine::files::ReadStatus::Missing) {
+    error = file + ": cannot be opened: no such file";
     return false;
   }
-  if (type != std::filesystem::file_type::regular) {
-    error = file + ": is not a file";
+  if (input.status != engine::files::ReadStatus::Read) {
+    error = file + ": " + input.problem;
     return false;
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    error = file + ": cannot be opened: " + std::strerror(errno);
+  // The parser takes a NUL byte for the end of the text; JSON text holds none.
+  if (const std::size_t nul = input.text.find('\0'); nul != std::string::npos) {
+    error = file + ": byte " + std::to_string(nul + 1) + ": a NUL byte, not JSON";
     return false;
   }
   nlohmann::json doc;
   try {
-    in >> doc;
+    doc = nlohmann::json::parse(input.text);  // the whole text: nothing may follow the value
   } catch (const nlohmann::json::parse_error& e) {
     error = file + ": byte " + std::to_string(e.byte) + ": not JSON";
     return false;

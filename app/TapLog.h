@@ -12,6 +12,9 @@
 
 namespace skyfist {
 
+/// The largest tap log read: an hour of tapping on every other frame is about 3 MB.
+constexpr std::uint64_t kMaxTapLogBytes = 64ull * 1024 * 1024;
+
 struct Tap {
   std::int64_t frame;
   engine::Vec2 at;
@@ -22,6 +25,8 @@ bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::strin
 /// Whether `file` can be written, checked before a run records to it (nothing is truncated).
 bool canRecordTo(const std::string& file, std::string& error);
 /// Reads a file written by writeTaps; a bad file gives false with the file, place and problem.
+/// Only a regular file of at most kMaxTapLogBytes is read; a NUL byte or text after the value
+/// is refused.
 bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& error);
 
 /// Replays recorded taps: down on the tap's frame, up on the next.

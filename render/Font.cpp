@@ -1,5 +1,7 @@
 #include "render/Font.h"
 
+#include "engine/core/FileRead.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -59,12 +61,12 @@ std::string FontAtlas::defaultFontPath() {
 }
 
 std::optional<FontAtlas> FontAtlas::fromFile(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = "the font " + path + " cannot be read";
+  engine::files::ReadResult read = engine::files::readRegularFile(path, kMaxFontBytes, "a font");
+  if (read.status != engine::files::ReadStatus::Read) {
+    error = "the font " + path + " cannot be read" + (read.problem.empty() ? std::string() : ": " + read.problem);
     return std::nullopt;
   }
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> data(read.text.begin(), read.text.end());
   stbtt_fontinfo info;
   int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
   if (data.size() < 12 || offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {

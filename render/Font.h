@@ -25,10 +25,13 @@ struct Glyph {
   float advance = 0;                     ///< pen step
 };
 
+/// The largest font file read: DejaVu Sans is 0.7 MB, the largest font families about 20 MB.
+inline constexpr std::uint64_t kMaxFontBytes = 64ull * 1024 * 1024;
+
 class FontAtlas {
  public:
-  /// The atlas of a TrueType file; nullopt with the reason in `error` when the file is missing
-  /// or not a font.
+  /// The atlas of a TrueType file; nullopt with the reason in `error` when the file is missing,
+  /// not a regular file, above kMaxFontBytes or not a font.
   static std::optional<FontAtlas> fromFile(const std::string& path, std::string& error);
   /// The atlas of the built-in block font (ASCII only), used when no font file can be read.
   static FontAtlas builtIn();

@@ -1,12 +1,11 @@
 #include "ZevoTools/Save/JsonManager.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/platform/FileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -167,13 +166,11 @@ void writeFileDurably(const std::string& file, const std::string& text) {
 
 std::optional<std::string> readFileIfExists(const std::string& file) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::status(file, ec))) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throwErrno("cannot open file", file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throwErrno("cannot read file", file);
-  return std::move(text).str();
+  if (fs::is_directory(fs::status(file, ec))) return std::nullopt;  // a folder is no element
+  engine::files::ReadResult read = engine::files::readRegularFile(file, kMaxSaveFileBytes, "a saved file");
+  if (read.status == engine::files::ReadStatus::Missing) return std::nullopt;
+  if (read.status != engine::files::ReadStatus::Read) throw engine::SceneFileError(file, "", read.problem);
+  return std::move(read.text);
 }
 
 std::size_t countFiles(const std::string& folder) {

@@ -23,8 +23,13 @@
 // folder beside its own and swapped in whole, so a failure part way keeps the list that was
 // there. Errors of the file system and of the conversion are thrown, as
 // std::filesystem::filesystem_error, nlohmann::json::exception or engine::SceneFileError.
+//
+// Reads take regular files only: a FIFO or a device of a file's name, a file above
+// kMaxSaveFileBytes (refused before it is read), a NUL byte and text after the object are
+// refused with a SceneFileError naming the file.
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -34,6 +39,10 @@
 #include "engine/scene/Reflection.h"
 
 namespace ZevoTools::Save {
+
+/// The largest file read back: a stored object is a few kilobytes; this leaves room for long
+/// lists of fields while a planted huge file is refused without being read.
+constexpr std::uint64_t kMaxSaveFileBytes = 16ull * 1024 * 1024;
 
 namespace detail {
 
@@ -45,7 +54,9 @@ std::string folderOf(const std::string& path);
 void checkPath(const std::string& path);
 /// Replaces `file` with `text` through a flushed temporary and a rename.
 void writeFileDurably(const std::string& file, const std::string& text);
-/// The whole text of `file`, or nothing when no file of that name exists.
+/// The whole text of `file`, or nothing when no file of that name exists (a folder of that name
+/// neither). Anything else that is not a regular file, or one above kMaxSaveFileBytes, is
+/// refused with a SceneFileError.
 std::optional<std::string> readFileIfExists(const std::string& file);
 /// Writes list element texts as folderOf(path) + index + name (see JsonManager::SaveList).
 void writeList(const std::string& path, const std::string& name, const std::vector<std::string>& texts);
@@ -74,6 +85,9 @@ std::string toJsonText(const T& obj, const std::string& file) {
 /// declare are skipped, so files of a build with more fields stay readable.
 template <class T>
 T fromJsonText(const std::string& text, const std::string& file) {
+  // The parser takes a NUL byte for the end of the text: what follows would pass unseen.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw engine::SceneFileError(file, "byte " + std::to_string(nul + 1), "a NUL byte, which JSON text cannot hold");
   const engine::Json root = engine::Json::parse(text);
   engine::LoadContext ctx(file);
   ctx.expect(root.is_object(), "an object of fields", root);

@@ -1,14 +1,13 @@
 #include "engine/platform/SettingsStore.h"
 
+#include "engine/core/FileRead.h"
 #include "engine/platform/FileWrite.h"
 
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <sstream>
 #include <system_error>
 
 #include <fcntl.h>
@@ -77,29 +76,18 @@ SettingsStore::~SettingsStore() {
 }
 
 void SettingsStore::load() {
-    std::error_code ec;
-    const fs::file_status st = fs::status(file_, ec);
-    if (st.type() == fs::file_type::not_found) return;  // first run: an empty store, silently
-    if (ec) {
-        quarantine("cannot read: " + ec.message());
+    files::ReadResult read = files::readRegularFile(file_, kMaxSettingsBytes, "a settings store");
+    if (read.status == files::ReadStatus::Missing) return;  // first run: an empty store, silently
+    if (read.status != files::ReadStatus::Read) {
+        quarantine(read.problem);
         return;
     }
-    if (st.type() != fs::file_type::regular) {
-        quarantine("not a regular file");
+    const std::string text = std::move(read.text);
+    // The parser takes a NUL byte for the end of the text: what follows it would pass unseen.
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        quarantine("a NUL byte at byte " + std::to_string(nul + 1) + ", which JSON text cannot hold");
         return;
     }
-    std::ifstream in(file_, std::ios::binary);
-    if (!in) {
-        quarantine("cannot open: " + errnoText());
-        return;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad()) {
-        quarantine("read failed: " + errnoText());
-        return;
-    }
-    const std::string text = buffer.str();
 
     json root;
     try {

@@ -9,12 +9,20 @@
 //   folder, so a crash leaves either the old or the new store, never a half-written one.
 // - A missing file is an empty store. A file that cannot be read or parsed is reported on the
 //   error log, moved aside to "<file>.corrupt-<n>" and the store starts empty; nothing throws.
+//   That includes what is not a regular file (a FIFO, a device), a file above kMaxSettingsBytes
+//   (refused before it is read), a NUL byte anywhere and text after the JSON value.
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
 
 namespace engine {
+
+/// The largest settings file read: a real store holds a few keys (well under a kilobyte); this
+/// leaves room for any number of keys a game may set and keeps a planted huge file from being
+/// read at all.
+constexpr std::uint64_t kMaxSettingsBytes = 16ull * 1024 * 1024;
 
 class SettingsStore {
 public:

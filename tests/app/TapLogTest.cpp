@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/HeadlessRun.h"
@@ -34,24 +35,38 @@ struct TapLog : testsupport::ScratchFolderTest {
 }  // namespace
 
 TEST_F(TapLog, ReplaysThatCannotBeReadAreBadArgumentsNamingTheFile) {
+  using namespace std::string_literals;
   struct Case {
     const char* name;
-    const char* text;  // nullptr: a folder
+    std::string text;  // or what to make: "<folder>", "<fifo>", "<dev/zero>", "<over the limit>"
     const char* problem;
   };
   const Case cases[] = {
-      {"folder", nullptr, "not a file"},
+      {"folder", "<folder>", "is a folder, not a regular file"},
       {"number beyond a double", R"({"taps": [[1, 1e999, 5]]})", "number overflow"},
       {"position beyond a float", R"({"taps": [[1, 1e39, 5]]})", "/taps/0"},
       {"frame beyond the signed range", R"({"taps": [[9223372036854775808, 1, 5]]})", "/taps/0"},
       {"frame zero", R"({"taps": [[1, 1, 5], [0, 1, 5]]})", "/taps/1"},
       {"syntax", R"({"taps": [[1, 1, 5])", "not JSON"},
       {"shape", R"({"tap": []})", "expected {\"taps\""},
+      {"a NUL byte and junk after the value", "{\"taps\": [[1, 10, 20]]}\0junk"s, "byte 24: a NUL byte"},
+      {"text after the value", R"({"taps": [[1, 10, 20]]}garbage)", "not JSON"},
+      {"frame of 2^64", R"({"taps": [[18446744073709551616, 1, 5]]})", "/taps/0"},
+      {"frame of 2^64 - 1", R"({"taps": [[18446744073709551615, 1, 5]]})", "/taps/0"},
+      {"a FIFO", "<fifo>", "is a FIFO, not a regular file"},
+      {"/dev/zero", "<dev/zero>", "is a character device, not a regular file"},
+      {"a file over the limit", "<over the limit>", "above the limit of 64 MiB (67108864 bytes) for a tap log"},
   };
+  int n = 0;
   for (const Case& c : cases) {
-    const fs::path file = dir / (std::string(c.name) + ".json");
-    if (c.text) std::ofstream(file) << c.text;
-    else fs::create_directories(file);
+    const fs::path file = dir / ("case" + std::to_string(++n) + ".json");
+    if (c.text == "<folder>") fs::create_directories(file);
+    else if (c.text == "<fifo>") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (c.text == "<dev/zero>") fs::create_symlink("/dev/zero", file);
+    else if (c.text == "<over the limit>") {
+      std::ofstream(file) << R"({"taps": []})";
+      fs::resize_file(file, kMaxTapLogBytes + 1);  // sparse: costs no disk
+    } else std::ofstream(file, std::ios::binary) << c.text;
     Options o = headless();
     o.replay = file.string();
     std::string error;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +150,48 @@ TEST_F(JsonManagerTest, LoadFillsTheFieldsPresentAndRefusesTextItCannotConvert) 
   EXPECT_THROW(JsonManager::Load<Enemy>("P/", "c.json"), nlohmann::json::parse_error);
   writeText(saves / "P" / "d.json", "[1, 2]");
   EXPECT_THROW(JsonManager::Load<Enemy>("P/", "d.json"), engine::SceneFileError);
+}
+
+// What is no saved object is refused naming the file: nothing blocks on a FIFO, nothing reads a
+// device or a huge file, nothing after a NUL or after the object passes unseen.
+TEST_F(JsonManagerTest, FilesThatAreNoSavedObjectAreRefusedBeforeTheyAreRead) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* name;
+    std::string text;  // or what to make: "<fifo>", "<dev/zero>", "<over the limit>"
+    const char* problem;
+  };
+  const Case cases[] = {
+      {"a NUL byte and junk", "{\"wave\": 3}\0junk"s, "a NUL byte"},
+      {"a NUL byte inside a name", "{\"wa\0ve\": 3}"s, "a NUL byte"},
+      {"text after the object", R"({"wave": 3}garbage)", "syntax error"},
+      {"an integer of 2^64", R"({"wave": 18446744073709551616})", "wave"},
+      {"a FIFO", "<fifo>", "is a FIFO, not a regular file"},
+      {"/dev/zero", "<dev/zero>", "is a character device, not a regular file"},
+      {"a file over the limit", "<over the limit>", "above the limit of 16 MiB (16777216 bytes) for a saved file"},
+  };
+  fs::create_directories(saves / "P");
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string name = "case" + std::to_string(++n) + ".json";
+    const fs::path file = saves / "P" / name;
+    if (c.text == "<fifo>") ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+    else if (c.text == "<dev/zero>") fs::create_symlink("/dev/zero", file);
+    else if (c.text == "<over the limit>") {
+      writeText(file, "{}");
+      fs::resize_file(file, ZevoTools::Save::kMaxSaveFileBytes + 1);  // sparse: costs no disk
+    } else std::ofstream(file, std::ios::binary) << c.text;
+    try {
+      JsonManager::Load<Enemy>("P/", name);
+      ADD_FAILURE() << c.name << ": loaded";
+    } catch (const std::exception& e) {
+      const std::string what = e.what();
+      const auto* sf = dynamic_cast<const engine::SceneFileError*>(&e);
+      EXPECT_TRUE(sf != nullptr || dynamic_cast<const nlohmann::json::exception*>(&e) != nullptr) << c.name << ": " << what;
+      if (sf) EXPECT_EQ(sf->file(), file.string()) << c.name;
+      EXPECT_NE(what.find(c.problem), std::string::npos) << c.name << ": " << what;
+    }
+  }
 }
 
 TEST_F(JsonManagerTest, SaveListReplacesTheWholeFolder) {

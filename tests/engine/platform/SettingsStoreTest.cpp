@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -162,6 +163,45 @@ TEST_F(SettingsStoreTest, BadFilesAreReportedKeptAsideAndReplacedByDefaults) {
     SettingsStore fresh(file);
     fresh.setInt("Level", 1);
     EXPECT_TRUE(fresh.save());
+}
+
+// What is not a store is refused before it is read, named with the file, kept aside, and the
+// store starts from defaults: nothing blocks, nothing fills the memory, nothing after a NUL or
+// after the object passes unseen.
+TEST_F(SettingsStoreTest, FilesThatAreNoStoreAreRefusedBeforeTheyAreRead) {
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* problemFragment;
+    };
+    const std::vector<Case> cases{
+        {"a NUL byte and junk after the object",
+         [&] { write(file, std::string(R"({"ints":{"Level":3}})") + '\0' + "junk"); }, "NUL byte at byte 21"},
+        {"a NUL byte inside a key", [&] { write(file, std::string(R"({"ints":{"Lev)") + '\0' + R"(el":3}})"); }, "NUL"},
+        {"text after the object", [&] { write(file, R"({"ints":{"Level":3}}garbage)"); }, "byte"},
+        {"an integer of 2^64", [&] { write(file, R"({"ints":{"Level":18446744073709551616}})"); }, "32-bit"},
+        {"an integer of 2^64 - 1", [&] { write(file, R"({"ints":{"Level":18446744073709551615}})"); }, "32-bit"},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0); }, "is a FIFO, not a regular file"},
+        {"/dev/zero", [&] { fs::create_symlink("/dev/zero", file); }, "is a character device, not a regular file"},
+        {"a file over the limit",
+         [&] {
+             write(file, "{}");
+             fs::resize_file(file, kMaxSettingsBytes + 1);  // sparse: costs no disk
+         },
+         "above the limit of 16 MiB (16777216 bytes) for a settings store"},
+    };
+    for (const Case& c : cases) {
+        for (const auto& e : fs::directory_iterator(dir)) fs::remove(e.path());
+        c.make();
+        CapturedLog captured;
+        SettingsStore store(file);
+        EXPECT_FALSE(store.hasKey("Level")) << c.what;
+        ASSERT_EQ(captured.count(LogLevel::Error), 1) << c.what;
+        const std::string& line = captured.records[0].text;
+        EXPECT_NE(line.find(file.string()), std::string::npos) << line;
+        EXPECT_NE(line.find(c.problemFragment), std::string::npos) << c.what << ": " << line;
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file))) << c.what << ": kept aside";
+    }
 }
 
 TEST_F(SettingsStoreTest, FailedSaveReportsTheFileAndLeavesNoTemporary) {
