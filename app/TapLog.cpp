@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileRead.h"
+#include "engine/platform/FileWrite.h"
 
 namespace skyfist {
 
@@ -29,34 +29,38 @@ void RecordingInput::poll(std::int64_t frame, engine::RawInput& out) {
 bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error) {
   nlohmann::json rows = nlohmann::json::array();
   for (const Tap& t : taps) rows.push_back({t.frame, t.at.x, t.at.y});
-  std::ofstream out(file, std::ios::trunc);
-  if (!out) {
-    error = file + ": cannot be written: " + std::strerror(errno);
-    return false;
-  }
-  out << nlohmann::json{{"taps", rows}}.dump(1) << "\n";
-  // Judged after the data has left the stream: a full disk shows only on the flush or the close.
-  out.flush();
-  const int flushErrno = out ? 0 : errno;
-  out.close();
-  if (!out) {
-    error = file + ": cannot be written: " + std::strerror(flushErrno != 0 ? flushErrno : errno);
+  // Through a temporary and a rename: a full disk or a kill keeps the recording that was there.
+  std::string problem;
+  if (!engine::files::replaceFile(file, nlohmann::json{{"taps", rows}}.dump(1) + "\n", problem)) {
+    error = file + ": cannot be written: " + problem;
     return false;
   }
   return true;
 }
 
 bool canRecordTo(const std::string& file, std::string& error) {
+  // Only a file is replaced by a recording: never a folder, a device or a FIFO of that name.
   std::error_code ec;
-  const bool existed = std::filesystem::exists(std::filesystem::symlink_status(file, ec));
-  // Opened without truncating: a file that is there stays as it is until the run has its taps.
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  const auto type = std::filesystem::symlink_status(file, ec).type();
+  if (type == std::filesystem::file_type::directory) {
+    error = file + ": cannot be written: is a folder";
+    return false;
+  }
+  if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::regular &&
+      type != std::filesystem::file_type::symlink && type != std::filesystem::file_type::none) {
+    error = file + ": cannot be written: is not a regular file";
+    return false;
+  }
+  // The temporary the recording will be written to can be made beside it; the file itself is
+  // left as it is until the run has its taps.
+  const std::filesystem::path temp = engine::files::temporaryFor(file);
+  const int fd = engine::files::openFresh(temp);
   if (fd < 0) {
     error = file + ": cannot be written: " + std::strerror(errno);
     return false;
   }
   ::close(fd);
-  if (!existed) ::unlink(file.c_str());
+  ::unlink(temp.c_str());
   return true;
 }
 

@@ -21,6 +21,7 @@ struct Tap {
 };
 
 /// Writes taps as {"taps": [[frame, x, y], ...]}. Returns false with a message on failure.
+/// Written through a temporary and a rename: on failure the file that was there is kept.
 bool writeTaps(const std::string& file, const std::vector<Tap>& taps, std::string& error);
 /// Whether `file` can be written, checked before a run records to it (nothing is truncated).
 bool canRecordTo(const std::string& file, std::string& error);

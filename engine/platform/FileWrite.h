@@ -15,5 +15,16 @@ int openFresh(const std::filesystem::path& file, int mode = 0644);
 /// Flushes a folder's entries (renames, new files) to disk. File systems that cannot are let be:
 /// the data of a save is already in place when this runs.
 void syncFolder(const std::filesystem::path& folder);
+/// The temporary a save of `target` writes before its rename: ".<name>.<process id>.tmp" beside
+/// it, a name of this process's own, so that two processes saving one file never remove or
+/// rename each other's temporary.
+std::filesystem::path temporaryFor(const std::filesystem::path& target);
+/// Replaces `target` with `text` durably: a fresh temporary (temporaryFor) is written, flushed and
+/// renamed over it, and the folder flushed when `syncTheFolder`. On any failure the old file is
+/// untouched, the temporary is gone, and `error` says what failed ("write failed: No space left
+/// on device"). A target that is a folder, a device or a FIFO is refused before anything is
+/// written; a link under its name is replaced, never written through. Temporaries that processes no longer running left beside `target` are removed.
+bool replaceFile(const std::filesystem::path& target, const std::string& text, std::string& error,
+                 bool syncTheFolder = true);
 
 }  // namespace engine::files

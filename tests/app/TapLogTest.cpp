@@ -7,7 +7,12 @@
 #include <fstream>
 #include <string>
 
+#include <csignal>
+#include <iterator>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "app/HeadlessRun.h"
@@ -89,9 +94,9 @@ TEST_F(TapLog, ARecordingThatCannotBeWrittenFailsTheRun) {
     const char* name;
     std::string target;
   };
-  // The first fails on the flush at the end; the others are refused before the run.
+  // All are refused before the run: a device is never replaced by a recording.
   const Case cases[] = {
-      {"full device", "/dev/full"},
+      {"a device", "/dev/full"},
       {"missing folder", (dir / "no" / "taps.json").string()},
       {"a folder", dir.string()},
   };
@@ -115,4 +120,35 @@ TEST_F(TapLog, ARecordingThatCannotBeWrittenFailsTheRun) {
   std::vector<Tap> taps;
   ASSERT_TRUE(readTaps(*o.record, taps, error)) << error;
   EXPECT_FALSE(taps.empty());
+}
+
+// A disk that fills while a recording is written (here: a file size limit, which fails the
+// write as a full disk does) keeps the recording that was there, whole, and leaves no temporary.
+TEST_F(TapLog, ARecordingThatFailsPartWayKeepsThePreviousOne) {
+  const fs::path file = dir / "taps.json";
+  std::string error;
+  ASSERT_TRUE(writeTaps(file.string(), {{1, {10, 20}}, {30, {40, 50}}}, error)) << error;
+  std::ifstream in(file, std::ios::binary);
+  const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::vector<Tap> many;
+    for (int i = 1; i <= 2000; ++i) many.push_back({i, {static_cast<float>(i), 3.25f}});
+    std::string why;
+    const bool written = writeTaps(file.string(), many, why);
+    ::_exit(!written && why.find(file.string()) != std::string::npos && why.find("cannot be written") != std::string::npos ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failed write is reported, naming the file";
+  std::ifstream again(file, std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+  std::vector<Tap> taps;
+  EXPECT_TRUE(readTaps(file.string(), taps, error)) << error;
+  EXPECT_EQ(taps.size(), 2u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
 }
