@@ -659,19 +659,10 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
   std::string text;
   writeText(doc, 0, text);
   text += '\n';
-  std::filesystem::path tmp = file;
-  tmp += ".tmp";
-  // A new file of our own, never a link someone left under the temporary's name.
-  const int fd = files::openFresh(tmp);
-  if (fd < 0) throw std::runtime_error(tmp.string() + ": cannot be written: " + std::strerror(errno));
-  const bool written = files::writeAll(fd, text);
-  const int writeErrno = errno;
-  if (::close(fd) != 0 || !written) {
-    const std::string why = std::strerror(written ? errno : writeErrno);
-    ::unlink(tmp.c_str());
-    throw std::runtime_error(tmp.string() + ": write failed: " + why);
-  }
-  std::filesystem::rename(tmp, file);
+  // Through a temporary of our own and a rename; a refused rename (a folder of that name)
+  // leaves nothing behind.
+  std::string problem;
+  if (!files::replaceFile(file, text, problem)) throw std::runtime_error(file.string() + ": cannot be written: " + problem);
 }
 
 SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {

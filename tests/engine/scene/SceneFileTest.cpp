@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/platform/FileWrite.h"
 
 using namespace engine;
 
@@ -263,16 +266,31 @@ TEST_F(SceneFileTest, SavingReplacesAPlantedTemporaryLinkInsteadOfWritingThrough
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   { std::ofstream(dir / "outside.txt") << "keep"; }
-  std::filesystem::create_symlink(dir / "outside.txt", dir / "level.json.tmp");
+  std::filesystem::create_symlink(dir / "outside.txt", files::temporaryFor(dir / "level.json"));
   loadText(kScene);
   scenefile::saveFile(eng.activeScene(), dir / "level.json");
   std::ifstream in(dir / "outside.txt");
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "keep");
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(dir / "level.json.tmp")));
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(files::temporaryFor(dir / "level.json"))));
   Engine other;
   scenefile::loadFile(other.activeScene(), dir / "level.json");
   EXPECT_NE(other.activeScene().findActive("Guard"), nullptr);
+  std::filesystem::remove_all(dir);
+}
+
+// Save as onto a name that is a folder: refused, the folder as it was, and no copy of the scene
+// left beside it.
+TEST_F(SceneFileTest, SavingOntoAFolderIsRefusedAndLeavesNothingBehind) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-saveas-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir / "level.json" / "inside");
+  loadText(kScene);
+  EXPECT_THROW(scenefile::saveFile(eng.activeScene(), dir / "level.json"), std::runtime_error);
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{"level.json"});
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "level.json" / "inside"));
   std::filesystem::remove_all(dir);
 }
 
