@@ -10,8 +10,6 @@
 #include <memory>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -47,10 +45,6 @@ bool floatFromJson(const json& j, float& out) {
     }
     return false;
 }
-
-std::string errnoText() { return std::strerror(errno); }
-
-using files::writeAll;
 
 }  // namespace
 
@@ -246,44 +240,10 @@ bool SettingsStore::save() {
     // Replace rather than throw on invalid UTF-8: one bad string must not make the store unsavable.
     const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 
-    fs::path tmp = file_;
-    tmp += ".tmp";
-    auto fail = [&](const std::string& what) {
-        log::error("cannot save settings file " + file_.string() + ": " + what);
+    std::string problem;
+    if (!files::replaceFile(file_, text, problem)) {
+        log::error("cannot save settings file " + file_.string() + ": " + problem);
         return false;
-    };
-
-    // A fresh temporary of our own: never a planted link to somewhere else, never a leftover.
-    const int fd = files::openFresh(tmp);
-    if (fd < 0) return fail("cannot create " + tmp.string() + ": " + errnoText());
-    bool ok = writeAll(fd, text);
-    std::string problem = ok ? std::string() : "write failed: " + errnoText();
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        problem = "fsync failed: " + errnoText();
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        problem = "close failed: " + errnoText();
-    }
-    if (ok && ::rename(tmp.c_str(), file_.c_str()) != 0) {
-        ok = false;
-        problem = "rename failed: " + errnoText();
-    }
-    if (!ok) {
-        ::unlink(tmp.c_str());  // the old file is untouched; drop the partial one
-        return fail(problem);
-    }
-
-    // Make the rename itself durable. The data is already in place, so a failure here is a warning.
-    fs::path dir = file_.parent_path();
-    if (dir.empty()) dir = ".";
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        if (::fsync(dfd) != 0 && errno != EINVAL && errno != ENOTSUP) {
-            log::warning("settings file " + file_.string() + " saved, but syncing its folder failed: " + errnoText());
-        }
-        ::close(dfd);
     }
     dirty_ = false;
     return true;

@@ -5,8 +5,10 @@
 // - A key holds one value of one kind; setting it as another kind replaces it.
 // - Setting a key changes memory only; save() writes the file. A store with unsaved changes also
 //   saves itself, best effort, when destroyed, so a clean exit keeps what the game set.
-// - save() is atomic: it writes "<file>.tmp", fsyncs it, renames it over the file and fsyncs the
-//   folder, so a crash leaves either the old or the new store, never a half-written one.
+// - save() is atomic: it writes a temporary of this process's own (".<name>.<pid>.tmp"), fsyncs
+//   it, renames it over the file and fsyncs the folder, so a crash leaves either the old or the
+//   new store, never a half-written one, and two processes saving at once never break each
+//   other's save.
 // - A missing file is an empty store. A file that cannot be read or parsed is reported on the
 //   error log, moved aside to "<file>.corrupt-<n>" and the store starts empty; nothing throws.
 //   That includes what is not a regular file (a FIFO, a device), a file above kMaxSettingsBytes

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/platform/FileWrite.h"
 #include "engine/platform/Paths.h"
 
 namespace fs = std::filesystem;
@@ -101,15 +103,15 @@ TEST_F(SettingsStoreTest, SaveReplacesTheFileAndLeavesNoTemporary) {
     store.setInt("Level", 2);
     store.deleteKey("Old");
     ASSERT_TRUE(store.save());
-    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+    EXPECT_FALSE(fs::exists(files::temporaryFor(file)));
     const std::string text = read(file);
     EXPECT_NE(text.find("\"Level\": 2"), std::string::npos) << text;
     EXPECT_EQ(text.find("Old"), std::string::npos) << text;
 
     // A stale temporary from an interrupted save is simply overwritten.
-    write(dir / "settings.json.tmp", "garbage");
+    write(files::temporaryFor(file), "garbage");
     ASSERT_TRUE(store.save());
-    EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+    EXPECT_FALSE(fs::exists(files::temporaryFor(file)));
 }
 
 TEST_F(SettingsStoreTest, UnsavedChangesAreSavedOnDestruction) {
@@ -204,6 +206,35 @@ TEST_F(SettingsStoreTest, FilesThatAreNoStoreAreRefusedBeforeTheyAreRead) {
     }
 }
 
+// Two processes saving one store at the same time: each save writes a temporary of its own, so
+// neither removes or renames the other's and every save succeeds.
+TEST_F(SettingsStoreTest, TwoProcessesSavingOneStoreNeverBreakEachOthersSave) {
+    std::vector<pid_t> children;
+    for (int p = 0; p < 2; ++p) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            int failures = 0;
+            {
+                SettingsStore store(file);
+                for (int i = 0; i < 200; ++i) {
+                    store.setInt("Level", i);
+                    if (!store.save()) ++failures;
+                }
+            }
+            ::_exit(failures == 0 ? 0 : 1);
+        }
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed in process " << child;
+    }
+    EXPECT_EQ(SettingsStore(file).getInt("Level", -1), 199);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1) << "no temporary left";
+}
+
 TEST_F(SettingsStoreTest, FailedSaveReportsTheFileAndLeavesNoTemporary) {
     {
         CapturedLog captured;
@@ -216,15 +247,14 @@ TEST_F(SettingsStoreTest, FailedSaveReportsTheFileAndLeavesNoTemporary) {
         store.deleteAll();  // nothing left to save on destruction
     }
     {
-        // The rename fails after the temporary is complete (the target is a folder): the
-        // temporary is removed and the failure reported.
+        // The target is a folder: refused before anything is written, and reported.
         SettingsStore store(file);
         store.setInt("Level", 1);
         fs::create_directories(file / "occupied");
         CapturedLog captured;
         EXPECT_FALSE(store.save());
-        EXPECT_TRUE(captured.contains("rename failed"));
-        EXPECT_FALSE(fs::exists(dir / "settings.json.tmp"));
+        EXPECT_TRUE(captured.contains("is a folder"));
+        EXPECT_FALSE(fs::exists(files::temporaryFor(file)));
         EXPECT_TRUE(fs::exists(file / "occupied"));
         store.deleteAll();
         fs::remove_all(file);
@@ -234,13 +264,13 @@ TEST_F(SettingsStoreTest, FailedSaveReportsTheFileAndLeavesNoTemporary) {
 TEST_F(SettingsStoreTest, APlantedTemporaryLinkIsReplacedNotFollowed) {
     const fs::path outside = dir / "outside.txt";
     write(outside, "keep");
-    fs::create_symlink(outside, dir / "settings.json.tmp");
+    fs::create_symlink(outside, files::temporaryFor(file));
     SettingsStore store(file);
     store.setInt("Level", 4);
     EXPECT_TRUE(store.save());
     EXPECT_EQ(read(outside), "keep");
     EXPECT_EQ(SettingsStore(file).getInt("Level", 0), 4);
-    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "settings.json.tmp")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(files::temporaryFor(file))));
 }
 
 TEST_F(SettingsStoreTest, AStoreInALinkLoopIsReportedOnceWithItsReason) {
