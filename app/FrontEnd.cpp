@@ -16,27 +16,24 @@
 
 namespace skyfist {
 
-std::unique_ptr<ScratchDataFolder> prepareData(const Options& o, bool playersSave) {
-  std::unique_ptr<ScratchDataFolder> scratch;
+RunData prepareData(const Options& o, bool playersSave) {
+  RunData data;
   std::filesystem::path dir;
-  if (o.dataDir) {
-    dir = *o.dataDir;
-  } else if (!playersSave) {
-    scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
-    dir = scratch->path();
+  if (o.dataDir || playersSave) {
+    data.claim = std::make_unique<DataFolderClaim>(o.dataDir ? std::filesystem::path(*o.dataDir) : engine::paths::persistentDataPath());
+    dir = data.claim->path();
+  } else {
+    data.scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
+    dir = data.scratch->path();
   }
-  if (!dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    engine::paths::setPersistentDataPath(dir);
-    engine::resetSettingsForPath(dir / "settings.json");
-  }
+  engine::paths::setPersistentDataPath(dir);
+  engine::resetSettingsForPath(dir / "settings.json");
   if (o.level) {
     engine::settings().setInt("Level", *o.level);
     if (!playersSave || o.dataDir) engine::settings().save();
   }
   if (o.seed) engine::Random::seed(*o.seed);
-  return scratch;
+  return data;
 }
 
 // Scene files of --scene are relative to the assets folder unless absolute or found from here.

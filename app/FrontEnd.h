@@ -15,11 +15,18 @@
 
 namespace skyfist {
 
+/// The data folder of one run: the player's or --data-dir's, held (DataFolderClaim), or a
+/// scratch folder of its own. It must outlive the run: the hold ends, or the scratch folder is
+/// removed, with it.
+struct RunData {
+  std::unique_ptr<DataFolderClaim> claim;
+  std::unique_ptr<ScratchDataFolder> scratch;
+};
+
 /// Points saved data at the options' folder; the window plays the player's own save
 /// (`playersSave`), pictures and benchmarks a fresh folder unless told otherwise, so they never
-/// move the player's level on. Sets the saved level and the seed the options give. The scratch
-/// folder it returns (if any) must outlive the run: it is removed with it.
-[[nodiscard]] std::unique_ptr<ScratchDataFolder> prepareData(const Options& options, bool playersSave);
+/// move the player's level on. Sets the saved level and the seed the options give.
+[[nodiscard]] RunData prepareData(const Options& options, bool playersSave);
 /// An engine with the five levels as its build list, or the one scene file of --scene.
 std::unique_ptr<engine::Engine> makeEngine(bool virtualClock, const Options& options);
 /// The text font, or the built-in block font when the font file cannot be read (said in one line).

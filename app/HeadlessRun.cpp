@@ -93,19 +93,24 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   // A headless run never touches the player's save unless it is told where to keep its data;
   // its own scratch folder goes when the run ends (it is declared before the engine, so it
   // outlives it).
+  // A folder of --data-dir is held for the run (a second instance plays on a copy of it).
+  if (o.dataDir) {
+    if (auto problem = dataFolderProblem(*o.dataDir)) {
+      error = "--data-dir: " + *problem;
+      return std::nullopt;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(*o.dataDir, ec);
+    if (ec) {
+      error = "--data-dir: " + *o.dataDir + " cannot be made: " + ec.message();
+      return std::nullopt;
+    }
+  }
   std::optional<ScratchDataFolder> scratch;
-  if (!o.dataDir) scratch.emplace("skyfist-run");
-  const std::filesystem::path dataDir = o.dataDir ? std::filesystem::path(*o.dataDir) : scratch->path();
-  if (auto problem = dataFolderProblem(dataDir.string())) {
-    error = "--data-dir: " + *problem;
-    return std::nullopt;
-  }
-  std::error_code ec;
-  std::filesystem::create_directories(dataDir, ec);
-  if (ec) {
-    error = "--data-dir: " + dataDir.string() + " cannot be made: " + ec.message();
-    return std::nullopt;
-  }
+  std::optional<DataFolderClaim> claim;
+  if (o.dataDir) claim.emplace(*o.dataDir);
+  else scratch.emplace("skyfist-run");
+  const std::filesystem::path dataDir = claim ? claim->path() : scratch->path();
   engine::paths::setPersistentDataPath(dataDir);
   engine::resetSettingsForPath(dataDir / "settings.json");
   if (o.level) {
@@ -162,7 +167,10 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
 int runSceneHeadless(const Options& options) {
   registerGameComponents();
   demo::registerDemoComponents();
-  if (options.dataDir) engine::paths::setPersistentDataPath(*options.dataDir);
+  // The folder of --data-dir, else the player's, held for the run like the window's.
+  const DataFolderClaim data(options.dataDir ? std::filesystem::path(*options.dataDir) : engine::paths::persistentDataPath());
+  engine::paths::setPersistentDataPath(data.path());
+  engine::resetSettingsForPath(data.path() / "settings.json");
   if (options.seed) engine::Random::seed(*options.seed);
 
   std::filesystem::path file = sceneFile(*options.scene);

@@ -5,46 +5,20 @@
 #include <filesystem>
 #include <string>
 
+#include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "app/ScreenshotRun.h"
 #include "app/WindowRun.h"
-#include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 
 namespace skyfist {
 
-namespace {
-
-// The engine log is kept whole in a file of the data folder (the one --data-dir names, else the
-// user's, also for headless runs whose saves go to a scratch folder); the console shows only its
-// errors, unless --verbose asks for all of it. The front ends' own notes (no display, no sound)
-// and the summaries are printed by them and stay on the console.
-class EngineLogRoute {
- public:
-  explicit EngineLogRoute(const Options& options) : consoleBefore_(engine::log::stderrLevel()) {
-    const std::filesystem::path folder =
-        options.dataDir ? std::filesystem::path(*options.dataDir) : engine::paths::persistentDataPath();
-    std::string error;
-    if (!file_.open((folder / kEngineLogName).string(), error)) {
-      std::fprintf(stderr, "skyfist: the engine log cannot be kept in a file (%s); it goes to the console\n", error.c_str());
-      return;
-    }
-    if (!options.verbose) engine::log::setStderrLevel(engine::LogLevel::Error);
-  }
-  ~EngineLogRoute() { engine::log::setStderrLevel(consoleBefore_); }
-  EngineLogRoute(const EngineLogRoute&) = delete;
-  EngineLogRoute& operator=(const EngineLogRoute&) = delete;
-
- private:
-  engine::LogFile file_;
-  engine::LogLevel consoleBefore_;
-};
-
-}  // namespace
-
 int run(const Options& options) {
-  const EngineLogRoute engineLog(options);
+  // The engine log goes whole to the data folder the run chooses (see EngineLogRoute); the
+  // console shows its errors only unless --verbose. The front ends' own notes (no display, no
+  // sound) and the summaries are printed by them and stay on the console.
+  const EngineLogRoute engineLog(options.verbose);
   if (options.assetsDir) engine::paths::setDataPath(*options.assetsDir);
   if (options.screenshot) return runScreenshot(options);
   if (options.scene && (options.headless || !displayAvailable())) return runSceneHeadless(options);

@@ -15,6 +15,7 @@
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Paths.h"
 #include "support/ScratchFolder.h"
 
 using namespace skyfist;
@@ -125,4 +126,30 @@ TEST_F(RunArguments, TheEngineLogGoesWholeToTheDataFolderAndToTheConsoleOnlyWhen
     EXPECT_EQ(printed.rfind("frame 0  t=0.000 s  scene loaded: build index 0\n", 0), 0u) << printed;
     EXPECT_NE(printed.find("level 1 (scene 0): won"), std::string::npos) << printed;
   }
+}
+
+// A headless run without --data-dir plays on a scratch store and keeps its engine log there too:
+// the log of the player's last game stays as it was.
+TEST_F(RunArguments, ARunOnAScratchStoreLeavesThePlayersLogAlone) {
+  const fs::path players = dir / "players";
+  fs::create_directories(players);
+  std::ofstream(players / kEngineLogName) << "[info] the player's last game\n";
+  engine::paths::setPersistentDataPath(players);  // the player's folder
+  Options o;
+  o.headless = true;
+  o.json = true;
+  o.autoplay = "careful";
+  o.maxFrames = 30;
+  ::testing::internal::CaptureStdout();
+  const int code = run(o);
+  ::testing::internal::GetCapturedStdout();
+  engine::paths::setPersistentDataPath({});
+  EXPECT_EQ(code, 0);
+  std::ifstream in(players / kEngineLogName);
+  std::stringstream log;
+  log << in.rdbuf();
+  EXPECT_EQ(log.str(), "[info] the player's last game\n");
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(players)) names.push_back(e.path().filename().string());
+  EXPECT_EQ(names, std::vector<std::string>{kEngineLogName}) << "nothing else is written there either";
 }
