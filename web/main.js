@@ -47,7 +47,7 @@
     },
     // Called by the game after its first frame is on screen.
     skyfistFirstFrame() {
-      show('');
+      show(window.Module.skyfistNotice || '');  // a second tab says that its progress is not kept
       window.skyfist.startupMs = performance.now() - started;
       firstFrameResolve(performance.now());
     },

@@ -8,6 +8,7 @@ mergeInto(LibraryManager.library, {
   skyfist_persist__deps: ['$SkyfistStore', '$FS'],
   skyfist_persist__postset: 'Module.skyfistStorageIdle = function () { return !SkyfistStore.busy && !SkyfistStore.again; };',
   skyfist_persist: function () {
+    if (Module.skyfistStoreOwner === false) return;  // another tab keeps the progress (pre.js)
     if (SkyfistStore.busy) { SkyfistStore.again = true; return; }
     SkyfistStore.busy = true;
     FS.syncfs(false, function (err) {

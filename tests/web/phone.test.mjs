@@ -119,6 +119,25 @@ describe('progress and offline', () => {
     }
   });
 
+  test('a second tab says so and never saves over the first tab\'s progress', async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const { page: first } = await openGame(context, `${server.url}?level=2`);
+      await waitForStorage(first);
+      const { page: second } = await openGame(context, `${server.url}?level=4`);
+      assert.match(await second.textContent('#status'), /open in another tab/);
+      assert.equal((await summary(second)).level, 4, 'the second tab plays what it was asked to');
+      await second.waitForTimeout(500);
+      await second.close();
+      await first.close();
+      const { page: later } = await openGame(context, server.url);
+      assert.equal((await summary(later)).level, 2, 'the first tab\'s progress is the one kept');
+      assert.equal(await later.isVisible('#status'), false, 'the only tab says nothing');
+    } finally {
+      await context.close();
+    }
+  });
+
   test('an unreadable store in the browser gives the defaults and the game plays on', async () => {
     const context = await browser.newContext(PHONE);
     try {
