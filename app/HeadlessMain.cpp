@@ -6,7 +6,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 int main(int argc, char** argv) {
 #ifdef SKYFIST_TREE_ASSETS_DIR

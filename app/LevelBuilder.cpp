@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/records/Animator.h"
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"

@@ -10,7 +10,7 @@
 #include "app/ScreenshotRun.h"
 #include "app/WindowRun.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace skyfist {
 

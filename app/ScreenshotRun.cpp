@@ -10,7 +10,7 @@
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
 #include "app/WindowInspector.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/GameComponents.h"

@@ -62,7 +62,7 @@ install(FILES ${PROJECT_BINARY_DIR}/SkyfistConfig.cmake ${PROJECT_BINARY_DIR}/Sk
 # --- the game ----------------------------------------------------------------------------------
 if(TARGET skyfist)
   install(TARGETS skyfist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The program finds these beside its own folder (see engine/platform/Paths.h).
+  # The program finds these beside its own folder (see engine/device/Paths.h).
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skyfist)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/skyfist.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

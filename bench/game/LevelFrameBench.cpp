@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/GameComponents.h"

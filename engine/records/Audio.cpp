@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/scene/Time.h"
 
 namespace engine {

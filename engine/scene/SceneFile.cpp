@@ -13,7 +13,7 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 #include "engine/scene/Engine.h"
 #include "engine/scene/SceneComponent.h"
 

@@ -1,4 +1,4 @@
-#include "engine/platform/AnalyticsClient.h"
+#include "engine/device/AnalyticsClient.h"
 
 namespace engine {
 

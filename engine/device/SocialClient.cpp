@@ -1,4 +1,4 @@
-#include "engine/platform/SocialClient.h"
+#include "engine/device/SocialClient.h"
 
 #include <algorithm>
 #include <cctype>

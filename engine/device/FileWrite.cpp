@@ -1,4 +1,4 @@
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 

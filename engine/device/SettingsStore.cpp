@@ -1,6 +1,6 @@
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 #include <cerrno>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 using nlohmann::json;
