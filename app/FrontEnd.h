@@ -7,8 +7,8 @@
 
 #include "app/DataFolder.h"
 #include "app/Options.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Input.h"
 #include "host/Host.h"
 #include "render/Font.h"
 #include "render/Renderer.h"

@@ -22,7 +22,7 @@
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/StateHash.h"
 #include "game/Character.h"
 #include "game/Cloud.h"

@@ -18,7 +18,7 @@
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"

@@ -14,7 +14,7 @@
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace skyfist {
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/scene/Engine.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 #include "host/Host.h"
 
 namespace skyfist {

@@ -18,7 +18,7 @@
 #include "app/ScreenshotRun.h"
 #include "engine/records/Audio.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/Coin.h"
 #include "game/Exp.h"

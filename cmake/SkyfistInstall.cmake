@@ -32,7 +32,7 @@ if(SKYFIST_DRAW_LIBRARIES)
   install(EXPORT SkyfistDrawTargets NAMESPACE Skyfist:: DESTINATION ${SKYFIST_PACKAGE_DIR})
 endif()
 
-# Headers keep their paths in the tree: #include "engine/scene/Engine.h" works the same way.
+# Headers keep their paths in the tree: #include "engine/loop/Engine.h" works the same way.
 foreach(layer engine ZevoTools game render host)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${layer}/CMakeLists.txt)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}

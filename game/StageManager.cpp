@@ -11,7 +11,7 @@
 #include "engine/device/AnalyticsClient.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/device/SocialClient.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Cloud.h"

@@ -15,7 +15,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "render/Meshes.h"
 #include "render/Poses.h"
 #include "render/TapMarks.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/records/TapFeedback.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace render {
 namespace {

@@ -22,7 +22,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/Trig.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

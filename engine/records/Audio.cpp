@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

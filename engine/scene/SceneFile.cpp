@@ -14,7 +14,7 @@
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
 #include "engine/device/FileWrite.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneComponent.h"
 
 namespace engine::scenefile {

@@ -19,7 +19,7 @@
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"

@@ -12,7 +12,7 @@
 #include "app/SceneWatch.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/StateHash.h"
 
 namespace {

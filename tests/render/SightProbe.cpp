@@ -17,7 +17,7 @@
 #include "engine/device/SettingsStore.h"
 #include "engine/records/TapFeedback.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/Coin.h"
 #include "game/Exp.h"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 #include "engine/scene/SceneNode.h"
 
 namespace skyfist::inspector {

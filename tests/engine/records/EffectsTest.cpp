@@ -12,7 +12,7 @@
 #include "engine/device/Paths.h"
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

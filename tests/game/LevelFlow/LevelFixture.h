@@ -22,7 +22,7 @@
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Cloud.h"

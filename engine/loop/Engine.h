@@ -38,10 +38,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneComponent.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

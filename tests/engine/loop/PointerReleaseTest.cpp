@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

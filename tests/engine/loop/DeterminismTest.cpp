@@ -8,7 +8,7 @@
 #include <new>
 
 #include "engine/core/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/StateHash.h"
 
 using namespace engine;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 using namespace engine;
 

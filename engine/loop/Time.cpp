@@ -1,8 +1,8 @@
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 #include <cmath>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

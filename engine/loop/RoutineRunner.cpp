@@ -1,11 +1,11 @@
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneComponent.h"
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 #include <limits>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

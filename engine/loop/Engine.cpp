@@ -1,4 +1,4 @@
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -8,7 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {

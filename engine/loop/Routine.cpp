@@ -1,7 +1,7 @@
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 
-#include "engine/scene/Engine.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/RoutineRunner.h"
 
 namespace engine {
 namespace detail {

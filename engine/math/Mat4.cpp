@@ -1,4 +1,4 @@
-#include "engine/scene/Mat4.h"
+#include "engine/math/Mat4.h"
 
 #include <cmath>
 
