@@ -62,7 +62,7 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
 
 std::vector<Collider*> PhysicsWorld::overlapSphere(Vec3 center, float radius, LayerMask mask,
                                                    QueryTriggerInteraction triggers) {
-  if (!finite(center) || !(radius > 0) || !std::isfinite(radius) || mask == 0) return {};
+  if (!math::finite(center) || !(radius > 0) || !std::isfinite(radius) || mask == 0) return {};
   impl_->sync();
   const bool hitTriggers = triggers == QueryTriggerInteraction::Collide ||
                            (triggers == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);

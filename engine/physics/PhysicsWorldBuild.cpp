@@ -128,7 +128,7 @@ bool PhysicsWorld::Impl::makeShape(Proxy& p, const Pose& pose, std::string& prob
   const ShapeSpec spec = p.collider->shapeSpec();
   const Vec3 s = absVec(pose.scale);
   p.shapeKind = spec.kind;
-  if (!finite(spec.center) || !finite(spec.size)) {
+  if (!math::finite(spec.center) || !math::finite(spec.size)) {
     problem = "its size or centre is not finite";
     return false;
   }
@@ -232,7 +232,7 @@ void PhysicsWorld::Impl::build(Proxy& p) {
   }
 
   std::string problem;
-  if (!finite(pose.position) || !finite(pose.rotation) || !finite(pose.scale)) {
+  if (!math::finite(pose.position) || !math::finite(pose.rotation) || !math::finite(pose.scale)) {
     report(p, "its transform is not finite");
     return;
   }
@@ -386,7 +386,7 @@ void PhysicsWorld::Impl::applyPose(Proxy& p, const Pose& now) {
     build(p);
     return;
   }
-  if (!finite(now.position) || !finite(now.rotation)) {
+  if (!math::finite(now.position) || !math::finite(now.rotation)) {
     removeFromWorld(p);
     synced(p) = now;
     report(p, "its transform is not finite");

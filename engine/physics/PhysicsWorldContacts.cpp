@@ -7,7 +7,7 @@ namespace engine {
 // --- 4. Impl: stepping and contacts --------------------------------------------------------------
 
 void PhysicsWorld::Impl::applyBodySettings() {
-  if (!(Physics::gravity == gravity) && finite(Physics::gravity)) {
+  if (!(Physics::gravity == gravity) && math::finite(Physics::gravity)) {
     gravity = Physics::gravity;
     world->setGravity(toBt(gravity));
     for (Proxy* p : dynamics)
@@ -41,7 +41,7 @@ void PhysicsWorld::Impl::writeBack() {
     p->velocityAfter = toVec(b->getLinearVelocity());
     const btTransform& t = b->getWorldTransform();
     const Quat r = toQuat(t.getRotation());
-    if (!finite(r) || !finite(toVec(t.getOrigin()))) continue;
+    if (!math::finite(r) || !math::finite(toVec(t.getOrigin()))) continue;
     p->node->setRotation(r);
     p->node->setPosition(toVec(t.getOrigin()) - r * p->offset);
     synced(*p) = readPose(*p->node);

@@ -31,7 +31,7 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
 
 std::uint8_t PhysicsWorld::Impl::move(CharacterController& cc, Vec3 motion) {
   SceneNode& node = cc.node();
-  if (!finite(motion)) return kCollidedNone;
+  if (!math::finite(motion)) return kCollidedNone;
   sync();
   auto* p = static_cast<Proxy*>(cc.proxy_);
   if (!p || !p->inWorld || cc.world_ != owner) {

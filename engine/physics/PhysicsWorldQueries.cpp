@@ -41,7 +41,7 @@ float exitDistance(Vec3 o, Vec3 d, Vec3 lo, Vec3 hi) {
 
 bool PhysicsWorld::Impl::raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, LayerMask mask,
                                  bool hitTriggers) {
-  if (!finite(origin) || !finite(direction) || !(maxDistance > 0) || mask == 0) return false;
+  if (!math::finite(origin) || !math::finite(direction) || !(maxDistance > 0) || mask == 0) return false;
   const float len = direction.magnitude();
   if (!(len > 1e-12f)) return false;
   const Vec3 dir = direction / len;
