@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/Options.h"
-#include "app/ScreenshotRun.h"
+#include "app/desktop/ScreenshotRun.h"
 #include "render/OffscreenScene.h"
 #include "render/PngFile.h"
 
