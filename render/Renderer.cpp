@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/Layers.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
@@ -498,7 +499,7 @@ void Renderer::visit(const engine::SceneNode& node, double time) {
     else if (auto* button = dynamic_cast<const engine::UiButton*>(c.get())) addButton(node, *button);
     else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
   }
-  if (animator && node.layer() != kUiLayer) addShadow(node);
+  if (animator && node.layer() != engine::kUiLayer) addShadow(node);
   for (const auto& c : node.components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
     engine::SceneComponent* comp = c.get();
@@ -533,7 +534,7 @@ void Renderer::addShadow(const engine::SceneNode& member) {
 
 void Renderer::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time) {
   if (!mesh.visible || mesh.mesh == engine::MeshShape::None) return;
-  const bool uiSpace = node.layer() == kUiLayer;
+  const bool uiSpace = node.layer() == engine::kUiLayer;
   Vec3 position = node.position();
   Vec3 scale = node.lossyScale();
   if (!isFinite(position) || !isFinite(scale)) return;

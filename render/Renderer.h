@@ -10,7 +10,7 @@
 //      background colour; then the see-through meshes, far to near;
 //   3. blob shadows under animated members and the particles of every particle effect
 //      (Particles.h), one draw together;
-//   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (kUiLayer; their
+//   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (engine::kUiLayer; their
 //      world position and scale are pixels), then, in scene order, panel backdrops (behind a
 //      CanvasGroup that holds buttons), buttons, text labels and rich-text labels, one draw.
 // The taps' feedback (TapMarks.h) joins steps 3 and 4: the shade beyond reach and the landing
@@ -45,9 +45,6 @@ namespace render {
 
 class Renderer final : public engine::EngineSystem {
  public:
-  /// Nodes on this layer draw their meshes in screen space (the layer UI elements use).
-  static constexpr int kUiLayer = 5;
-
   /// What the last frame took.
   struct Stats {
     int drawCalls = 0;

@@ -15,7 +15,7 @@
 #include "app/DataFolder.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "app/SceneWatch.h"
+#include "tools/level/SceneWatch.h"
 #include "app/desktop/WindowInspector.h"
 #include "host/Host.h"
 #include "render/Renderer.h"
