@@ -16,7 +16,7 @@
 #include "app/DataFolder.h"
 #include "app/DemoComponents.h"
 #include "app/LevelObserver.h"
-#include "app/SceneWatch.h"
+#include "tools/level/SceneWatch.h"
 #include "app/TapLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"

@@ -1,4 +1,4 @@
-#include "app/LevelBuilder.h"
+#include "tools/level/LevelBuilder.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
@@ -33,10 +34,12 @@
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
 #include "game/StageManager.h"
+#include "tools/level/LevelTable.h"
 
 namespace skyfist {
 namespace {
 
+using namespace level;
 using engine::Json;
 using engine::MeshShape;
 using engine::Quat;
@@ -44,58 +47,6 @@ using engine::Rgba;
 using engine::SceneNode;
 using engine::Vec2;
 using engine::Vec3;
-
-// --- the world's layout ---------------------------------------------------------------------------
-// Stages lie along +z, one every kStageLength units; the rig stops at z = kStageLength × i and
-// looks ahead at its stage. Red crowds stand nearer the camera than blue ones, in lanes far
-// enough apart that a hand falling on a red member does not touch a blue one; a hand going home
-// from a red member never passes over the blue lane.
-constexpr float kStageLength = 16;
-constexpr float kRedLaneZ = 6;
-constexpr float kBlueLaneZ = 11;
-constexpr float kLaneHalfWidth = 2.0f;  // patrol markers sit this far left and right of a lane's centre
-constexpr int kFloorLayer = 11;         // the ground layer of the toolkit's ready values
-constexpr int kMarkerLayer = 12;        // markers: met by the groups' sensors, never by tap rays
-constexpr float kMarkerDepth = 0.2f;    // markers and sensors across the lane: less than a row gap
-// The view and the hands, relative to the rig.
-const Vec3 kCameraPosition{0, 12, 2};
-constexpr float kCameraPitch = 65;     // degrees down; the vertical field of view is 60
-constexpr float kReach = 15;           // the whole stage, nothing of the next one
-constexpr float kPunchSpeed = 26;
-const Vec3 kHandRest{1.5f, 3.6f, 2.8f};  // the right hand; the left one mirrors it
-constexpr float kFistRadius = 0.8f;
-// The UI is laid out on a portrait 1080 x 1920 screen, origin bottom-left.
-constexpr float kUiWidth = 1080, kUiHeight = 1920;
-
-// The builders scale members to this; the member template's collider and body are sized so that
-// a member stands about 1.6 units tall and 0.6 wide under it.
-const Vec3 kMemberScale{0.002599f, 0.00917f, 0.0026f};
-constexpr float kMemberHeight = 1.93f;  // feet to the top of the head
-
-const Rgba kRed{0.86f, 0.16f, 0.14f, 1};
-const Rgba kBlue{0.16f, 0.36f, 0.92f, 1};
-const Rgba kSkin{0.96f, 0.80f, 0.66f, 1};
-const Rgba kKnuckle{0.90f, 0.72f, 0.58f, 1};
-
-enum class Formation { Grid, Skewed, TurningRings, InverseRings, BreathingRings, SwingingRings, Line };
-
-struct CrowdSpec {
-  Formation formation = Formation::Grid;
-  int cols = 3, rows = 2;  // grids; rings use cols as members per ring; a line uses cols members
-  float speed = 0.8f;      // patrol units per second, swing radians per second
-};
-
-struct StageSpec {
-  CrowdSpec red, blue;
-};
-
-struct LevelSpec {
-  std::string name;
-  std::vector<StageSpec> stages;
-  bool treasure = false;
-  bool lateScenery = false;
-  Rgba floor{0.42f, 0.68f, 0.36f, 1};
-};
 
 // Sets a component's declared field by name, as the editor does (also private authored fields).
 void setField(engine::SceneComponent& c, const char* name, const Json& value) {
@@ -199,7 +150,7 @@ void LevelScene::buildTemplates() {
 void LevelScene::buildWorld() {
   const float length = kStageLength * static_cast<float>(spec_.stages.size() + 1) + 24;
   SceneNode& floor = node("Floor", nullptr, Vec3{0, -0.5f, length / 2 - 8});
-  floor.setLayer(kFloorLayer);
+  floor.setLayer(engine::kFloorLayer);
   auto& box = floor.addComponent<engine::BoxCollider>();
   box.setSize(Vec3{16, 1, length});
   mesh(floor, MeshShape::Box, spec_.floor).node().setLocalScale(Vec3{1, 1, 1});
@@ -246,7 +197,7 @@ void LevelScene::buildRig() {
   // The hands travel with the rig; they leave it while they punch.
   SceneNode& hands = node("Punch Controller", rig_);
   auto& pm = hands.addComponent<PounchManager>();
-  pm.floor = 1u << kFloorLayer;
+  pm.floor = 1u << engine::kFloorLayer;
   // Fast, and resting low near the bottom corners of the picture: a fist is down about half a
   // second after the tap, and idle hands hide no crowd.
   pm.pounchSpeed = kPunchSpeed;
@@ -423,7 +374,7 @@ CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, con
         // Red goes out along +x, blue along -x: "End" is where each side turns back.
         float x = (end == 0) == blue ? kLaneHalfWidth : -kLaneHalfWidth;
         SceneNode& marker = node(name, nullptr, Vec3{centre.x + x, 0.5f, centre.z + gapZ});
-        marker.setLayer(kMarkerLayer);
+        marker.setLayer(engine::kMarkerLayer);
         marker.addComponent<engine::BoxCollider>().setSize(Vec3{0.3f, 1, kMarkerDepth});
       }
       break;
@@ -549,47 +500,6 @@ void LevelScene::build() {
   if (spec_.lateScenery) stageManager_->lastSatage = s_.findAny("Late Scenery");
 }
 
-// The five levels. Every formation appears: grids and skewed grids, turning, breathing and
-// swinging rings, and the turning line. A level opens with a grid (its members stand where they
-// were built until they walk); crowds walk at most 0.8 units per second, so a member is still
-// under the fist it was tapped for.
-std::vector<LevelSpec> levels() {
-  using F = Formation;
-  std::vector<LevelSpec> l(5);
-  l[0].name = "Level 1";
-  l[0].stages = {{{F::Grid, 3, 2, 0.6f}, {F::Grid, 2, 2, 0.6f}},
-                 {{F::Grid, 3, 2, 0.7f}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::Grid, 4, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
-  l[0].treasure = true;
-  l[1].name = "Level 2";
-  l[1].stages = {{{F::Skewed, 3, 2, 0.7f}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::Skewed, 4, 2, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
-  l[1].floor = Rgba{0.56f, 0.62f, 0.34f, 1};
-  l[2].name = "Level 3";
-  l[2].stages = {{{F::Grid, 3, 3, 0.7f}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::Line, 6, 1, 0}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::BreathingRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::InverseRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}}};
-  l[2].treasure = true;
-  l[2].floor = Rgba{0.76f, 0.66f, 0.42f, 1};
-  l[3].name = "Level 4";
-  l[3].stages = {{{F::Skewed, 3, 3, 0.7f}, {F::Grid, 2, 2, 0.7f}},
-                 {{F::SwingingRings, 6, 2, 0.6f}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::TurningRings, 6, 2, 0}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 0.8f}}};
-  l[3].floor = Rgba{0.40f, 0.62f, 0.58f, 1};
-  l[4].name = "Level 5";
-  l[4].stages = {{{F::Grid, 4, 2, 0.7f}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::BreathingRings, 6, 2, 0}, {F::Grid, 3, 2, 0.7f}},
-                 {{F::SwingingRings, 6, 2, 0.7f}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Line, 7, 1, 0}, {F::Grid, 3, 2, 0.8f}},
-                 {{F::Skewed, 4, 3, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
-  l[4].lateScenery = true;
-  l[4].floor = Rgba{0.5f, 0.58f, 0.7f, 1};
-  return l;
-}
-
 }  // namespace
 
 int buildLevels(const std::string& folder) {
@@ -597,7 +507,7 @@ int buildLevels(const std::string& folder) {
   std::filesystem::path out = folder.empty() ? engine::paths::dataPath() / "scenes" : std::filesystem::path(folder);
   std::error_code ec;
   std::filesystem::create_directories(out, ec);
-  const std::vector<LevelSpec> specs = levels();
+  const std::vector<LevelSpec> specs = levelTable();
   for (int i = 0; i < static_cast<int>(specs.size()); ++i) {
     engine::Engine eng(engine::EngineOptions{false, true, 60});  // edit time: nothing starts
     engine::Scene scene(specs[static_cast<std::size_t>(i)].name, i);

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "app/Options.h"
-#include "app/ScreenshotRun.h"
+#include "app/desktop/ScreenshotRun.h"
 #include "render/OffscreenScene.h"
 #include "render/PngFile.h"
 
@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kReference = fs::path(SKYFIST_TEST_DIR) / "render" / "reference" / "level1_frame240.png";
+const fs::path kReference = fs::path(SKYFIST_TEST_DIR) / "app" / "desktop" / "reference" / "level1_frame240.png";
 
 fs::path freshFolder(const std::string& name) {
   fs::path dir = fs::temp_directory_path() / ("skyfist-" + name + "-" + std::to_string(::getpid()));

@@ -1,4 +1,4 @@
-#include "app/SceneWatch.h"
+#include "tools/level/SceneWatch.h"
 
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"

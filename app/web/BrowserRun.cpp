@@ -1,4 +1,4 @@
-#include "app/BrowserRun.h"
+#include "app/web/BrowserRun.h"
 
 #include <sys/stat.h>
 

@@ -9,7 +9,7 @@
 #include <tuple>
 
 #include "app/Options.h"
-#include "app/ScreenshotRun.h"
+#include "app/desktop/ScreenshotRun.h"
 #include "host/Host.h"
 #include "render/OffscreenScene.h"
 #include "render/PngFile.h"

@@ -12,7 +12,8 @@
 
 #include <unistd.h>
 
-#include "app/SceneValidator.h"
+#include "tools/level/SceneValidator.h"
+#include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
@@ -39,8 +40,6 @@ namespace {
 using engine::SceneNode;
 using engine::Vec3;
 using namespace skyfist;
-
-constexpr int kFloorLayer = 11;
 
 /// The parts of the level that the broken variants change.
 struct Level {
@@ -108,7 +107,7 @@ class SceneValidatorTest : public ::testing::Test {
     blueTemplate.addComponent<Character>().isBlue = true;
 
     SceneNode& floor = node("Floor");
-    floor.setLayer(kFloorLayer);
+    floor.setLayer(engine::kFloorLayer);
     floor.addComponent<engine::BoxCollider>();
     node("Red Start");
     node("Red End");
@@ -174,7 +173,7 @@ class SceneValidatorTest : public ::testing::Test {
 
     SceneNode& punchNode = node("Punch", &rigNode);
     level.punch = &punchNode.addComponent<PounchManager>();
-    level.punch->floor = 1u << kFloorLayer;
+    level.punch->floor = 1u << engine::kFloorLayer;
     for (bool right : {true, false}) {
       SceneNode& h = node(right ? "Right Hand" : "Left Hand", &punchNode);
       h.addComponent<engine::SphereCollider>().setIsTrigger(true);

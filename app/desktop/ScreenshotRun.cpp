@@ -1,4 +1,4 @@
-#include "app/ScreenshotRun.h"
+#include "app/desktop/ScreenshotRun.h"
 
 #include <algorithm>
 #include <chrono>
@@ -9,7 +9,7 @@
 
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
-#include "app/WindowInspector.h"
+#include "app/desktop/WindowInspector.h"
 #include "engine/device/SettingsStore.h"
 #include "game/Coin.h"
 #include "game/Exp.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/SceneWatch.h"
+#include "tools/level/SceneWatch.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"

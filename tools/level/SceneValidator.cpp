@@ -1,4 +1,4 @@
-#include "app/SceneValidator.h"
+#include "tools/level/SceneValidator.h"
 
 #include <cmath>
 #include <cstdint>

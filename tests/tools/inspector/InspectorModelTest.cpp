@@ -9,7 +9,7 @@
 
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/HeadlessRun.h"
-#include "app/SceneValidator.h"
+#include "tools/level/SceneValidator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"

@@ -1,4 +1,4 @@
-#include "app/WindowInspector.h"
+#include "app/desktop/WindowInspector.h"
 
 #include <cstdio>
 #include <exception>

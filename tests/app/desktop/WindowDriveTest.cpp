@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "app/WindowRun.h"
+#include "app/Run.h"
 #include "render/SightProbe.h"
 
 extern char** environ;
@@ -245,7 +245,7 @@ TEST(WindowDrive, ChildPlaysInTheWindow) {
   o.dataDir = child;
   o.level = 0;
   if (const char* frames = std::getenv("SKYFIST_WINDOW_FRAMES")) o.maxFrames = std::atoll(frames);
-  std::_Exit(skyfist::runWindowed(o));
+  std::_Exit(skyfist::playInWindow(o));
 }
 
 TEST(WindowDrive, TheWindowAppearsOnEveryStart) {
