@@ -10,8 +10,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "app/Options.h"
-#include "engine/platform/SettingsStore.h"
+#include "app/Run.h"
+#include "engine/device/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

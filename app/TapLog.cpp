@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/FileRead.h"
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 namespace skyfist {
 

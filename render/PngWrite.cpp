@@ -2,7 +2,7 @@
 
 #include <stb/stb_image_write.h>
 
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 namespace render {
 

@@ -1,7 +1,7 @@
 #include "ZevoTools/Save/JsonManager.h"
 
 #include "engine/core/FileRead.h"
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 

@@ -15,7 +15,8 @@
 #include "app/DataFolder.h"
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "engine/platform/SettingsStore.h"
+#include "app/Run.h"
+#include "engine/device/SettingsStore.h"
 #include "support/ScratchFolder.h"
 
 using namespace skyfist;

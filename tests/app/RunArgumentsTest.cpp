@@ -14,8 +14,9 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/Run.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "support/ScratchFolder.h"
 
 using namespace skyfist;

@@ -16,9 +16,9 @@
 
 #include <unistd.h>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 using namespace engine;
 
