@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/core/EnumRange.h"
+
 namespace ZevoTools::Move {
 
 /// A bit set: the parts to build tasks for, and two switches that shape them.
@@ -26,3 +28,7 @@ constexpr TransposeFlags& operator|=(TransposeFlags& a, TransposeFlags b) { retu
 constexpr bool hasFlag(TransposeFlags flags, TransposeFlags flag) { return (flags & flag) == flag; }
 
 }  // namespace ZevoTools::Move
+
+/// A scene file may set any of the five bits.
+template <>
+struct engine::EnumRange<ZevoTools::Move::TransposeFlags> : engine::EnumFlags<0x1F> {};

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/core/EnumRange.h"
 #include "engine/math/Color.h"
 #include "engine/physics/Physics.h"
 #include "engine/resources/Texture2D.h"
@@ -46,3 +47,6 @@ class Brush {
 };
 
 }  // namespace ZevoTools::Paint
+
+template <>
+struct engine::EnumRange<ZevoTools::Paint::PaintMode> : engine::EnumValues<0, 2> {};

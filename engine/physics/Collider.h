@@ -11,6 +11,7 @@
 // Fields are set through the setters (or by scene files); a setter tells the world to rebuild the
 // shape before the next step or query.
 
+#include "engine/core/EnumRange.h"
 #include <cstdint>
 
 #include "engine/math/Vec.h"
@@ -155,6 +156,8 @@ enum class FlatMesh : std::uint8_t {
   Quad,   ///< in the node's XY plane, facing -z; u runs along +x, v along +y
   Plane,  ///< in the node's XZ plane, facing +y; u runs along +x, v along +z
 };
+template <>
+struct EnumRange<FlatMesh> : EnumValues<0, 1> {};
 
 /// A flat rectangle mesh with texture coordinates (u, v in 0..1 corner to corner), so that a ray
 /// hit can say where on the texture it landed. It blocks as a thin slab behind its face (a tenth

@@ -6,6 +6,7 @@
 // shared material is left as it was). When no shared material was given, the first access makes
 // one from the authored fields "color" and "texture" (the scene file's view of the material).
 
+#include "engine/core/EnumRange.h"
 #include <memory>
 
 #include "engine/math/Color.h"
@@ -16,6 +17,8 @@
 namespace engine {
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Plane, Quad, None };
+template <>
+struct EnumRange<MeshShape> : EnumValues<0, 6> {};
 
 /// A shared material in a scene file: written as a reference to the live material when cloning
 /// (clones share it), as null in saved files (the authored fields describe it there).

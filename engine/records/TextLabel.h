@@ -7,6 +7,7 @@
 // RichTextLabel reads markup in its text: <b>, <i>, <color=#rrggbb[aa]> or <color=name>,
 // <size=n>, each closed by </tag>. plainText() is the text with the markup taken out.
 
+#include "engine/core/EnumRange.h"
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ enum class TextAlignment {
   MiddleLeft, MiddleCenter, MiddleRight,
   LowerLeft, LowerCenter, LowerRight,
 };
+template <>
+struct EnumRange<TextAlignment> : EnumValues<0, 8> {};
 
 class TextLabel : public SceneComponent {
  public:

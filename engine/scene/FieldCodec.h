@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/EnumRange.h"
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Curve.h"
@@ -93,6 +95,10 @@ class SaveContext {
 /// The one-line JSON of `value` cut to about `width` characters, for messages. Never writes more
 /// than that, however large or deeply nested the value.
 std::string jsonPreview(const Json& value, std::size_t width = 60);
+/// The integer `j` holds when it lies in lo..hi, judged on the parser's own kinds (an unsigned
+/// value at 2^63 and above never wraps to a negative one); nothing when it is outside or no
+/// integer.
+std::optional<long long> integerIn(const Json& j, long long lo, long long hi);
 
 /// State of one load: the objects by file id and the place being read, for error messages.
 class LoadContext {
@@ -140,7 +146,16 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
   static Json save(const I& v, SaveContext&) { return v; }
   static void load(I& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer", j);
-    auto wide = j.get<long long>();
+    // Read as the parser holds it: an unsigned value at 2^63 and above must not wrap to a
+    // negative one on its way here.
+    if (j.is_number_unsigned()) {
+      const auto wide = j.get<unsigned long long>();
+      if (wide > static_cast<unsigned long long>(std::numeric_limits<I>::max()))
+        c.fail("the integer " + std::to_string(wide) + " is out of range");
+      v = static_cast<I>(wide);
+      return;
+    }
+    const auto wide = j.get<long long>();
     if (wide < static_cast<long long>(std::numeric_limits<I>::min()) ||
         (wide > 0 && static_cast<unsigned long long>(wide) > std::numeric_limits<I>::max()))
       c.fail("the integer " + std::to_string(wide) + " is out of range");
@@ -154,7 +169,30 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static Json save(const E& v, SaveContext&) { return static_cast<long long>(v); }
   static void load(E& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
-    v = static_cast<E>(j.get<U>());
+    using Range = EnumRange<E>;  // declared beside the enumeration (engine/core/EnumRange.h)
+    if constexpr (Range::flags) {
+      const std::optional<long long> n = integerIn(j, 0, std::numeric_limits<long long>::max());
+      if (!n || (static_cast<unsigned long long>(*n) & ~Range::mask) != 0)
+        c.fail("the flags " + jsonPreview(j) + " are not a combination of 0x" + hex(Range::mask));
+      v = static_cast<E>(static_cast<U>(*n));
+    } else {
+      const std::optional<long long> n = integerIn(j, Range::first, Range::last);
+      if (!n)
+        c.fail("the value " + jsonPreview(j) + " is outside the enumeration's " + std::to_string(Range::first) + ".." +
+               std::to_string(Range::last));
+      v = static_cast<E>(static_cast<U>(*n));
+    }
+  }
+
+ private:
+  static std::string hex(unsigned long long m) {
+    static const char* const kDigits = "0123456789abcdef";
+    std::string out;
+    do {
+      out.insert(out.begin(), kDigits[m & 15]);
+      m >>= 4;
+    } while (m != 0);
+    return out;
   }
 };
 

@@ -73,11 +73,33 @@ std::vector<const TypeInfo*> TypeRegistry::all() {
 
 // --- contexts -----------------------------------------------------------------------------------
 
+namespace {
+
+// A member name may hold any character, NUL included ("\u0000"): control characters are shown
+// escaped, so that a message is one line and never cut short where it is printed as C text.
+std::string printable(std::string text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c >= 0x20 && c != 0x7F) {
+      out += ch;
+      continue;
+    }
+    static const char* const kHex = "0123456789abcdef";
+    out += "\\u00";
+    out += kHex[c >> 4];
+    out += kHex[c & 15];
+  }
+  return out;
+}
+
+}  // namespace
+
 SceneFileError::SceneFileError(std::string file, std::string place, std::string reason)
-    : std::runtime_error(file + ": " + (place.empty() ? "" : place + ": ") + reason),
+    : std::runtime_error(printable(file) + ": " + (place.empty() ? "" : printable(place) + ": ") + printable(reason)),
       file_(std::move(file)),
-      place_(std::move(place)),
-      reason_(std::move(reason)) {}
+      place_(printable(std::move(place))),
+      reason_(printable(std::move(reason))) {}
 
 std::int64_t SaveContext::fileIdOf(const Object& object) const {
   auto it = ids_.find(&object);
@@ -178,6 +200,18 @@ std::string jsonPreview(const Json& value, std::size_t width) {
   return shown;
 }
 
+std::optional<long long> integerIn(const Json& j, long long lo, long long hi) {
+  if (j.is_number_unsigned()) {
+    const auto u = j.get<unsigned long long>();
+    if (hi < 0 || u > static_cast<unsigned long long>(hi) || (lo > 0 && u < static_cast<unsigned long long>(lo))) return std::nullopt;
+    return static_cast<long long>(u);
+  }
+  if (!j.is_number_integer()) return std::nullopt;
+  const auto n = j.get<long long>();
+  if (n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
 void LoadContext::expect(bool ok, const char* expected, const Json& got) const {
   if (ok) return;
   fail(std::string("wrong type: expected ") + expected + ", got " + jsonPreview(got));
@@ -242,8 +276,10 @@ void FieldCodec<Rgba8>::load(Rgba8& v, const Json& j, LoadContext& c) {
   c.expect(j.is_array() && j.size() == 4, "an array of 4 integers 0..255", j);
   std::uint8_t b[4];
   for (int i = 0; i < 4; ++i) {
-    c.expect(j[i].is_number_integer() && j[i].get<int>() >= 0 && j[i].get<int>() <= 255, "an integer 0..255", j[i]);
-    b[i] = static_cast<std::uint8_t>(j[i].get<int>());
+    // Judged on the parser's own integer kinds: 2^32 must not pass for 0, nor 2^64 - 1 for -1.
+    const std::optional<long long> n = integerIn(j[i], 0, 255);
+    c.expect(n.has_value(), "an integer 0..255", j[i]);
+    b[i] = static_cast<std::uint8_t>(*n);
   }
   v = Rgba8{b[0], b[1], b[2], b[3]};
 }
@@ -276,8 +312,9 @@ void FieldCodec<Curve>::load(Curve& v, const Json& j, LoadContext& c) {
     key.inWeight = f[4];
     key.outWeight = f[5];
     if (k.size() == 7) {
-      c.expect(k[6].is_number_integer() && k[6].get<int>() >= 0 && k[6].get<int>() <= 3, "a weighted mode 0..3", k[6]);
-      key.weightedMode = static_cast<WeightedMode>(k[6].get<int>());
+      const std::optional<long long> mode = integerIn(k[6], 0, 3);
+      c.expect(mode.has_value(), "a weighted mode 0..3", k[6]);
+      key.weightedMode = static_cast<WeightedMode>(*mode);
     }
     keys.push_back(key);
     c.pop();

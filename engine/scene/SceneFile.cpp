@@ -3,6 +3,8 @@
 
 #include "engine/scene/SceneFile.h"
 
+#include "engine/core/FileRead.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -322,23 +324,12 @@ void load(Scene& scene, const Json& document, const std::string& fileName) {
 }
 
 void loadFile(Scene& scene, const std::filesystem::path& file) {
-  // A folder opens as a stream that reads nothing, which would pass for a syntax error at line 1.
-  std::error_code folderEc;
-  if (std::filesystem::is_directory(file, folderEc))
-    throw SceneFileError(file.string(), "", "is a folder, not a scene file");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SceneFileError(file.string(), "", "the file cannot be opened");
-  // Read in large pieces straight into the text (a stringstream copies it twice); the size is
-  // only a hint, so odd files (a directory, a pipe) read as they always did.
-  std::string text;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(file, ec)) {
-    const auto size = std::filesystem::file_size(file, ec);
-    if (!ec) text.reserve(static_cast<std::size_t>(size));
-  }
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) text.append(chunk, static_cast<std::size_t>(in.gcount()));
-  load(scene, parse(text, file.string()), file.string());
+  // Regular files only, and none above the limit: a FIFO would block the reader, a device or a
+  // huge file fill the memory before anything could be refused.
+  files::ReadResult read = files::readRegularFile(file, kMaxSceneBytes, "a scene file");
+  if (read.status == files::ReadStatus::Missing) throw SceneFileError(file.string(), "", "the file cannot be opened: no such file");
+  if (read.status != files::ReadStatus::Read) throw SceneFileError(file.string(), "", read.problem);
+  load(scene, parse(read.text, file.string()), file.string());
 }
 
 Json save(const Scene& scene) { return saveScene(scene, false); }

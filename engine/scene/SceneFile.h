@@ -19,6 +19,7 @@
 // A bad file is refused with a SceneFileError naming the file, the place in it (a JSON path such
 // as /nodes/0/components/1/fields/speed) and the problem; nothing of it is left in the scene.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -34,12 +35,18 @@ constexpr int kMaxDepth = 256;
 /// The deepest nesting of nodes a document may hold (a file within kMaxDepth never reaches it).
 constexpr int kMaxNodeDepth = 128;
 
-/// Loads a scene file into `scene` (adding its nodes at the root). Throws SceneFileError.
+/// The largest scene file read: the shipped levels are 0.2-0.3 MB; a level a hundred times as
+/// large still fits. A larger file is refused before it is read.
+constexpr std::uint64_t kMaxSceneBytes = 64ull * 1024 * 1024;
+
+/// Loads a scene file into `scene` (adding its nodes at the root). Throws SceneFileError. Only a
+/// regular file of at most kMaxSceneBytes is read: a FIFO, a device or a larger file is refused
+/// naming the file, before any of it is read.
 void loadFile(Scene& scene, const std::filesystem::path& file);
 /// Loads a parsed document; `fileName` is used in messages. Throws SceneFileError.
 void load(Scene& scene, const Json& document, const std::string& fileName);
 /// Parses JSON text, turning a syntax error into a SceneFileError with line and column.
-/// Documents nested deeper than kMaxDepth are refused the same way.
+/// Documents nested deeper than kMaxDepth, and texts holding a NUL byte, are refused the same way.
 Json parse(const std::string& text, const std::string& fileName);
 /// The quick reader alone: true and the document when it reads `text` itself, false when it
 /// leaves the text to the general parser (parse() always agrees with the general parser).

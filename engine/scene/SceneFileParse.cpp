@@ -243,6 +243,10 @@ std::size_t firstTooDeep(const std::string& text) {
 bool quickParse(std::string_view text, Json& out) { return QuickReader(text).read(out); }
 
 Json parse(const std::string& text, const std::string& fileName) {
+  // The general parser takes a NUL byte for the end of the text, the quick reader and the depth
+  // check do not: refused here, so that every reader sees the same text.
+  if (const std::size_t nul = text.find('\0'); nul != std::string::npos)
+    throw SceneFileError(fileName, lineAndColumn(text, nul), "a NUL byte, which JSON text cannot hold");
   {
     Json quick;
     if (QuickReader(text).read(quick)) return quick;

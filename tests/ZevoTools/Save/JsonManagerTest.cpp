@@ -166,6 +166,7 @@ TEST_F(JsonManagerTest, FilesThatAreNoSavedObjectAreRefusedBeforeTheyAreRead) {
       {"a NUL byte inside a name", "{\"wa\0ve\": 3}"s, "a NUL byte"},
       {"text after the object", R"({"wave": 3}garbage)", "syntax error"},
       {"an integer of 2^64", R"({"wave": 18446744073709551616})", "wave"},
+      {"an integer of 2^64 - 1", R"({"wave": 18446744073709551615})", "18446744073709551615 is out of range"},
       {"a FIFO", "<fifo>", "is a FIFO, not a regular file"},
       {"/dev/zero", "<dev/zero>", "is a character device, not a regular file"},
       {"a file over the limit", "<over the limit>", "above the limit of 16 MiB (16777216 bytes) for a saved file"},

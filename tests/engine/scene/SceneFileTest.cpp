@@ -14,9 +14,11 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/loop/Engine.h"
+#include "engine/records/TextLabel.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/device/FileWrite.h"
 
@@ -76,7 +78,10 @@ const char* const kScene = R"({
 
 struct SceneFileTest : ::testing::Test {
   Engine eng;
-  void SetUp() override { TypeRegistry::add<Patrol>("Patrol"); }
+  void SetUp() override {
+    TypeRegistry::add<Patrol>("Patrol");
+    TypeRegistry::add<TextLabel>("TextLabel");
+  }
   void loadText(const std::string& text, const char* file = "test.json") {
     scenefile::load(eng.activeScene(), scenefile::parse(text, file), file);
   }
@@ -185,6 +190,24 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
        "/nodes/0/components/0/fields/speed", "not a finite float"},
       {"curve key beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"ease": [[0, 0], [1, 1e39]]}}]}]})",
        "/nodes/0/components/0/fields/ease/1", "not a finite float"},
+      // The general parser ends the text at a NUL byte: refused, whatever follows.
+      {"a NUL byte and junk", std::string(R"({"nodes": []})") + '\0' + "junk", "line 1, column 14", "a NUL byte"},
+      {"text after the document", R"({"nodes": []}garbage)", "line 1", "syntax error"},
+      // Integers at 2^63 and above are themselves, never wrapped to negative values.
+      {"layer of 2^64 - 1", R"({"nodes": [{"name": "a", "layer": 18446744073709551615}]})", "/nodes/0/layer",
+       "18446744073709551615 is out of range"},
+      {"layer of 2^64", R"({"nodes": [{"name": "a", "layer": 18446744073709551616}]})", "/nodes/0/layer", "expected an integer"},
+      {"frame rate of 2^64 - 1", R"({"settings": {"targetFrameRate": 18446744073709551615}, "nodes": []})",
+       "/settings/targetFrameRate", "18446744073709551615 is out of range"},
+      {"integer field of 2^63", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"laps": 9223372036854775808}}]}]})",
+       "/nodes/0/components/0/fields/laps", "9223372036854775808 is out of range"},
+      // Enumerations take their own values only.
+      {"enumeration above its range", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 9}}]}]})",
+       "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
+      {"enumeration below its range", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": -1}}]}]})",
+       "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
+      {"enumeration of 2^64 - 1", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 18446744073709551615}}]}]})",
+       "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
   };
   for (const Case& c : cases) {
     try {
@@ -291,6 +314,46 @@ TEST_F(SceneFileTest, SavingOntoAFolderIsRefusedAndLeavesNothingBehind) {
   for (const auto& e : std::filesystem::directory_iterator(dir)) names.push_back(e.path().filename().string());
   EXPECT_EQ(names, std::vector<std::string>{"level.json"});
   EXPECT_TRUE(std::filesystem::is_directory(dir / "level.json" / "inside"));
+  std::filesystem::remove_all(dir);
+}
+
+// A NUL inside a member name ("\u0000" is valid JSON) is shown escaped: the message is whole.
+TEST_F(SceneFileTest, AMemberNameWithANulIsNamedWhole) {
+  try {
+    loadText(R"({"nodes": [{"name": "a", "na\u0000me": 1}]})", "levels/bad.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneFileError& e) {
+    const std::string what = e.what();
+    EXPECT_EQ(what, "levels/bad.json: /nodes/0/na\\u0000me: unknown member \"na\\u0000me\"");
+  }
+}
+
+// What is no scene file is refused naming the file, before any of it is read: nothing blocks on
+// a FIFO, nothing reads a device or a huge file.
+TEST_F(SceneFileTest, FilesThatAreNoSceneFileAreRefusedBeforeTheyAreRead) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-kinds-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir / "zero.json");
+  { std::ofstream(dir / "large.json") << "{}"; }
+  std::filesystem::resize_file(dir / "large.json", scenefile::kMaxSceneBytes + 1);  // sparse: costs no disk
+  std::filesystem::create_directories(dir / "folder.json");
+  const std::pair<const char*, const char*> cases[] = {
+      {"fifo.json", "is a FIFO, not a regular file"},
+      {"zero.json", "is a character device, not a regular file"},
+      {"large.json", "above the limit of 64 MiB (67108864 bytes) for a scene file"},
+      {"folder.json", "is a folder, not a regular file"},
+  };
+  for (const auto& [name, reason] : cases) {
+    try {
+      scenefile::loadFile(eng.activeScene(), dir / name);
+      ADD_FAILURE() << name << ": accepted";
+    } catch (const SceneFileError& e) {
+      EXPECT_EQ(e.file(), (dir / name).string());
+      EXPECT_NE(e.reason().find(reason), std::string::npos) << name << ": " << e.reason();
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -343,8 +345,10 @@ TEST_F(ValidateFilesTest, FileThatCannotBeLoadedFailsWithTheLoadersMessage) {
       {write("syntax.json", "{ \"nodes\": [ }"), "line 1, column"},
       {write("unknown.json", R"({"nodes": [{"name": "A", "components": [{"type": "Teleporter"}]}]})"),
        "/nodes/0/components/0"},
-      {dir.string(), "is a folder, not a scene file"},
+      {dir.string(), "is a folder, not a regular file"},
+      {(dir / "fifo.json").string(), "is a FIFO, not a regular file"},  // refused, never waited on
   };
+  ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     EXPECT_EQ(validate({c.file}), 2);
