@@ -4,7 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -28,6 +31,31 @@ inline const std::filesystem::path& scratch() {
     return d;
   }();
   return dir;
+}
+
+/// Makes, in a fresh `folder`, the files no reader may read: a FIFO (opening it for reading
+/// would wait for a writer for ever), a link to /dev/zero (endless) and a sparse file one byte
+/// above `limit`. Calls `refused(file)` for each, which must refuse it without reading it.
+template <class Refused>
+void checkFileKindsAndLimit(const std::filesystem::path& folder, std::uint64_t limit, const std::string& name, Refused refused) {
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path fifo = folder / "fifo" / name, zero = folder / "zero" / name, large = folder / "large" / name;
+  for (const auto& f : {fifo, zero, large}) std::filesystem::create_directories(f.parent_path());
+  if (::mkfifo(fifo.c_str(), 0600) != 0) std::abort();
+  std::filesystem::create_symlink("/dev/zero", zero);
+  { std::ofstream(large) << "{}"; }
+  std::filesystem::resize_file(large, limit + 1);
+  for (const auto& f : {fifo, zero, large})
+    if (!refused(f)) std::abort();
+  std::filesystem::remove_all(folder);
+}
+
+/// Whether the input holds a NUL byte, which every reader refuses.
+inline bool hasNul(const std::uint8_t* data, std::size_t size) {
+  for (std::size_t i = 0; i < size; ++i)
+    if (data[i] == 0) return true;
+  return false;
 }
 
 inline std::string text(const std::uint8_t* data, std::size_t size) {

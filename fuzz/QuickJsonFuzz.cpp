@@ -1,6 +1,8 @@
 // The scene reader's quick path against the general JSON parser: whatever the quick path reads
 // must be exactly the general parser's document, and the scene reader refuses just what the
-// general parser refuses (or what nests deeper than the documented limit).
+// general parser refuses (or what nests deeper than the documented limit). The general parser
+// takes a NUL byte for the end of the text; JSON text holds none, so a text with one counts as
+// refused by it, and both readers must refuse it.
 
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const engine::Json::exception&) {
     generalOk = false;
   }
+  if (fuzz::hasNul(data, size)) generalOk = false;
   engine::Json quick;
   if (engine::scenefile::quickParse(text, quick)) {
     if (!generalOk || quick != general || quick.dump() != general.dump()) std::abort();

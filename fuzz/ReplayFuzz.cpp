@@ -1,5 +1,6 @@
 // A replay file from outside: read, and when it reads, replayed for a few frames and written
-// back, which must read again as the same taps.
+// back, which must read again as the same taps. A text with a NUL byte is refused; a FIFO,
+// /dev/zero and a file above the size limit are refused without being read.
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,13 +12,23 @@
 #include "app/TapLog.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = (fuzz::quiet(), true);
+  static const bool ready = [] {
+    fuzz::quiet();
+    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", skyfist::kMaxTapLogBytes, "taps.json", [](const std::filesystem::path& f) {
+      std::vector<skyfist::Tap> taps;
+      std::string error;
+      return !skyfist::readTaps(f.string(), taps, error) && error.find(f.string()) != std::string::npos;
+    });
+    return true;
+  }();
   (void)ready;
   const std::string file = (fuzz::scratch() / "taps.json").string();
   std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::vector<skyfist::Tap> taps;
   std::string error;
-  if (!skyfist::readTaps(file, taps, error)) {
+  const bool read = skyfist::readTaps(file, taps, error);
+  if (read && fuzz::hasNul(data, size)) std::abort();
+  if (!read) {
     if (error.empty()) std::abort();
     return 0;
   }

@@ -1,5 +1,6 @@
 // A file of the JSON save store from outside: loaded, and when it loads, saved and loaded again,
-// which must write the very same text.
+// which must write the very same text. A text with a NUL byte is refused; a FIFO, /dev/zero and
+// a file above the size limit are refused without being read.
 
 #include <cstdint>
 #include <cstdlib>
@@ -51,6 +52,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::quiet();
     engine::paths::setPersistentDataPath(fuzz::scratch() / "data");
     engine::paths::setDataPath(fuzz::scratch() / "assets");
+    const std::filesystem::path saves = fuzz::scratch() / "data" / "Saves";
+    fuzz::checkFileKindsAndLimit(saves / "K", ZevoTools::Save::kMaxSaveFileBytes, "r.json", [](const std::filesystem::path& f) {
+      const std::string folder = f.parent_path().lexically_relative(fuzz::scratch() / "data" / "Saves").string() + "/";
+      try {
+        JsonManager::Load<Record>(folder, "r.json");
+      } catch (const engine::SceneFileError& e) {
+        return e.file() == f.string();
+      }
+      return false;
+    });
     return true;
   }();
   (void)ready;
@@ -67,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } catch (const engine::Json::exception&) {
     return 0;
   }
-  if (!loaded) std::abort();
+  if (!loaded || fuzz::hasNul(data, size)) std::abort();
   JsonManager::Save(*loaded, "F/", "r.json");
   const std::string once = readAll(folder / "r.json");
   const auto back = JsonManager::Load<Record>("F/", "r.json");  // must not throw: our own file

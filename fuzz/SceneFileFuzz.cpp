@@ -1,5 +1,6 @@
 // A scene file from outside: read, loaded and validated. Refusals are the loader's errors; any
-// crash, leak or undefined behaviour is a fault.
+// crash, leak or undefined behaviour is a fault. A text with a NUL byte is always refused; a FIFO,
+// /dev/zero and a file above the size limit are refused, naming the file, without being read.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::quiet();
     skyfist::registerGameComponents();
     skyfist::demo::registerDemoComponents();
+    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::scenefile::kMaxSceneBytes, "scene.json", [](const std::filesystem::path& f) {
+      engine::Engine edit(engine::EngineOptions{.playing = false});
+      engine::Scene scene("kinds", -1);
+      try {
+        engine::scenefile::loadFile(scene, f);
+      } catch (const engine::SceneFileError& e) {
+        return e.file() == f.string();
+      }
+      return false;
+    });
     return true;
   }();
   (void)ready;
@@ -26,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       engine::Scene scene("fuzz", -1);
       try {
         engine::scenefile::load(scene, engine::scenefile::parse(text, "fuzz.json"), "fuzz.json");
+        if (fuzz::hasNul(data, size)) std::abort();  // read past a NUL byte
         (void)skyfist::validateScene(scene, "fuzz.json");
         // What was loaded writes back as a document that loads again.
         engine::Scene again("again", -1);

@@ -1,5 +1,6 @@
 // A settings store file from outside: read (or set aside), then saved and read again, which must
-// give the same values.
+// give the same values. A text with a NUL byte is always set aside; a FIFO, /dev/zero and a file
+// above the size limit are set aside without being read.
 
 #include <cmath>
 #include <cstdint>
@@ -11,7 +12,15 @@
 #include "engine/device/SettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool ready = (fuzz::quiet(), true);
+  static const bool ready = [] {
+    fuzz::quiet();
+    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::kMaxSettingsBytes, "settings.json", [](const std::filesystem::path& f) {
+      engine::SettingsStore store(f);
+      // Kept aside (the name is free again) and empty.
+      return !std::filesystem::exists(std::filesystem::symlink_status(f)) && !store.hasKey("Level") && !store.dirty();
+    });
+    return true;
+  }();
   (void)ready;
   const std::filesystem::path dir = fuzz::scratch() / "settings";
   std::filesystem::remove_all(dir);
@@ -20,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   engine::SettingsStore first(file);
+  if (fuzz::hasNul(data, size) && std::filesystem::exists(file)) std::abort();  // read as a store
   const std::string keys[] = {"Level", "Coin", "Speed", "Name", ""};
   first.setString("fuzz-marker", "x");  // makes the store save, whatever it read
   if (!first.save()) std::abort();
