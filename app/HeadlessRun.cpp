@@ -58,6 +58,16 @@ std::filesystem::path sceneFile(const std::string& given) {
 
 }  // namespace
 
+void registerSceneComponents() {
+  registerGameComponents();
+  demo::registerDemoComponents();
+}
+
+std::string sceneLoadProblem(const engine::Engine::LoadFailure& f) {
+  if (f.file.empty()) return "a scene could not be loaded: " + f.reason;
+  return "the scene " + f.file + " could not be loaded: " + (f.place.empty() ? "" : f.place + ": ") + f.reason;
+}
+
 std::string levelSceneFile(int buildIndex) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string(); }
 
 int runLevelsHeadless(const Options& o) {
@@ -86,7 +96,7 @@ void resetProgramState() {
 }
 
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
-  registerGameComponents();
+  registerSceneComponents();
   resetProgramState();
   // A recording that cannot be kept is refused now, not after the whole run.
   if (o.record && !canRecordTo(*o.record, error)) return std::nullopt;
@@ -148,25 +158,29 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   else if (source) eng.input().setSource(std::move(source));
 
   if (!eng.loadSceneNow(0)) {
-    error = "cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded (see the error above)";
+    error = "cannot start: " + sceneLoadProblem(eng.lastLoadFailure());
     return std::nullopt;
   }
   LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
   long long frames = 0;
   const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
-  while (withinLimit() && !eng.quitRequested() && !observer.finished()) {
+  while (withinLimit() && !eng.quitRequested() && !observer.finished() && !eng.failedRequestedLoad()) {
     eng.frame();
     ++frames;
     observer.afterFrame();
   }
+  // The taps up to a failure are kept too: they replay it.
   if (recording && !writeTaps(*o.record, recording->taps(), error)) return std::nullopt;
+  if (const auto& failed = eng.failedRequestedLoad()) {
+    error = "cannot go on: " + sceneLoadProblem(*failed);
+    return std::nullopt;
+  }
   return observer.summary(frames);
 }
 
 int runSceneHeadless(const Options& options) {
-  registerGameComponents();
-  demo::registerDemoComponents();
+  registerSceneComponents();
   // The folder of --data-dir, else the player's, held for the run like the window's.
   const DataFolderClaim data(options.dataDir ? std::filesystem::path(*options.dataDir) : engine::paths::persistentDataPath());
   engine::paths::setPersistentDataPath(data.path());
@@ -177,7 +191,7 @@ int runSceneHeadless(const Options& options) {
   engine::Engine eng(engine::EngineOptions{true, true, 60});
   eng.setBuildList({{file.stem().string(), file, {}}});
   if (!eng.loadSceneNow(0)) {
-    std::fprintf(stderr, "skyfist: cannot start: the scene %s could not be loaded (see the error above)\n", file.string().c_str());
+    std::fprintf(stderr, "skyfist: cannot start: %s\n", sceneLoadProblem(eng.lastLoadFailure()).c_str());
     return 2;
   }
   if (!options.json) std::printf("running %s headless\n", file.string().c_str());
@@ -188,6 +202,10 @@ int runSceneHeadless(const Options& options) {
     const auto started = std::chrono::steady_clock::now();
     eng.frame();
     ++frames;
+    if (const auto& failed = eng.failedRequestedLoad()) {
+      std::fprintf(stderr, "skyfist: cannot go on: %s\n", sceneLoadProblem(*failed).c_str());
+      return 2;
+    }
     if (!watch) continue;
     switch (watch->poll()) {
       case SceneWatch::Outcome::Reloaded:

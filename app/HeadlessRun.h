@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/loop/Engine.h"
 
 namespace skyfist {
 
@@ -34,6 +35,15 @@ struct RunSummary {
 
 /// The five level scenes, build indices 0-4, under the assets folder.
 std::string levelSceneFile(int buildIndex);
+
+/// Registers every component type a scene file may name: the game's and the engine demo's. Every
+/// way of running calls it, so that a scene that runs in one runs in all.
+void registerSceneComponents();
+
+/// What a scene that did not load says, naming its file: "the scene F could not be loaded:
+/// /nodes/3: unknown member \"x\"". Every way of running ends with it (exit 2) when a scene the
+/// game needs, at the start or later, does not load.
+std::string sceneLoadProblem(const engine::Engine::LoadFailure& failure);
 
 /// Runs the levels headless as the options say; prints events and the summary. Exit code.
 int runLevelsHeadless(const Options& options);

@@ -53,6 +53,7 @@ WindowResult runBench(const Options& o) {
     drawCalls.push_back(renderer.stats().drawCalls);
     return game->frames() >= o.benchFrames ? finish() : true;
   });
+  if (result.exitCode == 0) result.exitCode = game->exitCode();
   return result;
 }
 

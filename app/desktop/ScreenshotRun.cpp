@@ -37,7 +37,7 @@ int runScreenshot(const Options& o) {
     std::fprintf(stderr, "skyfist: cannot take the screenshot: %s\n", error.c_str());
     return 1;
   }
-  registerGameComponents();
+  registerSceneComponents();
   const auto scratch = prepareData(o, /*playersSave=*/false);
   std::unique_ptr<render::Renderer> ownedRenderer;
   try {
@@ -51,8 +51,7 @@ int runScreenshot(const Options& o) {
   if (!o.autoplay.empty()) eng->input().setSource(autoplayerFor(o));
   fitToDrawable(*host, renderer);
   if (!eng->loadSceneNow(0)) {
-    std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
-                 levelSceneFile(0).c_str());
+    std::fprintf(stderr, "skyfist: cannot start: %s\n", sceneLoadProblem(eng->lastLoadFailure()).c_str());
     return 2;
   }
 
@@ -71,6 +70,10 @@ int runScreenshot(const Options& o) {
     const auto started = std::chrono::steady_clock::now();
     eng->frame();
     ++frames;
+    if (const auto& failed = eng->failedRequestedLoad()) {
+      std::fprintf(stderr, "skyfist: cannot go on: %s\n", sceneLoadProblem(*failed).c_str());
+      return 2;
+    }
     if (inspector)
       inspector->recordFrame(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count(),
                              renderer.stats().drawCalls);

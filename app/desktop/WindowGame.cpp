@@ -97,7 +97,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, Kind kind, Window
   }
   game->windowMs = millisecondsSince(mark);
 
-  registerGameComponents();
+  registerSceneComponents();
   game->data_ = prepareData(o, /*playersSave=*/!bench);
   game->host_->persist();
   game->eng_ = makeEngine(/*virtualClock=*/bench, o);
@@ -122,8 +122,7 @@ std::unique_ptr<WindowGame> WindowGame::open(const Options& o, Kind kind, Window
   game->sceneMs = millisecondsSince(mark);
   if (!loaded) {
     game->audio_.reset();
-    std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",
-                 levelSceneFile(0).c_str());
+    std::fprintf(stderr, "skyfist: cannot start: %s\n", sceneLoadProblem(eng.lastLoadFailure()).c_str());
     failed.exitCode = 2;
     return nullptr;
   }
@@ -173,6 +172,11 @@ std::optional<double> WindowGame::step(bool finishDrawing) {
   const bool ran = !inspector_ || inspector_->takeFrame();
   if (ran) eng.frame();
   else renderer_->draw();  // paused: the picture stays, the inspector still works
+  if (const auto& failed = eng.failedRequestedLoad()) {
+    // The game cannot go on to the scene it wanted: the run ends, naming the file.
+    std::fprintf(stderr, "skyfist: cannot go on: %s\n", sceneLoadProblem(*failed).c_str());
+    return std::nullopt;
+  }
   if (watch_) {
     const SceneWatch::Outcome outcome = watch_->poll();
     if (outcome == SceneWatch::Outcome::Refused && !inspector_) std::fprintf(stderr, "skyfist: %s\n", watch_->refusalMessage().c_str());

@@ -57,6 +57,9 @@ class WindowGame {
   const host::HostConfig& config() const { return config_; }
   long long frames() const { return frames_; }
 
+  /// 2 once a scene the game asked for could not be loaded (step() then ends the run), else 0.
+  int exitCode() const { return eng_ && eng_->failedRequestedLoad() ? 2 : 0; }
+
   // Start-up figures, in milliseconds.
   double windowMs = 0, sceneMs = 0, rendererMs = 0;
   double firstFrameMs = -1;  ///< from the program's start to the end of its first frame

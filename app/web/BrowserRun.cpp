@@ -112,6 +112,10 @@ struct BrowserGame {
       const bool last = i == steps - 1;
       renderer->setDrawing(last);
       eng->frame();
+      if (const auto& failed = eng->failedRequestedLoad()) {
+        host::reportFatal("cannot go on: " + sceneLoadProblem(*failed));
+        return false;
+      }
       drew = last;
       afterEachFrame();
       // An autoplayed run ends as the headless one does; a player plays on.
@@ -150,7 +154,7 @@ int runBrowser() {
   const Options& o = game->url.options;
 
   engine::paths::setDataPath(kAssetsDir);
-  registerGameComponents();
+  registerSceneComponents();
   resetProgramState();
   engine::paths::setPersistentDataPath(kDataDir);
   game->settingsFile = std::string(kDataDir) + "/settings.json";
@@ -198,7 +202,7 @@ int runBrowser() {
   engine::AudioOutput::install(audio);
 
   if (!eng.loadSceneNow(0)) {
-    host::reportFatal("cannot start: the first level scene " + levelSceneFile(0) + " could not be loaded");
+    host::reportFatal("cannot start: " + sceneLoadProblem(eng.lastLoadFailure()));
     return 2;
   }
   try {

@@ -103,7 +103,7 @@ void Engine::frame() {
   if (pendingLoad_ >= 0) {
     int index = pendingLoad_;
     pendingLoad_ = -1;
-    loadSceneNow(index);
+    if (!loadSceneNow(index)) requestedFailure_ = lastFailure_;
   }
 }
 
@@ -277,10 +277,11 @@ void Engine::loadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
     log::error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
                std::to_string(buildList_.size()) + " scenes");
+    requestedFailure_ = LoadFailure{"", "", "no scene has the build index " + std::to_string(buildIndex)};
     return;
   }
   if (inFrame_) pendingLoad_ = buildIndex;
-  else loadSceneNow(buildIndex);
+  else if (!loadSceneNow(buildIndex)) requestedFailure_ = lastFailure_;
 }
 
 std::unique_ptr<Scene> Engine::buildScene(int buildIndex) {

@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
@@ -108,6 +109,10 @@ class Engine {
     bool failed() const { return !reason.empty(); }
   };
   const LoadFailure& lastLoadFailure() const { return lastFailure_; }
+  /// A load the game asked for (loadScene) that could not be done, or nothing. It stays set: the
+  /// game cannot go on to the scene it wanted, and a run that sees it ends, naming the file
+  /// (a refused hot reload through loadSceneNow is no such failure).
+  const std::optional<LoadFailure>& failedRequestedLoad() const { return requestedFailure_; }
   bool sceneLoadPending() const { return pendingLoad_ >= 0; }
   Scene& activeScene() { return *active_; }
   /// Nodes here survive scene loads.
@@ -187,6 +192,7 @@ class Engine {
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   int pendingLoad_ = -1;
+  std::optional<LoadFailure> requestedFailure_;
   int sceneLoads_ = 0;
   LoadFailure lastFailure_;
 

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "app/HeadlessRun.h"
+#include "app/Run.h"
+#include "engine/device/Paths.h"
 #include "engine/core/Log.h"
 #include "engine/device/SettingsStore.h"
 
@@ -132,4 +134,30 @@ TEST_F(EndToEnd, WithoutAFrameLimitARunStopsAtTenMinutesOfGameTime) {
   EXPECT_EQ(s.result, "unfinished");
   EXPECT_GE(s.gameSeconds, 600.0);
   EXPECT_LT(s.gameSeconds, 600.0 + 1.0 / 44);
+}
+
+// A later level that does not load ends the run as a failure naming the file: never a win panel
+// that sits until the time limit and a summary that says all went well.
+TEST_F(EndToEnd, ABrokenLaterLevelEndsTheRunWithItsFileNamed) {
+  const std::filesystem::path assets = dir / "assets";
+  std::filesystem::copy(engine::paths::dataPath(), assets, std::filesystem::copy_options::recursive);
+  const std::filesystem::path level3 = assets / "scenes" / "level2.json";
+  const auto size = std::filesystem::file_size(level3);
+  std::filesystem::resize_file(level3, size / 2);  // cut in half
+  Options o;
+  o.headless = true;
+  o.json = true;
+  o.autoplay = "careful";
+  o.levels = 3;
+  o.dataDir = (dir / "data").string();
+  o.assetsDir = assets.string();
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  const int code = run(o);
+  const std::string console = ::testing::internal::GetCapturedStderr();
+  const std::string printed = ::testing::internal::GetCapturedStdout();
+  engine::paths::setDataPath({});
+  EXPECT_EQ(code, 2);
+  EXPECT_NE(console.find("cannot go on: the scene " + level3.string() + " could not be loaded: line "), std::string::npos) << console;
+  EXPECT_EQ(printed.find("\"levels_won\""), std::string::npos) << "no summary of success: " << printed;
 }

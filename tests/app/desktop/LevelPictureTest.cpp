@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "app/Options.h"
@@ -104,6 +105,43 @@ TEST(LevelPicture, AnUnwritableFileIsAnErrorNotACrash) {
   testing::internal::CaptureStderr();
   EXPECT_NE(skyfist::runScreenshot(o), 0);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("/nonexistent-folder/shot.png"), std::string::npos);
+}
+
+// Every way of running knows the same component types: the engine demo, which runs headless,
+// gives a picture too.
+TEST(LevelPicture, TheDemoSceneGivesAPicture) {
+  fs::path dir = freshFolder("demo-shot");
+  skyfist::Options o;
+  o.screenshot = (dir / "demo.png").string();
+  o.scene = "scenes/demo.json";
+  o.atFrame = 30;
+  o.dataDir = dir.string();
+  testing::internal::CaptureStderr();
+  testing::internal::CaptureStdout();
+  const int rc = skyfist::runScreenshot(o);
+  testing::internal::GetCapturedStdout();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 0) << err;
+  EXPECT_TRUE(fs::exists(*o.screenshot)) << err;
+}
+
+// A scene that cannot load is named by its own file, never by the first level's.
+TEST(LevelPicture, ASceneThatCannotLoadIsNamedByItsFile) {
+  fs::path dir = freshFolder("broken-shot");
+  { std::ofstream(dir / "broken.json") << R"({"nodes": [{"name": "a", "components": [{"type": "Teleporter"}]}]})"; }
+  skyfist::Options o;
+  o.screenshot = (dir / "shot.png").string();
+  o.scene = (dir / "broken.json").string();
+  o.atFrame = 5;
+  o.dataDir = dir.string();
+  testing::internal::CaptureStderr();
+  const int rc = skyfist::runScreenshot(o);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(rc, 2);
+  EXPECT_NE(err.find("the scene " + (dir / "broken.json").string() + " could not be loaded: /nodes/0/components/0/type"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("level0.json"), std::string::npos) << err;
 }
 
 }  // namespace
