@@ -36,6 +36,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/scene/Reflection.h"
 
 namespace ZevoTools::Save {
@@ -74,8 +75,9 @@ template <class T>
 std::string toJsonText(const T& obj, const std::string& file) {
   engine::SaveContext ctx(false);
   ctx.setFiniteOnly(true);
+  ctx.setShortFloats(true);  // 0.86, not 0.8600000143051147: the same float when read back
   try {
-    return engine::saveFields(engine::structInfo<T>(), &obj, ctx).dump(2) + "\n";
+    return engine::jsonText(engine::saveFields(engine::structInfo<T>(), &obj, ctx), 2) + "\n";
   } catch (const engine::NonFiniteNumberError& e) {
     throw engine::SceneFileError(file, e.place(), "the number is not finite and cannot be stored; nothing was written");
   }

@@ -1,6 +1,8 @@
 #include "engine/device/SettingsStore.h"
 
+#include "engine/core/CharConv.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/JsonText.h"
 #include "engine/device/FileWrite.h"
 
 #include <cerrno>
@@ -26,6 +28,12 @@ namespace {
 json floatToJson(float v) {
     if (std::isnan(v)) return "nan";
     if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
+    // Held as the double of the float's shortest text, which jsonText writes as that text (0.1,
+    // not 0.10000000149011612); it reads back as the same float.
+    char text[32];
+    const auto written = floatToChars(text, text + sizeof text, v);
+    double d = 0;
+    if (written.ec == std::errc() && floatFromChars(text, written.ptr, d).ec == std::errc() && static_cast<float>(d) == v) return d;
     return v;
 }
 
@@ -238,7 +246,7 @@ bool SettingsStore::save() {
     for (const auto& [k, v] : floats_) root["floats"][k] = floatToJson(v);
     for (const auto& [k, v] : strings_) root["strings"][k] = v;
     // Replace rather than throw on invalid UTF-8: one bad string must not make the store unsavable.
-    const std::string text = root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+    const std::string text = jsonText(root, 2, /*replace=*/true) + "\n";
 
     std::string problem;
     if (!files::replaceFile(file_, text, problem)) {

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/core/JsonText.h"
+
 namespace engine::scenefile::detail {
 namespace {
 
@@ -33,7 +35,7 @@ bool writeOneLine(const Json& j, std::string& out, std::size_t limit) {
     }
     out += ']';
   } else {
-    out += j.dump();
+    appendJsonScalar(j, out);
   }
   return out.size() <= limit;
 }
@@ -46,7 +48,8 @@ void writeText(const Json& j, std::size_t indent, std::string& out, std::size_t 
   if (column < kTextWidth && writeOneLine(j, out, start + (kTextWidth - column))) return;
   out.resize(start);
   if (!(j.is_object() || j.is_array()) || j.empty()) {
-    out += j.dump();
+    if (j.is_object() || j.is_array()) out += j.dump();
+    else appendJsonScalar(j, out);
     return;
   }
   const std::string pad(indent + 2, ' ');

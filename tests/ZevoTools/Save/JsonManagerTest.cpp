@@ -195,6 +195,22 @@ TEST_F(JsonManagerTest, FilesThatAreNoSavedObjectAreRefusedBeforeTheyAreRead) {
   }
 }
 
+// Floats are written in their shortest decimal and read back as the same floats.
+TEST_F(JsonManagerTest, FloatsAreWrittenInTheirShortestDecimal) {
+  Enemy e = enemy("orc", 1);
+  e.stats.speed = 5.902958e+20f;
+  e.spawn = {0.1f, -2.5f, 3.0f};
+  JsonManager::Save(e, "P/", "e.json");
+  const std::string text = readText(saves / "P" / "e.json");
+  EXPECT_NE(text.find("\"speed\": 5.902958e+20"), std::string::npos) << text;
+  EXPECT_NE(text.find("0.1,"), std::string::npos) << text;
+  EXPECT_EQ(text.find("0000"), std::string::npos) << text;
+  const auto back = JsonManager::Load<Enemy>("P/", "e.json");
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->stats.speed, e.stats.speed);
+  EXPECT_EQ(back->spawn, e.spawn);
+}
+
 TEST_F(JsonManagerTest, SaveListReplacesTheWholeFolder) {
   fs::create_directories(saves / "Enemies");
   for (int i = 0; i < 5; ++i) JsonManager::Save(enemy("old" + std::to_string(i), i), "Enemies/", std::to_string(i) + ".json");

@@ -75,6 +75,8 @@ TEST_F(SettingsStoreTest, ValuesRoundTripThroughTheFile) {
     EXPECT_EQ(again.getInt("Level"), 4);
     EXPECT_EQ(again.getInt("Min"), std::numeric_limits<int>::min());
     EXPECT_EQ(again.getFloat("Volume"), 0.1f);  // bit-exact, not merely close
+    // Written in its shortest decimal, as the engine writes floats everywhere.
+    EXPECT_NE(read(file).find("\"Volume\": 0.1\n"), std::string::npos) << read(file);
     EXPECT_EQ(again.getFloat("Inf"), std::numeric_limits<float>::infinity());
     EXPECT_TRUE(std::isnan(again.getFloat("NaN")));
     EXPECT_EQ(again.getString("Name"), "Ayşe \"quoted\"\n");

@@ -121,6 +121,29 @@ TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
   EXPECT_EQ(scenefile::save(other.activeScene()), first);
 }
 
+// Floats in a saved file are written in their shortest exact decimal, by the engine's own
+// writer: never the 17 digits a general double formatter gives for some of them.
+TEST_F(SceneFileTest, FloatsAreWrittenInTheirShortestDecimal) {
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-floats-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::pair<float, const char*> cases[] = {
+      {5.902958e+20f, "5.902958e+20"}, {0.1f, "0.1"}, {2.5f, "2.5"}, {3.0f, "3.0"}, {-1e-07f, "-1e-07"}, {3.4028235e+38f, "3.4028235e+38"},
+  };
+  for (const auto& [value, text] : cases) {
+    Engine scratch;
+    SceneNode& node = scratch.activeScene().createNode("a");
+    node.addComponent<Patrol>().speed = value;
+    scenefile::saveFile(scratch.activeScene(), dir / "floats.json");
+    const std::string saved = readAll(dir / "floats.json");
+    EXPECT_NE(saved.find(std::string("\"speed\": ") + text + ","), std::string::npos) << text << " in\n" << saved;
+    Engine back;
+    scenefile::loadFile(back.activeScene(), dir / "floats.json");
+    EXPECT_EQ(back.activeScene().findActive("a")->getComponent<Patrol>()->speed, value) << text;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(SceneFileTest, ANonFiniteFieldIsRefusedAndTheOldFileStays) {
   loadText(kScene);
   const std::filesystem::path file =
