@@ -1,5 +1,7 @@
 #include "engine/records/Audio.h"
 
+#include "engine/core/FileRead.h"
+
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -86,12 +88,12 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
     log::warning("Sound '" + key + "' refused: " + why);
     return clip;
   }
-  std::ifstream in(*file, std::ios::binary);
-  if (!in) {
-    log::warning("Sound '" + key + "' could not be opened; it stays silent");
+  files::ReadResult read = files::readRegularFile(*file, kMaxFileBytes, "a sound file");
+  if (read.status != files::ReadStatus::Read) {
+    log::warning("Sound '" + key + "' could not be opened" + (read.problem.empty() ? "" : " (" + read.problem + ")") + "; it stays silent");
     return clip;
   }
-  std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<unsigned char> bytes(read.text.begin(), read.text.end());
   Pcm pcm;
   if (!parseWav(bytes, pcm, why)) {
     log::warning("Sound '" + key + "' could not be read (" + why + "); it stays silent");

@@ -7,6 +7,7 @@
 // and duration; a missing or unreadable file is reported once and the clip stays silent (its
 // duration is 0).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,7 +23,11 @@ class AudioClip {
  public:
   AudioClip(std::string name, float durationSeconds) : name_(std::move(name)), duration_(durationSeconds) {}
 
-  /// The clip of an asset path, loaded once and shared; a failed load gives a silent clip.
+  /// The largest sound file read: the game's clips are a few hundred kilobytes; ten minutes of
+  /// CD-quality stereo is about 100 MB.
+  static constexpr std::uint64_t kMaxFileBytes = 256ull * 1024 * 1024;
+  /// The clip of an asset path, loaded once and shared; a failed load gives a silent clip. Only
+  /// a regular file of at most kMaxFileBytes is read (a FIFO or a device is refused unread).
   static std::shared_ptr<AudioClip> load(std::string_view assetPath);
   /// A clip made in code: mono samples in -1..1 at `sampleRate` per second.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples, int sampleRate = 44100);

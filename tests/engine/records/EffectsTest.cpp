@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +99,11 @@ TEST(AudioSourceTest, OneShotsAreRecordedAndReachTheInstalledOutput) {
   EXPECT_TRUE(broken->samples().empty());
   EXPECT_EQ(AudioClip::load("sfx/broken.wav"), broken);
   EXPECT_EQ(captured.count(LogLevel::Warning), 1);  // reported once
+
+  // A FIFO under a sound's name is refused, never waited on.
+  ASSERT_EQ(::mkfifo((dir / "sfx" / "pipe.wav").c_str(), 0600), 0);
+  EXPECT_TRUE(AudioClip::load("sfx/pipe.wav")->samples().empty());
+  EXPECT_TRUE(captured.contains("FIFO")) << captured.records.back().text;
 
   AudioOutput::install(previous);
   log::setStderrEnabled(true);
