@@ -177,14 +177,15 @@ bool appendPreview(const Json& j, std::string& out, std::size_t limit) {
       if (!first) out += ", ";
       first = false;
       if (object) {
-        out += Json(it.key().substr(0, limit)).dump();
+        out += Json(it.key().substr(0, limit)).dump(-1, ' ', false, Json::error_handler_t::replace);
         out += ": ";
       }
       if (!appendPreview(*it, out, limit)) return false;
     }
     out += object ? '}' : ']';
   } else if (j.is_string()) {
-    out += Json(j.get_ref<const std::string&>().substr(0, limit)).dump();
+    // Cut at `limit` bytes, which may split a character: shown as U+FFFD, never thrown over.
+    out += Json(j.get_ref<const std::string&>().substr(0, limit)).dump(-1, ' ', false, Json::error_handler_t::replace);
   } else {
     out += j.dump();
   }

@@ -340,6 +340,18 @@ TEST_F(SceneFileTest, SavingOntoAFolderIsRefusedAndLeavesNothingBehind) {
   std::filesystem::remove_all(dir);
 }
 
+// The value shown in a refusal is cut to its first bytes, which may split a character: the
+// refusal is still a SceneFileError, never the JSON library's complaint about broken UTF-8.
+TEST_F(SceneFileTest, AShownValueCutInsideACharacterIsStillARefusal) {
+  const std::string text = "\"" + std::string(59, 'a') + "\u00e9\u00e9 and more\"";
+  try {
+    loadText(text, "levels/bad.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const SceneFileError& e) {
+    EXPECT_NE(e.reason().find("got \"aaaa"), std::string::npos) << e.reason();
+  }
+}
+
 // A NUL inside a member name ("\u0000" is valid JSON) is shown escaped: the message is whole.
 TEST_F(SceneFileTest, AMemberNameWithANulIsNamedWhole) {
   try {
