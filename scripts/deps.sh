@@ -28,6 +28,8 @@ PACKAGES=(
   emscripten dpkg-dev
   # the browser tests: Debian's chromium (driven from node, see .ci/run)
   chromium
+  # the Ogg Vorbis encoder of scripts/make-sounds.sh (authoring only: the build reads the files)
+  vorbis-tools
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then
