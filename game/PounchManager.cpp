@@ -13,6 +13,7 @@
 #include "engine/scene/Input.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/Time.h"
+#include "game/GameSounds.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
 
@@ -29,6 +30,12 @@ constexpr float kIdleAfterHit = 0.58f;    // seconds of real time
 constexpr float kShakeInterval = 0.1f;    // seconds of game time between camera shakes
 constexpr float kShakeDuration = 0.2f;
 constexpr float kShakeSpeed = 0.5f;
+
+// A tap that does nothing shows the "no" sign and makes a soft knock.
+void refuse(engine::TapOutcome why, engine::Vec2 where) {
+  engine::TapFeedback::refused(why, where);
+  GameSounds::play(Cue::Refused);
+}
 
 }  // namespace
 
@@ -55,7 +62,7 @@ void PounchManager::update() {
   if (!level || !level->win) engine::TapFeedback::setReach(node().position(), range);
   if (engine::Input::getMouseButtonDown(0)) {
     const engine::Vec3 pointer = engine::Input::mousePosition();
-    if (PlayerController::instance->moving) engine::TapFeedback::refused(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
+    if (PlayerController::instance->moving) refuse(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
     else if (StageManager::instance->win) engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
     else Punch();
   }
@@ -100,18 +107,18 @@ void PounchManager::Punch() {
   const engine::Vec2 tap{pointer.x, pointer.y};
   engine::RaycastHit hit;
   if (!engine::Physics::raycast(camera->screenPointToRay(pointer), hit, kTapRayLength, floor)) {
-    engine::TapFeedback::refused(engine::TapOutcome::MissedFloor, tap);
+    refuse(engine::TapOutcome::MissedFloor, tap);
     return;
   }
 
   const float dR = engine::distance(rightHand->position(), hit.point);
   const float dL = engine::distance(leftHand->position(), hit.point);
   if (engine::distance(node().position(), hit.point) > range) {
-    engine::TapFeedback::refused(engine::TapOutcome::OutOfReach, tap);
+    refuse(engine::TapOutcome::OutOfReach, tap);
     return;
   }
   if (hit.normal.y < kMinFloorNormalY) {
-    engine::TapFeedback::refused(engine::TapOutcome::TooSteep, tap);
+    refuse(engine::TapOutcome::TooSteep, tap);
     return;
   }
 
@@ -121,7 +128,7 @@ void PounchManager::Punch() {
 
   const bool right = dR < dL;  // ties go to the left hand
   if ((right ? rightState : leftState) != HandState::idle) {
-    engine::TapFeedback::refused(engine::TapOutcome::HandBusy, tap);
+    refuse(engine::TapOutcome::HandBusy, tap);
     return;
   }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/Time.h"
+#include "game/GameSounds.h"
 
 namespace skyfist {
 
@@ -96,6 +97,9 @@ void ObjectFlow::update() {
       flowObjects.erase(flowObjects.begin() + static_cast<std::ptrdiff_t>(i));
       done->SetActive(false);
       pool->Return(std::move(done));
+      // Each coin home rings a little higher than the one before.
+      const int home = Amount - static_cast<int>(flowObjects.size()) - 1;
+      GameSounds::play(Cue::Coin, GameSounds::coinPitch(home, Amount));
       continue;
     }
     // The burst is over, or the counter moved away: fly (again) to where it is now.
