@@ -1,8 +1,8 @@
 #include "engine/audio/Sound.h"
 
-#include "engine/platform/SettingsStore.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Time.h"
+#include "engine/device/SettingsStore.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

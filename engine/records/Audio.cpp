@@ -9,8 +9,8 @@
 
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/scene/Time.h"
+#include "engine/device/Paths.h"
+#include "engine/loop/Time.h"
 
 #if SKYFIST_HAVE_STB_VORBIS
 // The decoder's code is compiled once elsewhere (the system's stb library, or the browser

@@ -10,8 +10,8 @@
 #include "engine/audio/MixerOutput.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/Paths.h"
+#include "engine/device/SettingsStore.h"
 #include "support/ScratchFolder.h"
 
 using namespace engine;
