@@ -18,6 +18,7 @@
 #include "app/LevelObserver.h"
 #include "tools/level/SceneWatch.h"
 #include "app/TapLog.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
@@ -83,6 +84,7 @@ void resetProgramState() {
   ZevoTools::Update::ZevoUpdate::Tasks.clear();
   ZevoTools::Update::ZevoUpdate::LateTasks.clear();
   ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+  engine::Sound::reset();  // no music left playing, no sound events left over, both switches on
 }
 
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {

@@ -2,7 +2,6 @@
 
 #include "engine/device/SettingsStore.h"
 #include "engine/loop/Engine.h"
-#include "engine/loop/Time.h"
 
 namespace engine {
 
@@ -29,9 +28,9 @@ void note(const AudioClip& clip, const SoundPlay& how) {
   if (!s.listening) return;
   if (s.events.size() >= kMaxEvents) s.events.erase(s.events.begin());
   // Outside a running engine (a tool, a test) a sound has no frame: 0.
-  const bool running = Engine::tryCurrent() != nullptr;
-  s.events.push_back({clip.name(), how.bus, how.volume, how.pitch, how.loop, running ? Time::frameCount() : 0,
-                      running ? Time::time() : 0.0f});
+  Engine* running = Engine::tryCurrent();
+  s.events.push_back({clip.name(), how.bus, how.volume, how.pitch, how.loop, running ? running->time().frameCount : 0,
+                      running ? running->time().time : 0.0});
 }
 
 void applySwitches(bool soundOn, bool musicOn) {

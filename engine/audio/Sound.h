@@ -34,7 +34,7 @@ class Sound {
     float pitch;
     bool loop;
     std::int64_t frame;  ///< engine frame it was asked for in
-    float time;          ///< game time then
+    double time;         ///< that frame's game time (also when asked for in a fixed step)
   };
 
   /// Plays `clip` (a clip without samples stays silent); listed as an event.

@@ -76,6 +76,7 @@ void ObjectFlow::Flow() {
 void ObjectFlow::update() {
   if (!flowing) return;
   const float dt = engine::Time::deltaTime();
+  int homeNow = -1;  // the latest of this frame's coins to reach the counter
   std::size_t i = 0;
   while (i < flowObjects.size()) {
     FlowObject& o = *flowObjects[i];
@@ -97,15 +98,15 @@ void ObjectFlow::update() {
       flowObjects.erase(flowObjects.begin() + static_cast<std::ptrdiff_t>(i));
       done->SetActive(false);
       pool->Return(std::move(done));
-      // Each coin home rings a little higher than the one before.
-      const int home = Amount - static_cast<int>(flowObjects.size()) - 1;
-      GameSounds::play(Cue::Coin, GameSounds::coinPitch(home, Amount));
+      homeNow = Amount - static_cast<int>(flowObjects.size()) - 1;
       continue;
     }
     // The burst is over, or the counter moved away: fly (again) to where it is now.
     o.Init(body.position(), counter, engine::Random::range(1.0f / MinSpeed, 1.0f / MaxSpeed), FlowCurveX, FlowCurveY);
     ++i;
   }
+  // Each coin home rings a little higher than the one before; coins landing together ring once.
+  if (homeNow >= 0) GameSounds::play(Cue::Coin, GameSounds::coinPitch(homeNow, Amount));
 }
 
 }  // namespace skyfist
