@@ -21,8 +21,8 @@ struct CueSound {
 
 // In the order of Cue.
 const CueSound kCues[] = {
-    {"sounds/red_kill.ogg", 0.8f, engine::soundPriority::Kill},
-    {"sounds/blue_kill.ogg", 0.8f, engine::soundPriority::Kill},
+    {"sounds/red_kill.ogg", 0.6f, engine::soundPriority::Kill},  // under the hit it comes with
+    {"sounds/blue_kill.ogg", 0.7f, engine::soundPriority::Kill},
     {"sounds/coin.ogg", 0.45f, engine::soundPriority::Reward},
     {"sounds/treasure_box.ogg", 0.9f, engine::soundPriority::Reward},
     {"sounds/stage_cleared.ogg", 0.7f, engine::soundPriority::Reward},

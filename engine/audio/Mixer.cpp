@@ -13,6 +13,16 @@ constexpr double kDuckAttack = 0.03, kDuckRelease = 0.35;
 
 float clamp01(float v) { return v > 0 ? (v < 1 ? v : 1) : 0; }  // NaN gives 0
 
+// Loud sums (a hit, a kill and the music at once) bend smoothly towards 1 above the knee instead
+// of clipping flat; everything below it passes unchanged.
+constexpr float kKnee = 0.8f;
+float limit(float x) {
+  const float a = std::abs(x);
+  if (a <= kKnee) return x;
+  const float bent = kKnee + (1 - kKnee) * std::tanh((a - kKnee) / (1 - kKnee));
+  return x < 0 ? -bent : bent;
+}
+
 }  // namespace
 
 Mixer::Mixer(int sampleRate, int maxVoices) : rate_(sampleRate > 0 ? sampleRate : 44100), maxVoices_(std::max(1, maxVoices)) {
@@ -135,7 +145,7 @@ void Mixer::render(float* out, int frames) {
     if (mixVoice(v, out, frames, from, to)) ++i;
     else voices_.erase(voices_.begin() + static_cast<std::ptrdiff_t>(i));
   }
-  for (int i = 0; i < frames; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+  for (int i = 0; i < frames; ++i) out[i] = limit(out[i]);
 }
 
 }  // namespace engine

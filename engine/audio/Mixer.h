@@ -46,7 +46,8 @@ class Mixer {
   /// The music's gain while any effect sounds (1: no ducking; default 0.45).
   void setDuckLevel(float level);
 
-  /// Writes the next `frames` samples to `out`, each within -1..1.
+  /// Writes the next `frames` samples to `out`, each within -1..1 (sums above 0.8 are bent
+  /// smoothly towards 1 rather than clipped).
   void render(float* out, int frames);
 
  private:

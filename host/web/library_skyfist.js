@@ -37,7 +37,8 @@ mergeInto(LibraryManager.library, {
         if (!ctx) {
           ctx = SkyfistAudio.context = new Ctor();
           var make = ctx.createScriptProcessor || ctx.createJavaScriptNode;
-          var node = SkyfistAudio.node = make.call(ctx, 2048, 0, 1);
+          // 1024 frames (about 21 ms): a punch is heard with its frame, and phones keep up.
+          var node = SkyfistAudio.node = make.call(ctx, 1024, 0, 1);
           node.onaudioprocess = function (e) {
             var out = e.outputBuffer.getChannelData(0);
             var render = Module['_skyfist_audio_render'];

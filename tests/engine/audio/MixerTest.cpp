@@ -78,9 +78,15 @@ TEST(MixerTest, VoicesAddUpEndWithTheirClipAndNothingPlaysFromEmptyOrSilentClips
   EXPECT_FALSE(m.playing(a));
   EXPECT_EQ(m.activeVoices(), 0);
 
-  // Loud sums are held within -1..1.
+  // Loud sums bend towards 1 and never pass it; a little over the knee is still louder than it.
   for (int i = 0; i < 4; ++i) m.play(constant("loud", 0.9f, 10), effect(0, 1));
-  EXPECT_FLOAT_EQ(peak(renderOf(m, 10)), 1.0f);
+  const float loud = peak(renderOf(m, 10));
+  EXPECT_LE(loud, 1.0f);
+  EXPECT_GT(loud, 0.99f);
+  m.play(constant("over", 0.85f, 10), effect(0, 1));
+  const float over = peak(renderOf(m, 10));
+  EXPECT_GT(over, 0.8f);
+  EXPECT_LT(over, 0.85f);
 }
 
 TEST(MixerTest, AMutedBusGivesSilenceAndPicksUpWhereItIsWhenUnmuted) {
@@ -124,15 +130,15 @@ TEST(MixerTest, MusicGivesWayWhileEffectsSoundAndComesBackAfter) {
 }
 
 TEST(MixerTest, ALoopRunsOnWithoutASeamAndPitchChangesTheSpeed) {
-  // A ramp 0..0.9 looped: the block after its end starts again at 0 and climbs on as before.
+  // A ramp 0..0.45 looped: the block after its end starts again at 0 and climbs on as before.
   std::vector<float> ramp;
-  for (int i = 0; i < 10; ++i) ramp.push_back(i * 0.1f);
+  for (int i = 0; i < 10; ++i) ramp.push_back(i * 0.05f);
   Mixer m(kRate, 2);
   SoundPlay loop;
   loop.loop = true;
   m.play(AudioClip::fromSamples("ramp", ramp, kRate), loop);
   const std::vector<float> out = renderOf(m, 25);
-  for (int i = 0; i < 25; ++i) EXPECT_NEAR(out[static_cast<std::size_t>(i)], (i % 10) * 0.1f, 1e-6) << i;
+  for (int i = 0; i < 25; ++i) EXPECT_NEAR(out[static_cast<std::size_t>(i)], (i % 10) * 0.05f, 1e-6) << i;
 
   // Pitch 2 and a clip at twice the mixer's rate each halve the time a clip lasts.
   Mixer p(kRate, 2);
