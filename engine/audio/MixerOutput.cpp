@@ -2,7 +2,10 @@
 
 namespace engine {
 
-MixerOutput::MixerOutput(int sampleRate, int maxVoices) : mixer_(sampleRate, maxVoices) {}
+MixerOutput::MixerOutput(int sampleRate, int maxVoices) : mixer_(sampleRate, maxVoices) {
+  // Headroom: a hit, a kill and the music together stay near full scale rather than far past it.
+  mixer_.setBusVolume(AudioBus::Effects, kEffectsVolume);
+}
 
 void MixerOutput::playOneShot(const AudioClip& clip, float volume, Vec3) {
   SoundPlay how;

@@ -16,6 +16,7 @@ class MixerOutput : public AudioOutput {
   explicit MixerOutput(int sampleRate = 44100, int maxVoices = kDefaultVoices);
 
   static constexpr int kDefaultVoices = 16;  // more at once adds nothing but noise
+  static constexpr float kEffectsVolume = 0.75f;  ///< the effects bus's volume to begin with
 
   void playOneShot(const AudioClip& clip, float volume, Vec3 position) override;
   void play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& how) override;

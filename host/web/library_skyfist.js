@@ -57,6 +57,15 @@ mergeInto(LibraryManager.library, {
       }
     };
     events.forEach(function (t) { window.addEventListener(t, unlock, true); });
+    // A hidden page is silent: the game stands still then, and its music should too.
+    document.addEventListener('visibilitychange', function () {
+      var ctx = SkyfistAudio.context;
+      if (!ctx) return;
+      try {
+        if (document.hidden) ctx.suspend();
+        else ctx.resume();
+      } catch (e) {}
+    });
   },
   skyfist_audio_running__deps: ['$SkyfistAudio'],
   skyfist_audio_running: function () {

@@ -134,7 +134,7 @@ TEST_F(SoundTest, TheSwitchesMuteTheMixAndAreKeptInTheSavedSettings) {
   EXPECT_TRUE(Sound::soundOn() && Sound::musicOn());
   Sound::playMusic(loop);
   Sound::play(tone);
-  EXPECT_GT(peakOf(out, 256), 0.4f);
+  EXPECT_GT(peakOf(out, 256), 0.3f);
 
   Sound::setSoundOn(false);
   EXPECT_EQ(peakOf(out, 256), 0.0f);  // the voices go on, unheard
