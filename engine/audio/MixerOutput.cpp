@@ -40,6 +40,13 @@ void MixerOutput::playMusic(const std::shared_ptr<const AudioClip>& clip, float 
   unlock();
 }
 
+int MixerOutput::voicesPlaying() {
+  lock();
+  const int n = mixer_.activeVoices();
+  unlock();
+  return n;
+}
+
 void MixerOutput::setBusMuted(AudioBus bus, bool muted) {
   lock();
   mixer_.setBusMuted(bus, muted);

@@ -26,6 +26,7 @@ class MixerOutput : public AudioOutput {
   /// The next `frames` samples of the mix (see above on locking).
   void render(float* out, int frames) { mixer_.render(out, frames); }
   int playsStarted() const { return plays_; }  ///< voices started so far
+  int voicesPlaying();                          ///< voices sounding now (taken under the lock)
   int sampleRate() const { return mixer_.sampleRate(); }
   /// The mixer itself, for a caller that holds the lock (or has no device thread).
   Mixer& mixer() { return mixer_; }
