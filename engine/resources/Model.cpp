@@ -55,7 +55,6 @@ ModelNeeds personNeeds() {
   ModelNeeds n;
   n.skinned = true;
   n.clips = {"Idle", "Walk", "Pray", "Sit"};
-  n.joints = {"Hips", "Spine", "Head"};
   return n;
 }
 
