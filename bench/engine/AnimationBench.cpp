@@ -107,16 +107,7 @@ void BM_CrowdAnimation_Baseline(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kCrowd);
 }
 
-// The state machines' own step for the crowd, as the late step runs it.
-void BM_CrowdAnimatorStep(benchmark::State& state) {
-  Crowd crowd(false);
-  for (auto _ : state)
-    for (Animator* a : crowd.members) a->advance(1.0f / 60);
-  state.SetItemsProcessed(state.iterations() * kCrowd);
-}
-
 }  // namespace
 
 BENCHMARK(BM_CrowdAnimation_Baseline)->Arg(0)->Arg(1);
 BENCHMARK(BM_CrowdAnimation)->Arg(0)->Arg(1);
-BENCHMARK(BM_CrowdAnimatorStep);
