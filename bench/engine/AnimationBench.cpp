@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/records/AnimationSampler.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

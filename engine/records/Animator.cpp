@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

@@ -11,7 +11,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/resources/TinyGltf.h"
 
 namespace engine {

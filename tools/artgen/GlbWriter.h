@@ -10,7 +10,7 @@
 #include "engine/math/Color.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace artgen {
 

@@ -6,7 +6,7 @@
 
 #include "ZevoTools/Update/SchedulerFixture.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

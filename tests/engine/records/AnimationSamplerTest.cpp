@@ -5,8 +5,8 @@
 
 #include "engine/records/AnimationSampler.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/scene/Engine.h"
+#include "engine/device/Paths.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "engine/records/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/resources/Model.h"
 
 using namespace engine;
