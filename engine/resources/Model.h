@@ -148,6 +148,10 @@ ModelResult readModelFile(const std::string& path, const ModelNeeds& needs = {})
 ModelResult readModel(const unsigned char* data, std::size_t size, const std::string& name,
                       const ModelNeeds& needs = {});
 
+/// Reads an asset (a path relative to the assets folder, e.g. "models/person.glb") as it is
+/// now, neither cached nor logged; messages name it by that path. Tools that check scenes use it.
+ModelResult readModelAsset(std::string_view assetPath, const ModelNeeds& needs = {});
+
 /// Models by asset path (relative to the assets folder, e.g. "models/person.glb"), read once
 /// and shared for the run. A file that cannot be used is reported once in the engine's error
 /// log, and null is returned each time it is asked for: the caller draws a plain shape instead.
