@@ -21,6 +21,7 @@
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "game/GameComponents.h"
+#include "game/GameMenu.h"
 #include "game/StageManager.h"
 #include "host/Host.h"
 #include "render/Font.h"
@@ -83,13 +84,27 @@ struct BrowserGame {
   long long frames = 0;
   int kills = 0;
   bool over = false;
+  std::string runResult;  // an autoplayed run's summary, kept once the player has taken over
+
+  // The autoplayed run is over: its result stays what summary() says, and the page goes on as
+  // the player's, on the real clock, so the panel's buttons work.
+  void handOver() {
+    runResult = summaryJson(observer->summary(frames));
+    auto input = std::make_unique<host::PointerInput>();
+    pointer = input.get();
+    eng->input().setSource(std::move(input));
+    auto realClock = std::make_unique<BrowserClock>();
+    clock = realClock.get();
+    clock->setNow(host->frameTime());
+    eng->setClock(std::move(realClock));
+  }
 
   void afterEachFrame() {
     ++frames;
     observer->afterFrame();
     if (const StageManager* sm = StageManager::instance.tryGet()) {
       const int k = sm->deadRedCount() + sm->deadBlueCount();
-      if (k > kills) host->vibrate(kKillVibrationMs);
+      if (k > kills && settingOn("Vibration")) host->vibrate(kKillVibrationMs);
       kills = k;
     }
     const FileStamp now = stampOf(settingsFile);
@@ -117,14 +132,18 @@ struct BrowserGame {
       // An autoplayed run ends as the headless one does; a player plays on.
       if (virtualClock && observer->finished()) over = true;
     }
+    if (over) {
+      handOver();
+      over = false;
+    }
     if (!drew) {
       renderer->setDrawing(true);
       renderer->draw();
     }
     host->swap();
-    host->publishSummary(summaryJson(observer->summary(frames)));
+    host->publishSummary(runResult.empty() ? summaryJson(observer->summary(frames)) : runResult);
     host->frameDone(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-    return !over && !eng->quitRequested();
+    return !eng->quitRequested();
   }
 };
 
