@@ -1,5 +1,6 @@
 #include "game/FirstPunchHint.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/device/SettingsStore.h"
@@ -14,13 +15,14 @@ namespace skyfist {
 
 namespace {
 
-constexpr float kFingerBelow = 110;  // pixels from the member's feet to the fingertip's rest
+constexpr float kFingerBelow = 85;  // pixels from the member's feet to the fingertip's rest
 constexpr float kTapDepth = 45;     // how far the hand travels into each tap
+constexpr float kRippleAboveFeet = 40;
 
 }  // namespace
 
 void FirstPunchHint::describe(engine::TypeBuilder<FirstPunchHint>& t) {
-  t.field("hand", &FirstPunchHint::hand).field("tapPeriod", &FirstPunchHint::tapPeriod);
+  t.field("hand", &FirstPunchHint::hand).field("ripple", &FirstPunchHint::ripple).field("tapPeriod", &FirstPunchHint::tapPeriod);
 }
 
 void FirstPunchHint::start() {
@@ -60,10 +62,19 @@ void FirstPunchHint::pointAtRed() {
       hand->setPosition({s.x, s.y - kFingerBelow - (1 - dip) * kTapDepth, 0});
       const float scale = 1 - 0.12f * dip;
       hand->setLocalScale({scale, scale, scale});
+      if (ripple) {
+        // From the moment the finger is down, a ring spreads from the member and fades.
+        const float spread = phase < 0.25f ? 0 : std::min(1.0f, (phase - 0.25f) / 0.5f);
+        ripple->node().setPosition({s.x, s.y + kRippleAboveFeet, 0});
+        const float r = 0.5f + spread;
+        ripple->node().setLocalScale({r, r, r});
+        ripple->color.a = phase < 0.25f ? 0 : 1 - spread;
+      }
       placed = true;
     }
   }
   if (hand->activeSelf() != placed) hand->setActive(placed);
+  if (ripple && ripple->node().activeSelf() != placed) ripple->node().setActive(placed);
 }
 
 }  // namespace skyfist

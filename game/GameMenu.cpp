@@ -31,7 +31,11 @@ void flip(const char* key) {
 }
 
 void showSwitch(engine::Ref<engine::TextLabel>& label, const char* name, const char* key) {
-  if (label) label->text = std::string(name) + (settingOn(key) ? ": ON" : ": OFF");
+  if (!label) return;
+  const bool on = settingOn(key);
+  label->text = std::string(name) + (on ? ": ON" : ": OFF");
+  // Off reads greyed out at a glance, on keeps the panel's button colour.
+  label->color = on ? engine::Rgba{1, 0.95f, 0.6f, 1} : engine::Rgba{0.72f, 0.74f, 0.76f, 1};
 }
 
 }  // namespace

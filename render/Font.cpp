@@ -27,8 +27,8 @@ std::vector<char32_t> atlasCharacters() {
   for (char32_t c = 160; c < 256; ++c) cps.push_back(c);
   for (char32_t c : {U'\u011E', U'\u011F', U'\u0130', U'\u0131', U'\u015E', U'\u015F', U'\u2026', U'\u2013', U'\u2014'})
     cps.push_back(c);
-  // The game's icons: the hint's pointing hand, the coin, the skip's arrow.
-  for (char32_t c : {U'\u261D', U'\u25CF', U'\u25B6'}) cps.push_back(c);
+  // The game's icons: the hint's pointing hand and its ripple, the coin, the skip's arrow.
+  for (char32_t c : {U'\u261D', U'\u25EF', U'\u25CF', U'\u25B6'}) cps.push_back(c);
   return cps;
 }
 

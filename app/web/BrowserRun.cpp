@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ZevoTools/RandomReal.h"
 #include "app/Autoplayer.h"
 #include "app/LevelObserver.h"
@@ -20,6 +22,7 @@
 #include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/records/UiButton.h"
 #include "game/GameComponents.h"
 #include "game/GameMenu.h"
 #include "game/StageManager.h"
@@ -69,6 +72,37 @@ FileStamp stampOf(const std::string& file) {
   struct stat st {};
   if (stat(file.c_str(), &st) != 0) return {};
   return {st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
+}
+
+// What the player sees now, for tests and bug reports beside the run's summary: the level's state
+// and the buttons that take a tap, at their share of the canvas from its top-left corner.
+nlohmann::json uiView(bool playersTurn) {
+  nlohmann::json view;
+  view["player"] = playersTurn;  // the player's taps drive the game (not the autoplayer)
+  const StageManager* sm = StageManager::instance.tryGet();
+  const GameMenu* menu = GameMenu::instance.tryGet();
+  std::string state = "loading";
+  if (sm) {
+    if (menu && menu->paused()) state = "paused";
+    else if (!sm->win) state = "playing";
+    else if (sm->fail && sm->fail->activeInHierarchy()) state = "failed";
+    else if (sm->winUI && sm->winUI->activeInHierarchy()) state = "won";
+    else state = "finishing";
+  }
+  view["state"] = state;
+  view["hint"] = engine::Engine::current().findNode("First Punch Hint") != nullptr;
+  nlohmann::json buttons = nlohmann::json::array();
+  const float left = static_cast<float>(engine::Screen::left()), bottom = static_cast<float>(engine::Screen::bottom());
+  const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+  engine::Engine::current().activeScene().forEachNode([&](engine::SceneNode& n) {
+    if (!n.activeInHierarchy()) return;
+    const engine::UiButton* b = n.getComponent<engine::UiButton>();
+    if (!b || !b->acceptsClicks()) return;
+    const engine::Vec3 p = n.position();
+    buttons.push_back({{"name", n.name()}, {"x", (p.x - left) / width}, {"y", 1 - (p.y - bottom) / height}});
+  });
+  view["buttons"] = std::move(buttons);
+  return view;
 }
 
 struct BrowserGame {
@@ -141,7 +175,9 @@ struct BrowserGame {
       renderer->draw();
     }
     host->swap();
-    host->publishSummary(runResult.empty() ? summaryJson(observer->summary(frames)) : runResult);
+    nlohmann::json shown = nlohmann::json::parse(runResult.empty() ? summaryJson(observer->summary(frames)) : runResult);
+    shown["ui"] = uiView(pointer != nullptr);
+    host->publishSummary(shown.dump());
     host->frameDone(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
     return !eng->quitRequested();
   }

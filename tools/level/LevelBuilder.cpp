@@ -284,6 +284,7 @@ void LevelScene::buildUi() {
   auto& firstHint = hint.addComponent<FirstPunchHint>();
   label(hint, "Hint Text", Vec2{kUiWidth / 2, kUiHeight - 370},
         "Punch the <color=#ff5a48>red</color> crowd.\nSpare the <color=#6a9cff>blue</color>!", 72, Rgba::white(), true);
+  firstHint.ripple = &label(hint, "Hint Ripple", Vec2{kUiWidth / 2, kUiHeight / 2}, "\u25EF", 200, Rgba{1, 1, 1, 1});
   firstHint.hand = &label(hint, "Hint Hand", Vec2{kUiWidth / 2, kUiHeight / 2}, "\u261D", 330, Rgba{1, 1, 1, 1}).node();
 
   // Panels, their content centred on the screen's middle (960).
@@ -311,7 +312,7 @@ void LevelScene::buildUi() {
   stageManager_->fail = &fail;
   stageManager_->redCountText = &static_cast<engine::RichTextLabel&>(reds);
   stageManager_->blueCountText = &static_cast<engine::RichTextLabel&>(blues);
-  button(win, "Next Button", Vec2{kUiWidth / 2, 700}, "NEXT", *stageManager_, "NextLevel");
+  button(win, "Next Button", Vec2{kUiWidth / 2, 790}, "NEXT", *stageManager_, "NextLevel");
   button(fail, "Restart Button", Vec2{kUiWidth / 2, 820}, "RETRY", *stageManager_, "RestartLevel");
   // A failed level cannot be played on; its skip moves on to the next level instead.
   button(fail, "Skip Button", Vec2{kUiWidth / 2, 660}, "SKIP LEVEL", *stageManager_, "NextLevel");
