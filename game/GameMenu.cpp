@@ -58,6 +58,8 @@ void GameMenu::describe(engine::TypeBuilder<GameMenu>& t) {
 
 void GameMenu::start() {
   instance = this;
+  if (pausedAway_ >= 0 && engine::Time::timeScale() == 0) engine::Time::setTimeScale(pausedAway_);
+  pausedAway_ = -1;
   setShown(pausePanel, false);
   showSwitches();
   update();
@@ -82,17 +84,12 @@ void GameMenu::update() {
   placeY(pausePanel.tryGet(), middle - kReferenceMiddle);
 }
 
-void GameMenu::onDestroy() {
-  // Game time belongs to the engine, not the scene: a scene left while paused must not leave
-  // the next one standing still.
-  if (paused_) engine::Time::setTimeScale(scaleBeforePause_);
-}
-
 void GameMenu::Pause() {
   if (paused_) return;
   paused_ = true;
   scaleBeforePause_ = engine::Time::timeScale() > 0 ? engine::Time::timeScale() : 1;
   engine::Time::setTimeScale(0);
+  pausedAway_ = scaleBeforePause_;
   setShown(pausePanel, true);
   showSwitches();
   update();
@@ -101,6 +98,7 @@ void GameMenu::Pause() {
 void GameMenu::Resume() {
   if (!paused_) return;
   paused_ = false;
+  pausedAway_ = -1;
   engine::Time::setTimeScale(scaleBeforePause_);
   setShown(pausePanel, false);
   update();

@@ -23,7 +23,6 @@ class GameMenu : public engine::SceneComponent {
 
   void start() override;
   void update() override;
-  void onDestroy() override;
 
   /// Stops game time and shows the pause panel.
   void Pause();
@@ -42,6 +41,9 @@ class GameMenu : public engine::SceneComponent {
 
   bool paused_ = false;
   float scaleBeforePause_ = 1;
+  // Game time belongs to the engine, not the scene: a scene left while paused (a hot reload)
+  // must not leave the next one standing still. The time scale to give back, or negative.
+  static inline float pausedAway_ = -1;
 };
 
 /// A switch of the settings store: absent means on.

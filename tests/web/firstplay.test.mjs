@@ -1,7 +1,8 @@
 // A first-time player on a phone is never stuck: in every level state each button on the screen
 // leads on (a level plays afterwards), also once an autoplayed run has ended and the player takes
 // over, whose result summary() keeps; the first-run hint shows until the first red kill, stays
-// gone after a reload, and shows again for a new store.
+// gone after a reload, and shows again for a new store; held sideways, the page says to turn the
+// phone and taps still land where they are aimed.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
@@ -79,6 +80,33 @@ describe('every button leads on', () => {
       }
     });
   }
+});
+
+describe('a phone held sideways', () => {
+  test('says to turn the phone, and a tap in the column still hits what it shows', async () => {
+    const context = await browser.newContext({ ...PHONE, viewport: { width: PHONE.viewport.height, height: PHONE.viewport.width } });
+    try {
+      const { page, problems } = await openGame(context, server.url);
+      assert.equal(await page.locator('#turn').isVisible(), true);
+      assert.match(await page.locator('#turn').innerText(), /Turn your phone upright/);
+      await tapButton(page, 'Pause Button');
+      await waitFor(page, () => window.skyfist.summary().ui.state === 'paused', null, 10000);
+      await tapButton(page, 'Resume Button');
+      await waitFor(page, () => window.skyfist.summary().ui.state === 'playing', null, 10000);
+      assert.deepEqual(problems, []);
+    } finally {
+      await context.close();
+    }
+  });
+  test('upright, nothing is said', async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const { page } = await openGame(context, server.url);
+      assert.equal(await page.locator('#turn').isVisible(), false);
+    } finally {
+      await context.close();
+    }
+  });
 });
 
 describe('the first-run hint', () => {
