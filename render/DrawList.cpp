@@ -92,10 +92,11 @@ void DrawList::addTapMarks(engine::Engine& eng) {
   spriteData.insert(spriteData.begin(), marks.begin(), marks.end());
   // Over everything else on the screen: a dark rim under a light sign reads on any ground.
   for (const ScreenMark& m : screenMarks_) {
-    const float mode = m.kind == ScreenMark::No ? 2.0f : 3.0f;
-    const float share = m.kind == ScreenMark::No ? 0.0f : m.share;
-    addSign(m.centre, m.radius, m.thickness + 5, Rgba{0.05f, 0.05f, 0.08f, 0.55f * m.color.a}, mode, m.kind == ScreenMark::Arc ? 1.0f : share);
-    addSign(m.centre, m.radius, m.thickness, m.color, mode, share);
+    const bool arc = m.kind == ScreenMark::Arc;
+    const float mode = arc ? 3.0f : 2.0f;
+    // An arc's rim is the whole ring: the track the arc fills.
+    addSign(m.centre, m.radius, m.thickness + 5, Rgba{0.05f, 0.05f, 0.08f, 0.55f * m.color.a}, mode, 1.0f);
+    addSign(m.centre, m.radius, m.thickness, m.color, mode, arc ? m.share : 0.0f);
   }
 }
 
@@ -315,7 +316,7 @@ void DrawList::addGlyphs(const std::vector<GlyphQuad>& quads, float alpha) {
   for (const GlyphQuad& q : quads) {
     Rgba c = q.color;
     c.a *= alpha;
-    // Outline about 2.5 atlas pixels wide, bold thickens the fill by about 1.
+    // Outline about 3.5 atlas pixels wide, bold thickens the fill by about 1.
     const float outline = 3.5f * font_.distancePerPixel();
     const float weight = q.bold ? 1.0f * font_.distancePerPixel() : 0.0f;
     auto v = [&](float x, float y, float u, float vv) {
