@@ -8,6 +8,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/records/CameraShake.h"
 #include "engine/records/TapFeedback.h"
+#include "engine/records/UiButton.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Gizmos.h"
 #include "engine/loop/Input.h"
@@ -37,6 +39,12 @@ void refuse(engine::TapOutcome why, engine::Vec2 where) {
   GameSounds::play(Cue::Refused);
 }
 
+// A press on a button is the button's (it clicks on release), not a punch through it.
+bool overButton(engine::Vec2 at) {
+  engine::Engine& eng = engine::Engine::current();
+  return engine::UiButton::buttonAt(eng.activeScene(), at) || engine::UiButton::buttonAt(eng.persistentScene(), at);
+}
+
 }  // namespace
 
 void PounchManager::describe(engine::TypeBuilder<PounchManager>& t) {
@@ -60,8 +68,10 @@ void PounchManager::update() {
   // The renderer shades the floor beyond this reach, while taps can still punch.
   const StageManager* level = StageManager::instance.tryGet();
   if (!level || !level->win) engine::TapFeedback::setReach(node().position(), range);
-  if (engine::Input::getMouseButtonDown(0)) {
-    const engine::Vec3 pointer = engine::Input::mousePosition();
+  const engine::Vec3 pointer = engine::Input::mousePosition();
+  // While game time stands still (paused) nothing may start moving: the pause panel's buttons
+  // take the taps, as any button takes the taps pressed on it.
+  if (engine::Input::getMouseButtonDown(0) && engine::Time::timeScale() > 0 && !overButton({pointer.x, pointer.y})) {
     if (PlayerController::instance->moving) refuse(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
     else if (StageManager::instance->win) engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
     else Punch();
@@ -128,7 +138,8 @@ void PounchManager::Punch() {
 
   const bool right = dR < dL;  // ties go to the left hand
   if ((right ? rightState : leftState) != HandState::idle) {
-    refuse(engine::TapOutcome::HandBusy, tap);
+    engine::TapFeedback::handBusy(tap, (right ? rightHand : leftHand)->position());
+    GameSounds::play(Cue::Refused);
     return;
   }
 

@@ -155,6 +155,12 @@ void StageManager::RestartLevel() {
 
 void StageManager::IncrementLevel() {
   GameSounds::play(Cue::Button);
+  // A finished or failed level is left through its panel: a skip would move the view away from
+  // the panel and leave every tap refused.
+  if (win) {
+    engine::log::info("The level is over: no stage to skip to");
+    return;
+  }
   // The skip needs a stage to skip to; from the last one it would run off the list.
   if (stageIndex + 1 >= static_cast<int>(stages.size())) {
     engine::log::info("No stage left to skip to");
