@@ -9,7 +9,8 @@
 //   EXPECT_EQ(counting.count(), 0u);
 //
 // The replacement operators are defined in exactly one source file of each program, the one that
-// includes this header after `#define SKYFIST_COUNTING_ALLOCATOR_DEFINE`. Set SKYFIST_ALLOC_TRACE=1
+// includes this header after `#define SKYFIST_COUNTING_ALLOCATOR_DEFINE` (engine tests:
+// tests/engine/loop/DeterminismTest.cpp; app tests: tests/app/SteadyFrameTest.cpp; bench_app). Set SKYFIST_ALLOC_TRACE=1
 // to print the call stack of every counted allocation (glibc's backtrace) when hunting one down.
 
 #include <cstddef>
@@ -144,5 +145,7 @@ void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 #endif
