@@ -32,23 +32,17 @@ void report(benchmark::State& state, const allocs::FrameCounts& counts) {
       if (counts.allocations[i]) std::fprintf(stderr, "frame %zu t=%.3f: %llu\n", i + 1, counts.gameTime[i], static_cast<unsigned long long>(counts.allocations[i]));
 }
 
-// Level 1 with no tap for ten seconds of game time.
-void BM_SteadyFrameAllocations_Idle(benchmark::State& state) {
+// Level 1 from its start: 0 with no tap for ten seconds of game time, 1 replaying the careful
+// autoplayer's taps to the win. The counters are over the frames after the level's first second.
+void BM_SteadyFrameAllocations(benchmark::State& state) {
   engine::log::setStderrEnabled(false);
+  const bool replay = state.range(0) == 1;
+  state.SetLabel(replay ? "replayed play" : "idle");
   allocs::FrameCounts counts;
-  for (auto _ : state) counts = allocs::countIdleFrames(440);
-  report(state, counts);
-}
-
-// Level 1 replaying the careful autoplayer's taps, from the start to the win.
-void BM_SteadyFrameAllocations_Replay(benchmark::State& state) {
-  engine::log::setStderrEnabled(false);
-  allocs::FrameCounts counts;
-  for (auto _ : state) counts = allocs::countReplayedFrames();
+  for (auto _ : state) counts = replay ? allocs::countReplayedFrames() : allocs::countIdleFrames(440);
   report(state, counts);
 }
 
 }  // namespace
 
-BENCHMARK(BM_SteadyFrameAllocations_Idle)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SteadyFrameAllocations_Replay)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SteadyFrameAllocations)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -375,8 +375,17 @@ void FieldCodec<WiredEvent>::copy(const WiredEvent& from, WiredEvent& to, CloneC
 
 // --- clone context ------------------------------------------------------------------------------
 
-CloneContext::CloneContext() = default;
-CloneContext::~CloneContext() = default;
+namespace {
+// The list of one clone's objects, kept between clones for its room (a clone made from inside
+// another, in onValidate, finds it lent out and makes its own).
+thread_local std::vector<std::pair<const Object*, Object*>> keptCopies;
+}  // namespace
+
+CloneContext::CloneContext() { copies_.swap(keptCopies); }
+CloneContext::~CloneContext() {
+  copies_.clear();
+  if (copies_.capacity() > keptCopies.capacity()) keptCopies.swap(copies_);
+}
 
 void CloneContext::add(const Object& original, Object* copy) { copies_.emplace_back(&original, copy); }
 

@@ -313,6 +313,30 @@ struct PendingCopy {
   const TypeInfo* type;
 };
 
+// The lists of one clone, kept between clones for their room, as CloneContext keeps its own.
+struct CloneLists {
+  std::vector<PendingCopy> pending;
+  std::vector<SceneNode*> created;
+  static std::vector<PendingCopy>& keptPending() {
+    thread_local std::vector<PendingCopy> kept;
+    return kept;
+  }
+  static std::vector<SceneNode*>& keptCreated() {
+    thread_local std::vector<SceneNode*> kept;
+    return kept;
+  }
+  CloneLists() {
+    pending.swap(keptPending());
+    created.swap(keptCreated());
+  }
+  ~CloneLists() {
+    pending.clear();
+    created.clear();
+    if (pending.capacity() > keptPending().capacity()) keptPending().swap(pending);
+    if (created.capacity() > keptCreated().capacity()) keptCreated().swap(created);
+  }
+};
+
 void copyNode(Scene& scene, SceneNode* parent, const SceneNode& from, CloneContext& ctx, std::vector<PendingCopy>& pending,
               std::vector<SceneNode*>& created, bool* rootActive = nullptr, int depth = 1) {
   if (depth > kMaxNodeDepth) throw CloneRefused{};
@@ -459,8 +483,9 @@ SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldP
     if (n == &original) return instantiateThroughText(original, parent, worldPositionStays);
   Scene& scene = parent ? parent->scene() : original.scene();
   CloneContext ctx;
-  std::vector<PendingCopy> pending;
-  std::vector<SceneNode*> created;
+  CloneLists lists;
+  std::vector<PendingCopy>& pending = lists.pending;
+  std::vector<SceneNode*>& created = lists.created;
   bool wasActive = true;
   try {
     copyNode(scene, parent, original, ctx, pending, created, &wasActive);
