@@ -18,6 +18,7 @@
 #include "app/LevelObserver.h"
 #include "tools/level/SceneWatch.h"
 #include "app/TapLog.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
@@ -93,9 +94,10 @@ void resetProgramState() {
   ZevoTools::Update::ZevoUpdate::Tasks.clear();
   ZevoTools::Update::ZevoUpdate::LateTasks.clear();
   ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+  engine::Sound::reset();  // no music left playing, no sound events left over, both switches on
 }
 
-std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
+std::optional<RunSummary> playHeadless(const Options& o, std::string& error, const FrameRunner& runFrame) {
   registerSceneComponents();
   resetProgramState();
   // A recording that cannot be kept is refused now, not after the whole run.
@@ -166,7 +168,8 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   long long frames = 0;
   const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
   while (withinLimit() && !eng.quitRequested() && !observer.finished() && !eng.failedRequestedLoad()) {
-    eng.frame();
+    if (runFrame) runFrame(eng);
+    else eng.frame();
     ++frames;
     observer.afterFrame();
   }

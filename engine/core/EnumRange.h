@@ -1,6 +1,6 @@
 #pragma once
 // The values an enumeration may take when it is read from outside (a scene file, a saved file).
-// Every enumeration that is a declared field says so beside its own declaration:
+// An enumeration that is a declared field says so beside its own declaration:
 //
 //   enum class PaintMode : std::int32_t { Paint = 0, Erase = 1 };
 //   template <> struct engine::EnumRange<PaintMode> : engine::EnumValues<0, 1> {};
@@ -16,14 +16,18 @@
 
 namespace engine {
 
-/// Specialised for each enumeration read from files; the primary template is left undefined so
-/// that a field of an enumeration without one does not compile.
+/// Specialised for each enumeration read from files. One that declares nothing takes any value
+/// of its underlying type (no more: a value that does not fit is refused, never wrapped).
 template <class E>
-struct EnumRange;
+struct EnumRange {
+  static constexpr bool declared = false;
+  static constexpr bool flags = false;
+};
 
 /// The values first..last, every one of them an enumerator.
 template <long long First, long long Last>
 struct EnumValues {
+  static constexpr bool declared = true;
   static constexpr bool flags = false;
   static constexpr long long first = First;
   static constexpr long long last = Last;
@@ -32,6 +36,7 @@ struct EnumValues {
 /// Any combination of the bits of `Mask`.
 template <unsigned long long Mask>
 struct EnumFlags {
+  static constexpr bool declared = true;
   static constexpr bool flags = true;
   static constexpr unsigned long long mask = Mask;
 };

@@ -26,6 +26,7 @@ template <>
 struct FieldCodec<std::shared_ptr<Material>> {
   static Json save(const std::shared_ptr<Material>& v, SaveContext& c) { return c.refTo(v.get()); }
   static void load(std::shared_ptr<Material>& v, const Json& j, LoadContext& c);
+  static void copy(const std::shared_ptr<Material>& from, std::shared_ptr<Material>& to, CloneContext& c);
 };
 
 class MeshRenderer : public SceneComponent {

@@ -1,8 +1,10 @@
 #pragma once
 // How each field type is written to and read from a scene file. Included by Reflection.h.
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -92,6 +94,66 @@ class SaveContext {
   bool finiteOnly_ = false;
 };
 
+/// A clone copies a value directly only where writing and reading it would give that value;
+/// where the text would be refused (a NaN, a reference that cannot be written, ...) the copy
+/// gives up with this, and the clone is made through the text instead, which reports the fault
+/// as it always did.
+struct CloneRefused {};
+
+/// State of one clone: which objects of the original part have copies, so that references
+/// inside the part are remapped to the copies and references leaving it stay as they are.
+class CloneContext {
+ public:
+  CloneContext();
+  ~CloneContext();
+  CloneContext(const CloneContext&) = delete;
+  CloneContext& operator=(const CloneContext&) = delete;
+
+  /// Notes an object of the original part and its copy (null: it has none, as for components of
+  /// unregistered types, which scene files leave out).
+  void add(const Object& original, Object* copy);
+  /// Call once every object is added, before the first remap().
+  void seal();
+  /// What a reference to `original` becomes in the copy: its copy inside the part, itself
+  /// outside it, null for null or a destroyed object. Refuses a reference to an object of the
+  /// part that has no copy.
+  Object* remap(const Object* original) const;
+
+  /// For field types without a direct copy: the contexts of a text clone of the same part, made
+  /// on first use; such a field goes through its JSON on its own.
+  SaveContext& saveContext();
+  LoadContext& loadContext();
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> copies_;  // sorted by original once sealed
+  std::unique_ptr<SaveContext> save_;
+  std::unique_ptr<LoadContext> load_;
+};
+
+/// Whether FieldCodec<F> copies directly (`static void copy(const F&, F&, CloneContext&)`).
+template <class F, class = void>
+struct HasFieldCopy : std::false_type {};
+template <class F>
+struct HasFieldCopy<F, std::void_t<decltype(FieldCodec<F>::copy(std::declval<const F&>(), std::declval<F&>(),
+                                                                std::declval<CloneContext&>()))>> : std::true_type {};
+
+/// Copies one value as a clone does: directly where the codec can, else through its JSON.
+template <class F>
+void copyValue(const F& from, F& to, CloneContext& c) {
+  if constexpr (HasFieldCopy<F>::value) {
+    FieldCodec<F>::copy(from, to, c);
+  } else {
+    Json text = FieldCodec<F>::save(from, c.saveContext());
+    FieldCodec<F>::load(to, text, c.loadContext());
+  }
+}
+
+/// A float as a clone's text would carry it: finite, or refused.
+inline float finiteCopy(float v) {
+  if (!std::isfinite(v)) throw CloneRefused{};
+  return v;
+}
+
 /// The one-line JSON of `value` cut to about `width` characters, for messages. Never writes more
 /// than that, however large or deeply nested the value.
 std::string jsonPreview(const Json& value, std::size_t width = 60);
@@ -135,6 +197,7 @@ class LoadContext {
 template <>
 struct FieldCodec<bool> {
   static Json save(const bool& v, SaveContext&) { return v; }
+  static void copy(const bool& from, bool& to, CloneContext&) { to = from; }
   static void load(bool& v, const Json& j, LoadContext& c) {
     c.expect(j.is_boolean(), "true or false", j);
     v = j.get<bool>();
@@ -144,6 +207,12 @@ struct FieldCodec<bool> {
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
   static Json save(const I& v, SaveContext&) { return v; }
+  static void copy(const I& from, I& to, CloneContext&) {
+    // The text reads integers back as long long: wider unsigned values do not come back.
+    if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(long long))
+      if (from > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) throw CloneRefused{};
+    to = from;
+  }
   static void load(I& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer", j);
     // Read as the parser holds it: an unsigned value at 2^63 and above must not wrap to a
@@ -167,10 +236,17 @@ template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
   static Json save(const E& v, SaveContext&) { return static_cast<long long>(v); }
+  static void copy(const E& from, E& to, CloneContext&) { to = from; }
   static void load(E& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
     using Range = EnumRange<E>;  // declared beside the enumeration (engine/core/EnumRange.h)
-    if constexpr (Range::flags) {
+    if constexpr (!Range::declared) {
+      const std::optional<long long> n =
+          integerIn(j, static_cast<long long>(std::numeric_limits<U>::min()),
+                    static_cast<long long>(std::min<unsigned long long>(std::numeric_limits<U>::max(), std::numeric_limits<long long>::max())));
+      if (!n) c.fail("the value " + jsonPreview(j) + " does not fit the enumeration");
+      v = static_cast<E>(static_cast<U>(*n));
+    } else if constexpr (Range::flags) {
       const std::optional<long long> n = integerIn(j, 0, std::numeric_limits<long long>::max());
       if (!n || (static_cast<unsigned long long>(*n) & ~Range::mask) != 0)
         c.fail("the flags " + jsonPreview(j) + " are not a combination of 0x" + hex(Range::mask));
@@ -202,6 +278,16 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     if constexpr (std::is_same_v<F, float>) return c.real(v);
     else return c.real(static_cast<double>(v));
   }
+  static void copy(const F& from, F& to, CloneContext&) {
+    if constexpr (std::is_same_v<F, float>) {
+      to = finiteCopy(from);
+    } else {
+      // Written as a double and read back as one.
+      const double d = static_cast<double>(from);
+      if (!std::isfinite(d)) throw CloneRefused{};
+      to = static_cast<F>(d);
+    }
+  }
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
     if constexpr (std::is_same_v<F, float>) {
@@ -217,6 +303,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 template <>
 struct FieldCodec<std::string> {
   static Json save(const std::string& v, SaveContext&) { return v; }
+  static void copy(const std::string& from, std::string& to, CloneContext&) { to = from; }
   static void load(std::string& v, const Json& j, LoadContext& c) {
     c.expect(j.is_string(), "a string", j);
     v = j.get<std::string>();
@@ -227,6 +314,7 @@ template <>
 struct FieldCodec<AssetPath> {
   static Json save(const AssetPath& v, SaveContext&) { return v.path; }
   static void load(AssetPath& v, const Json& j, LoadContext& c);
+  static void copy(const AssetPath& from, AssetPath& to, CloneContext& c);
 };
 
 // --- math types: arrays of numbers -------------------------------------------------------------
@@ -237,11 +325,15 @@ void loadNumbers(const Json& j, LoadContext& c, float* out, int count);
 template <>
 struct FieldCodec<Vec2> {
   static Json save(const Vec2& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y)}); }
+  static void copy(const Vec2& from, Vec2& to, CloneContext&) { to = Vec2{finiteCopy(from.x), finiteCopy(from.y)}; }
   static void load(Vec2& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 2); }
 };
 template <>
 struct FieldCodec<Vec3> {
   static Json save(const Vec3& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y), c.real(v.z)}); }
+  static void copy(const Vec3& from, Vec3& to, CloneContext&) {
+    to = Vec3{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z)};
+  }
   static void load(Vec3& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 3); }
 };
 template <>
@@ -250,6 +342,9 @@ struct FieldCodec<Vec4> {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
   static void load(Vec4& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 4); }
+  static void copy(const Vec4& from, Vec4& to, CloneContext&) {
+    to = Vec4{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z), finiteCopy(from.w)};
+  }
 };
 template <>
 struct FieldCodec<Quat> {
@@ -258,6 +353,8 @@ struct FieldCodec<Quat> {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
   static void load(Quat& v, const Json& j, LoadContext& c);
+  /// Normalised on the way, as reading the four numbers back normalises them.
+  static void copy(const Quat& from, Quat& to, CloneContext& c);
 };
 template <>
 struct FieldCodec<Rgba> {
@@ -265,11 +362,15 @@ struct FieldCodec<Rgba> {
     return Json::array({c.real(v.r), c.real(v.g), c.real(v.b), c.real(v.a)});
   }
   static void load(Rgba& v, const Json& j, LoadContext& c);  // [r,g,b] or [r,g,b,a]
+  static void copy(const Rgba& from, Rgba& to, CloneContext&) {
+    to = Rgba{finiteCopy(from.r), finiteCopy(from.g), finiteCopy(from.b), finiteCopy(from.a)};
+  }
 };
 template <>
 struct FieldCodec<Rgba8> {
   static Json save(const Rgba8& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
   static void load(Rgba8& v, const Json& j, LoadContext& c);
+  static void copy(const Rgba8& from, Rgba8& to, CloneContext&) { to = from; }
 };
 template <>
 struct FieldCodec<Curve> {
@@ -277,6 +378,7 @@ struct FieldCodec<Curve> {
   // three may be left out.
   static Json save(const Curve& v, SaveContext&);
   static void load(Curve& v, const Json& j, LoadContext& c);
+  static void copy(const Curve& from, Curve& to, CloneContext& c);
 };
 
 // --- references and events ----------------------------------------------------------------------
@@ -287,6 +389,16 @@ std::string describeRefType(const std::type_info& type);
 template <class T>
 struct FieldCodec<Ref<T>> {
   static Json save(const Ref<T>& v, SaveContext& c) { return c.refTo(v.tryGet()); }
+  static void copy(const Ref<T>& from, Ref<T>& to, CloneContext& c) {
+    Object* o = c.remap(from.tryGet());
+    if (!o) {
+      to = nullptr;
+      return;
+    }
+    T* t = dynamic_cast<T*>(o);
+    if (!t) throw CloneRefused{};
+    to = t;
+  }
   static void load(Ref<T>& v, const Json& j, LoadContext& c) {
     if (j.is_null()) {
       v = nullptr;
@@ -306,6 +418,7 @@ struct FieldCodec<WiredEvent> {
   // [{"target": {"ref": id}, "method": "Name"}, ...]
   static Json save(const WiredEvent& v, SaveContext& c);
   static void load(WiredEvent& v, const Json& j, LoadContext& c);
+  static void copy(const WiredEvent& from, WiredEvent& to, CloneContext& c);
 };
 
 // --- containers and described structs -----------------------------------------------------------
@@ -323,6 +436,12 @@ struct FieldCodec<std::vector<E>> {
       }
     }
     return a;
+  }
+  static void copy(const std::vector<E>& from, std::vector<E>& to, CloneContext& c) {
+    // Fresh elements, each copied, as reading the array back makes them.
+    std::vector<E> out(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) copyValue<E>(from[i], out[i], c);
+    to = std::move(out);
   }
   static void load(std::vector<E>& v, const Json& j, LoadContext& c) {
     c.expect(j.is_array(), "an array", j);
@@ -345,6 +464,7 @@ struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<O
                                       HasDescribeStruct<S>::value>> {
   static Json save(const S& v, SaveContext& c);
   static void load(S& v, const Json& j, LoadContext& c);
+  static void copy(const S& from, S& to, CloneContext& c);
 };
 
 }  // namespace engine

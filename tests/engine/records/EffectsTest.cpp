@@ -98,7 +98,7 @@ TEST(AudioSourceTest, OneShotsAreRecordedAndReachTheInstalledOutput) {
   EXPECT_EQ(broken->duration(), 0);
   EXPECT_TRUE(broken->samples().empty());
   EXPECT_EQ(AudioClip::load("sfx/broken.wav"), broken);
-  EXPECT_EQ(captured.count(LogLevel::Warning), 1);  // reported once
+  EXPECT_EQ(captured.count(LogLevel::Error), 1);  // reported once
 
   // A FIFO under a sound's name is refused, never waited on.
   ASSERT_EQ(::mkfifo((dir / "sfx" / "pipe.wav").c_str(), 0600), 0);
