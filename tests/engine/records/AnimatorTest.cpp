@@ -7,12 +7,8 @@
 #include <limits>
 
 #include "engine/records/Animator.h"
-<<<<<<< HEAD
-#include "engine/loop/Engine.h"
-=======
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
->>>>>>> art
 
 using namespace engine;
 
