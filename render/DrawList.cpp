@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
@@ -69,13 +70,15 @@ void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForwa
     b.data.clear();
     b.order.clear();
   }
+  for (ModelBatch& b : modelBatches) b.data.clear();
+  jointTexelCount = 0;
   particles.clear();
   spriteData.clear();
   ui.clear();
   buttonRects_.clear();
   const double now = eng.time().time;
   for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
-    for (const auto& root : scene->roots()) visit(*root, now);
+    for (const auto& root : scene->roots()) visit(*root, now, false);
   addTapMarks(eng);
 }
 
@@ -105,7 +108,7 @@ void DrawList::addSign(Vec2 centre, float radius, float thickness, Rgba c) {
   v(-half, -half), v(half, -half), v(half, half), v(-half, -half), v(half, half), v(-half, half);
 }
 
-void DrawList::visit(const engine::SceneNode& node, double time) {
+void DrawList::visit(const engine::SceneNode& node, double time, bool plainHidden) {
   if (!node.activeInHierarchy()) return;
   // Backdrops and buttons go under the labels of the same node, whatever the component order.
   const engine::Animator* animator = nullptr;
@@ -116,21 +119,127 @@ void DrawList::visit(const engine::SceneNode& node, double time) {
     }
     if (dynamic_cast<const engine::CanvasGroup*>(c.get())) addPanel(node);
     else if (auto* button = dynamic_cast<const engine::UiButton*>(c.get())) addButton(node, *button);
-    else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
+    else if (auto* model = dynamic_cast<const engine::ModelRenderer*>(c.get())) {
+      // A model drawn hides the plain shapes standing in for it, here and below.
+      if (model->visible && addModel(node, *model)) plainHidden = true;
+    } else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
   }
   if (animator && node.layer() != engine::kUiLayer) addShadow(node);
   for (const auto& c : node.components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
     engine::SceneComponent* comp = c.get();
     if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(comp)) {
-      addMesh(node, *mesh, time);
+      if (!plainHidden) addMesh(node, *mesh, time);
     } else if (auto* label = dynamic_cast<engine::TextLabel*>(comp)) {
       addLabel(node, *label);
     } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(comp)) {
       collectParticles(*fx, node.position(), time, static_cast<std::uint32_t>(fx->id()), particles);
     }
   }
-  for (const auto& child : node.children()) visit(*child, time);
+  for (const auto& child : node.children()) visit(*child, time, plainHidden);
+}
+
+DrawList::ModelEntry* DrawList::modelEntry(const engine::ModelRenderer& renderer, bool animated) {
+  auto it = models_.find(renderer.model.path);
+  if (it == models_.end()) {
+    ModelEntry entry;
+    // A model that plays a controller must have what the controller plays; one that lacks it
+    // is refused (and reported) like a broken file, and the plain shape stands in.
+    entry.model = engine::ModelCache::get(renderer.model.path, animated ? engine::personNeeds() : engine::ModelNeeds{});
+    if (entry.model) entry.clips = engine::ClipSet::of(*entry.model);
+    it = models_.emplace(renderer.model.path, std::move(entry)).first;
+  }
+  return it->second.model ? &it->second : nullptr;
+}
+
+ModelBatch& DrawList::modelBatch(const std::shared_ptr<const engine::Model>& model, int mesh, bool skinned) {
+  for (ModelBatch& b : modelBatches)
+    if (b.model == model && b.mesh == mesh) return b;
+  modelBatches.emplace_back();
+  ModelBatch& b = modelBatches.back();
+  b.model = model;
+  b.mesh = mesh;
+  b.skinned = skinned;
+  return b;
+}
+
+bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRenderer& renderer) {
+  if (renderer.model.empty() || node.layer() == engine::kUiLayer) return false;
+  const engine::Animator* animator = node.getComponent<engine::Animator>();
+  if (!animator && node.parent()) animator = node.parent()->getComponent<engine::Animator>();
+  ModelEntry* entry = modelEntry(renderer, animator != nullptr);
+  if (!entry) return false;
+  const engine::Model& model = *entry->model;
+  int part = -1;
+  if (!renderer.part.empty()) {
+    auto found = std::find_if(entry->parts.begin(), entry->parts.end(), [&](const auto& p) { return p.first == renderer.part; });
+    if (found == entry->parts.end()) {
+      // Asked of the cache once, so that a part missing from the file is reported once.
+      engine::ModelNeeds needs;
+      needs.nodes.push_back(renderer.part);
+      const int index = engine::ModelCache::get(renderer.model.path, needs) ? model.findNode(renderer.part) : -1;
+      entry->parts.emplace_back(renderer.part, index);
+      found = entry->parts.end() - 1;
+    }
+    part = found->second;
+    if (part < 0) return false;
+  }
+  const Vec3 position = node.position();
+  const float scale = renderer.scale;
+  if (!engine::math::finite(position) || !std::isfinite(scale)) return true;
+  const Mat4 place = Mat4::trs(position, node.rotation(), {scale, scale, scale});
+  const Rgba tint = renderer.color;
+
+  if (model.skinnedMesh >= 0 && part < 0) {
+    const std::size_t joints = model.skeleton.joints.size();
+    skinScratch_.resize(engine::kMaxJoints);
+    int n = 0;
+    if (animator) {
+      // Out of step with its neighbours: a crowd does not walk like one machine.
+      const double offset = static_cast<double>((static_cast<std::uint32_t>(node.id()) * 2654435761u) % 1000u) / 1000.0;
+      n = engine::sampleSkin(entry->clips, *animator, skinScratch_, offset);
+    } else {
+      std::array<engine::JointPose, engine::kMaxJoints> rest;
+      for (std::size_t j = 0; j < joints && j < rest.size(); ++j) rest[j] = model.skeleton.joints[j].rest;
+      if (joints <= rest.size()) {
+        engine::skinningMatrices(model.skeleton, std::span<const engine::JointPose>(rest.data(), joints), skinScratch_);
+        n = static_cast<int>(joints);
+      }
+    }
+    if (n > 0) {
+      const std::size_t base = static_cast<std::size_t>(jointTexelCount);
+      jointTexelCount += 3 * n;
+      const std::size_t need = static_cast<std::size_t>((jointTexelCount + kJointTextureWidth - 1) / kJointTextureWidth) * kJointTextureWidth * 4;
+      if (jointTexels.size() < need) jointTexels.resize(need);
+      float* out = jointTexels.data() + base * 4;
+      for (int j = 0; j < n; ++j) {
+        const Mat4 world = place * skinScratch_[static_cast<std::size_t>(j)];
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 4; ++col) *out++ = world(row, col);
+      }
+      ModelBatch& batch = modelBatch(entry->model, model.skinnedMesh, true);
+      batch.data.insert(batch.data.end(), {tint.r, tint.g, tint.b, tint.a, static_cast<float>(base)});
+    }
+  }
+  // Static meshes: every node of the model with a mesh, or the part and the nodes below it.
+  const Mat4 partInverse = part >= 0 ? model.nodeWorld(part).inverse() : Mat4::identity();
+  for (int i = 0; i < static_cast<int>(model.nodes.size()); ++i) {
+    const engine::ModelNode& mn = model.nodes[static_cast<std::size_t>(i)];
+    if (mn.mesh < 0 || mn.mesh == model.skinnedMesh) continue;
+    if (part >= 0) {
+      int up = i;
+      while (up >= 0 && up != part) up = model.nodes[static_cast<std::size_t>(up)].parent;
+      if (up != part) continue;
+    }
+    const Mat4 world = place * partInverse * model.nodeWorld(i);
+    float normals[9];
+    normalMatrix(world, normals);
+    ModelBatch& batch = modelBatch(entry->model, mn.mesh, false);
+    batch.data.insert(batch.data.end(), world.m.begin(), world.m.end());
+    batch.data.insert(batch.data.end(), normals, normals + 9);
+    batch.data.insert(batch.data.end(), {tint.r, tint.g, tint.b, tint.a, 1, 1, 0, 0});
+  }
+  return true;
 }
 
 void DrawList::addShadow(const engine::SceneNode& member) {

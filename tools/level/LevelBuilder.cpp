@@ -15,6 +15,7 @@
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/MeshRenderer.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
@@ -59,6 +60,9 @@ void setField(engine::SceneComponent& c, const char* name, const Json& value) {
 
 Json color(Rgba c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
+constexpr const char* kPersonModel = "models/person.glb";
+constexpr float kPersonHeight = 1.93f;  // the person model, feet to the top of the head
+
 class LevelScene {
  public:
   LevelScene(engine::Scene& scene, const LevelSpec& spec, int buildIndex) : s_(scene), spec_(spec), index_(buildIndex) {}
@@ -79,6 +83,15 @@ class LevelScene {
     setField(r, "color", color(c));
     return r;
   }
+  engine::ModelRenderer& model(SceneNode& n, const char* file, const std::string& part = {}, Rgba tint = Rgba::white(), float scale = 1) {
+    auto& r = n.addComponent<engine::ModelRenderer>();
+    r.model = engine::AssetPath{file};
+    r.part = part;
+    r.color = tint;
+    r.scale = scale;
+    return r;
+  }
+  engine::ModelRenderer& personModel(SceneNode& n, Rgba tint) { return model(n, kPersonModel, {}, tint, kMemberHeight / kPersonHeight); }
   engine::TextLabel& label(SceneNode& parent, const std::string& name, Vec2 at, const std::string& text, float size,
                            Rgba c = Rgba::white(), bool rich = false) {
     SceneNode& n = node(name, &parent, Vec3{at.x, at.y, 0});
@@ -137,6 +150,10 @@ void LevelScene::buildTemplates() {
     cap.setCenter(Vec3{0, kMemberHeight / 2 / kMemberScale.y, 0});
     auto& anim = n.addComponent<engine::Animator>();
     anim.setEnabled(false);  // members stand still until their crowd is activated
+    anim.model = kPersonModel;
+    // The person model, about as tall as the collider; the capsule and ball below are what is
+    // drawn when it cannot be read.
+    personModel(n, blue ? kBlue : kRed);
     SceneNode& body = node("Body", &n, Vec3{0, 0.8f / kMemberScale.y, 0}, {}, Vec3{0.6f / kMemberScale.x, 0.8f / kMemberScale.y, 0.6f / kMemberScale.z});
     mesh(body, MeshShape::Capsule, blue ? kBlue : kRed);
     SceneNode& head = node("Head", &n, Vec3{0, 1.75f / kMemberScale.y, 0}, {}, Vec3{0.36f / kMemberScale.x, 0.36f / kMemberScale.y, 0.36f / kMemberScale.z});
@@ -457,14 +474,15 @@ void LevelScene::buildFinish() {
   stageManager_->WinCharactersParent = &winners;
   for (int i = 0; i < 4; ++i) {
     SceneNode& w = node("Winner " + std::to_string(i), &winners, Vec3{0, 0, -0.6f * static_cast<float>(i)});
-    w.addComponent<engine::Animator>();
+    w.addComponent<engine::Animator>().model = kPersonModel;
+    personModel(w, kWinner);
     SceneNode& flash = node("Flash", &w, Vec3{0, 0.8f, 0});
     auto& fx = flash.addComponent<engine::ParticleEffect>();
     fx.startColor = Rgba{1, 1, 0.7f, 1};
     fx.burstCount = 40;
     fx.speed = 2.5f;
     SceneNode& body = node("Body", &w, Vec3{0, 0.8f, 0}, {}, Vec3{0.6f, 0.8f, 0.6f});
-    mesh(body, MeshShape::Capsule, Rgba{1, 0.85f, 0.3f, 1});
+    mesh(body, MeshShape::Capsule, kWinner);
   }
   winners.setActive(false);
 }
