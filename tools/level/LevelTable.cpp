@@ -53,8 +53,8 @@ std::vector<LevelSpec> levelTable() {
                  {{F::Skewed, 4, 3, 0.8f}, {F::Grid, 3, 2, 0.8f}}};
   l[4].lateScenery = true;
   l[4].place = Place::Rooftop;
-  l[4].floor = Rgba{0.44f, 0.41f, 0.44f, 1};
-  l[4].edge = Rgba{0.56f, 0.50f, 0.48f, 1};
+  l[4].floor = Rgba{0.58f, 0.44f, 0.34f, 1};  // a wooden deck on the roof
+  l[4].edge = Rgba{0.50f, 0.47f, 0.50f, 1};
   l[4].sky = Rgba{0.96f, 0.68f, 0.50f, 1};
   return l;
 }
