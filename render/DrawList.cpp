@@ -62,9 +62,25 @@ float footOf(engine::MeshShape shape) {
 
 }  // namespace
 
-void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForward) {
+void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForward, const Mat4* viewProj) {
   cameraPosition_ = cameraPosition;
   cameraForward_ = cameraForward;
+  cull_ = viewProj != nullptr;
+  if (viewProj) {
+    // The view's six planes from the rows of its matrix, normals inward and unit length.
+    const Mat4& m = *viewProj;
+    auto row = [&](int r) { return engine::Vec4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    const engine::Vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+      const engine::Vec4 r = row(i);
+      planes_[2 * i] = {w.x + r.x, w.y + r.y, w.z + r.z, w.w + r.w};
+      planes_[2 * i + 1] = {w.x - r.x, w.y - r.y, w.z - r.z, w.w - r.w};
+    }
+    for (engine::Vec4& p : planes_) {
+      const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (len > 0) p = {p.x / len, p.y / len, p.z / len, p.w / len};
+    }
+  }
   glyphs = 0;
   for (MeshBatch& b : batches) {
     b.data.clear();
@@ -139,6 +155,15 @@ void DrawList::visit(const engine::SceneNode& node, double time, bool plainHidde
   for (const auto& child : node.children()) visit(*child, time, plainHidden);
 }
 
+bool DrawList::outOfView(const Mat4& world, const Sphere& bounds, float scale) const {
+  if (!cull_) return false;
+  const Vec3 c = world.multiplyPoint3x4(bounds.centre);
+  const float r = bounds.radius * std::abs(scale);
+  for (const engine::Vec4& p : planes_)
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return true;
+  return false;
+}
+
 DrawList::ModelEntry* DrawList::modelEntry(const engine::ModelRenderer& renderer, bool animated) {
   auto it = models_.find(renderer.model.path);
   if (it == models_.end()) {
@@ -146,7 +171,20 @@ DrawList::ModelEntry* DrawList::modelEntry(const engine::ModelRenderer& renderer
     // A model that plays a controller must have what the controller plays; one that lacks it
     // is refused (and reported) like a broken file, and the plain shape stands in.
     entry.model = engine::ModelCache::get(renderer.model.path, animated ? engine::personNeeds() : engine::ModelNeeds{});
-    if (entry.model) entry.clips = engine::ClipSet::of(*entry.model);
+    if (entry.model) {
+      entry.clips = engine::ClipSet::of(*entry.model);
+      for (const engine::Mesh& mesh : entry.model->meshes) {
+        Vec3 lo{}, hi{};
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+          const Vec3 p = mesh.positions[i];
+          lo = i == 0 ? p : Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+          hi = i == 0 ? p : Vec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        // A skinned mesh reaches further than its rest pose when it moves: a generous margin.
+        const float margin = mesh.skinned() ? 1.5f : 1.0f;
+        entry.bounds.push_back({(lo + hi) * 0.5f, 0.5f * (hi - lo).magnitude() * margin + 0.01f});
+      }
+    }
     it = models_.emplace(renderer.model.path, std::move(entry)).first;
   }
   return it->second.model ? &it->second : nullptr;
@@ -190,7 +228,7 @@ bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRender
   const Mat4 place = Mat4::trs(position, node.rotation(), {scale, scale, scale});
   const Rgba tint = renderer.color;
 
-  if (model.skinnedMesh >= 0 && part < 0) {
+  if (model.skinnedMesh >= 0 && part < 0 && !outOfView(place, entry->bounds[static_cast<std::size_t>(model.skinnedMesh)], scale)) {
     const std::size_t joints = model.skeleton.joints.size();
     skinScratch_.resize(engine::kMaxJoints);
     int n = 0;
@@ -232,6 +270,7 @@ bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRender
       if (up != part) continue;
     }
     const Mat4 world = place * partInverse * model.nodeWorld(i);
+    if (outOfView(world, entry->bounds[static_cast<std::size_t>(mn.mesh)], scale)) continue;
     float normals[9];
     normalMatrix(world, normals);
     ModelBatch& batch = modelBatch(entry->model, mn.mesh, false);

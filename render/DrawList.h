@@ -81,8 +81,10 @@ class DrawList {
   explicit DrawList(const FontAtlas& font) : font_(font) {}
 
   /// Gathers what the engine's active and persistent scenes show now; see-through meshes are
-  /// ordered by their depth along `cameraForward` from `cameraPosition`.
-  void gather(engine::Engine& eng, engine::Vec3 cameraPosition, engine::Vec3 cameraForward);
+  /// ordered by their depth along `cameraForward` from `cameraPosition`. Given the camera's
+  /// view-projection, models wholly outside its view are left out.
+  void gather(engine::Engine& eng, engine::Vec3 cameraPosition, engine::Vec3 cameraForward,
+              const engine::Mat4* viewProj = nullptr);
 
   std::vector<MeshBatch> batches;  ///< in the order first met; empty ones stay for later frames
   std::vector<float> spriteData;   ///< kSpriteFloats per sprite: floor marks, then shadows
@@ -95,9 +97,14 @@ class DrawList {
 
  private:
   // A model read once for the list's life (null: refused, and reported once), with its clips.
+  struct Sphere {
+    engine::Vec3 centre{};
+    float radius = 0;
+  };
   struct ModelEntry {
     std::shared_ptr<const engine::Model> model;
     engine::ClipSet clips;
+    std::vector<Sphere> bounds;  // per mesh, in the mesh's own frame
     std::vector<std::pair<std::string, int>> parts;  // part name, node index (-1: missing)
   };
   ModelEntry* modelEntry(const engine::ModelRenderer& renderer, bool animated);
@@ -124,7 +131,10 @@ class DrawList {
   std::vector<float> markScratch_;
   std::vector<GlyphQuad> glyphScratch_;
   std::vector<TextRun> runScratch_;
+  bool outOfView(const engine::Mat4& world, const Sphere& bounds, float scale) const;
   std::map<std::string, ModelEntry, std::less<>> models_;
+  bool cull_ = false;
+  engine::Vec4 planes_[6];
   std::vector<engine::Mat4> skinScratch_;
 };
 

@@ -285,7 +285,7 @@ void Renderer::draw() {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!eng) return;
 
-  list_.gather(*eng, cameraPosition_, cameraForward_);
+  list_.gather(*eng, cameraPosition_, cameraForward_, camera ? &viewProj : nullptr);
   stats_.glyphs = list_.glyphs;
   if (camera) {
     auto mixTo = [](Rgba a, Rgba b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; };

@@ -87,18 +87,23 @@ TEST_F(Models, AWalkerMovesItsLimbsWhileItGoesAndPrayingLooksOtherThanWalking) {
   EXPECT_GT(before.count(reddish), 1500) << saved;
   EXPECT_EQ(before.stats.meshInstances, 3) << "the floor, then both people in one skinned draw";
 
-  // A quarter of a second on, both a little further along their way.
-  const Crop walkerA = cropAround(before, walker), standerA = cropAround(before, stander);
+  // A quarter of a second on, both a little further along their way; four times, a whole
+  // stride, so that where in its stride the walker started does not matter.
   const engine::Vec3 step{0.12f, 0, 0};
-  walker.setPosition(walker.position() + step);
-  stander.setPosition(stander.position() + step);
-  scene.run(15);
-  Picture after = scene.picture();
-  const int walkerChange = changed(walkerA, cropAround(after, walker));
-  const int standerChange = changed(standerA, cropAround(after, stander));
+  int walkerChange = 0, standerChange = 0;
+  Picture after = before;
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    const Crop walkerA = cropAround(after, walker), standerA = cropAround(after, stander);
+    walker.setPosition(walker.position() + step);
+    stander.setPosition(stander.position() + step);
+    scene.run(15);
+    after = scene.picture();
+    walkerChange += changed(walkerA, cropAround(after, walker));
+    standerChange += changed(standerA, cropAround(after, stander));
+  }
   const std::string savedAfter = after.save("people-walked.png");
-  EXPECT_GT(walkerChange, 2000) << savedAfter;
-  EXPECT_GT(walkerChange, 4 * standerChange + 200) << "only the one that walks changes its shape " << savedAfter;
+  EXPECT_GT(walkerChange, 8000) << savedAfter;
+  EXPECT_GT(walkerChange, 4 * standerChange + 800) << "only the one that walks changes its shape " << savedAfter;
 
   // Seated with the hands together is another picture than a stride.
   walk.setTrigger("Pray");
