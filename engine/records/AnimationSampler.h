@@ -6,6 +6,7 @@
 // Nothing here allocates: poses and matrices go into buffers the caller owns, one entry per
 // joint of the skeleton (at most kMaxJoints).
 //
+//   auto model = engine::animatorModel(animator);               // null: draw a plain shape
 //   engine::ClipSet clips = engine::ClipSet::of(*model);        // once per model
 //   std::array<engine::Mat4, engine::kMaxJoints> skin;           // per drawn member
 //   int n = engine::sampleSkin(clips, animator, skin, phase);    // skin[0..n) to the GPU
@@ -17,6 +18,11 @@
 #include "engine/resources/Model.h"
 
 namespace engine {
+
+/// The model `animator.model` names, read once for the run through ModelCache and required to
+/// have what the controller plays (personNeeds()). Null when the field is empty or the file
+/// cannot be used; the latter is reported once in the error log.
+std::shared_ptr<const Model> animatorModel(const Animator& animator);
 
 /// A model's clips for the controller's states, looked up once (null where the model lacks one).
 struct ClipSet {

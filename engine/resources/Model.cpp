@@ -55,7 +55,6 @@ ModelNeeds personNeeds() {
   ModelNeeds n;
   n.skinned = true;
   n.clips = {"Idle", "Walk", "Pray", "Sit"};
-  n.joints = {"Hips", "Spine", "Head"};
   return n;
 }
 
@@ -721,6 +720,14 @@ ModelResult readNamedFile(const std::string& path, const std::string& name, cons
 
 ModelResult readModelFile(const std::string& path, const ModelNeeds& needs) { return readNamedFile(path, path, needs); }
 
+ModelResult readModelAsset(std::string_view assetPath, const ModelNeeds& needs) {
+  std::string why;
+  if (auto file = paths::resolveAsset(assetPath, &why)) return readNamedFile(file->string(), std::string(assetPath), needs);
+  ModelResult r;
+  r.error = "Model '" + std::string(assetPath) + "' refused: " + why;
+  return r;
+}
+
 // --- the cache -----------------------------------------------------------------------------------
 
 namespace {
@@ -739,12 +746,7 @@ std::shared_ptr<const Model> ModelCache::get(std::string_view assetPath, const M
   auto it = entries.find(assetPath);
   if (it == entries.end()) {
     CacheEntry entry;
-    std::string why;
-    if (auto file = paths::resolveAsset(assetPath, &why)) {
-      entry.result = readNamedFile(file->string(), std::string(assetPath), {});  // named as the scene names it
-    } else {
-      entry.result.error = "Model '" + std::string(assetPath) + "' refused: " + why;
-    }
+    entry.result = readModelAsset(assetPath);
     it = entries.emplace(std::string(assetPath), std::move(entry)).first;
   }
   CacheEntry& e = it->second;

@@ -108,7 +108,9 @@ struct Model {
   std::vector<Mesh> meshes;
   std::vector<ModelNode> nodes;  ///< the default scene's nodes, parents first
   Skeleton skeleton;             ///< empty for a model without a skin
-  int skinnedMesh = -1;          ///< index of the mesh the skeleton deforms, -1 for none
+  /// Index of the mesh the skeleton deforms, -1 for none. Skinning matrices already place it in
+  /// model space: the transform of the node that carries it does not apply (as in glTF).
+  int skinnedMesh = -1;
   std::vector<AnimationClip> clips;
 
   const AnimationClip* findClip(std::string_view name) const;  ///< null when absent
@@ -126,8 +128,8 @@ struct ModelNeeds {
   std::vector<std::string> nodes;    ///< node names that must be present (a gate's doors)
 };
 
-/// What the people of the crowds and the finish need: a skin, the clips the animation
-/// controller plays, and the joints a renderer or game may attach things to.
+/// What the people of the crowds and the finish need: a skinned mesh and the clips the
+/// animation controller plays ("Idle", "Walk", "Pray", "Sit"). Joint names are free.
 ModelNeeds personNeeds();
 
 /// The result of reading a model: a model, or one line saying which file and what is wrong.
@@ -145,6 +147,10 @@ ModelResult readModelFile(const std::string& path, const ModelNeeds& needs = {})
 /// Reads .glb bytes; `name` is what messages call the file.
 ModelResult readModel(const unsigned char* data, std::size_t size, const std::string& name,
                       const ModelNeeds& needs = {});
+
+/// Reads an asset (a path relative to the assets folder, e.g. "models/person.glb") as it is
+/// now, neither cached nor logged; messages name it by that path. Tools that check scenes use it.
+ModelResult readModelAsset(std::string_view assetPath, const ModelNeeds& needs = {});
 
 /// Models by asset path (relative to the assets folder, e.g. "models/person.glb"), read once
 /// and shared for the run. A file that cannot be used is reported once in the engine's error

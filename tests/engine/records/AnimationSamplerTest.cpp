@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/AnimationSampler.h"
+#include "engine/core/Log.h"
+#include "engine/device/Paths.h"
 #include "engine/loop/Engine.h"
 
 using namespace engine;
@@ -81,15 +83,37 @@ TEST_F(AnimationSamplerTest, PrayingPutsTheHandsTogetherAndACrossFadeLiesBetween
   EXPECT_NEAR(pointAt(fade, "LowerArm.L", leftHand).x, l.x, 1e-5f);
 }
 
-TEST_F(AnimationSamplerTest, SampleSkinPlaysAnAnimatorsStateAndRefusesAShortBuffer) {
+TEST_F(AnimationSamplerTest, AnAnimatorFindsItsModelAndSkinsItsState) {
+  paths::setDataPath(std::string(SKYFIST_SOURCE_DIR) + "/assets");
+  ModelCache::clear();
   Engine eng;
   Animator& anim = eng.activeScene().createNode("Member").addComponent<Animator>();
-  std::array<Mat4, kMaxJoints> skin;
-  const int n = sampleSkin(clips, anim, skin);
-  EXPECT_EQ(n, static_cast<int>(model->skeleton.joints.size()));
+  EXPECT_EQ(animatorModel(anim), nullptr);  // no model named: nothing read, nothing reported
+  anim.model = "models/person.glb";
+  const auto found = animatorModel(anim);
+  ASSERT_NE(found, nullptr);
+  EXPECT_EQ(found, animatorModel(anim));
+  const ClipSet set = ClipSet::of(*found);
+
+  std::array<Mat4, kMaxJoints> standing, walking;
+  eng.runFrames(1);
+  ASSERT_EQ(sampleSkin(set, anim, standing), static_cast<int>(found->skeleton.joints.size()));
+  anim.setTrigger("Walk");
+  eng.runFrames(15);
+  sampleSkin(set, anim, walking);
+  const auto leg = static_cast<std::size_t>(found->skeleton.find("UpperLeg.L"));
+  EXPECT_FALSE(standing[leg] == walking[leg]);
+
   std::array<Mat4, 3> tooShort;
-  EXPECT_EQ(sampleSkin(clips, anim, tooShort), 0);
-  EXPECT_EQ(sampleSkin(ClipSet{}, anim, skin), 0);
+  EXPECT_EQ(sampleSkin(set, anim, tooShort), 0);
+  EXPECT_EQ(sampleSkin(ClipSet{}, anim, walking), 0);
+
+  CapturedLog log;
+  anim.model = "models/gate.glb";  // a model without a skin cannot be a person
+  EXPECT_EQ(animatorModel(anim), nullptr);
+  EXPECT_TRUE(log.contains("Model 'models/gate.glb' refused: it has no skinned mesh"));
+  ModelCache::clear();
+  paths::setDataPath({});
 }
 
 }  // namespace

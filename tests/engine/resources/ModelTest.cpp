@@ -70,9 +70,14 @@ int nodeNamed(const json& doc, const std::string& name) {
   return -1;
 }
 
-ModelResult readBytesAs(const std::vector<unsigned char>& b, const ModelNeeds& needs = personNeeds()) {
-  return readModel(b.data(), b.size(), "broken.glb", needs);
+// What the cases below ask of the person: what the game asks, and a joint by name.
+ModelNeeds needs() {
+  ModelNeeds n = personNeeds();
+  n.joints = {"Hips", "Head"};
+  return n;
 }
+
+ModelResult readBytesAs(const std::vector<unsigned char>& b) { return readModel(b.data(), b.size(), "broken.glb", needs()); }
 
 TEST(ModelTest, ShippedPersonReadsWithItsSkeletonClipsAndColours) {
   ModelResult r = readModelFile(kPerson, personNeeds());
@@ -171,7 +176,8 @@ TEST(ModelTest, BrokenFilesAreRefusedWithTheFileAndTheReason) {
        },
        "go round in a circle"},
       {"a clip missing", [] { return mutated([](Glb& g) { g.doc["animations"].erase(1); }); }, "no clip 'Walk'"},
-      {"a joint missing", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Head")]["name"] = "Noggin"; }); }, "no joint 'Head'"},
+      {"a joint missing", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Head")]["name"] = "Noggin"; }); },
+       "no joint 'Head'"},
       {"no skin", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Person")].erase("skin"); }); }, "no skinned mesh"},
       {"key times going back",
        [] {
