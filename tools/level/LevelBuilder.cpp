@@ -114,6 +114,7 @@ class LevelScene {
   void buildWorld();
   void buildPlace(float length);
   void prop(const char* file, const char* part, Vec3 at, float yaw = 0, float scale = 1);
+  void decal(Vec3 at, Vec3 size, Rgba c);
   void buildRig();
   void buildUi();
   void buildStage(int i, const StageSpec& st);
@@ -202,14 +203,24 @@ void LevelScene::prop(const char* file, const char* part, Vec3 at, float yaw, fl
   model(n, file, part, Rgba::white(), scale);
 }
 
+void LevelScene::decal(Vec3 at, Vec3 size, Rgba c) {
+  SceneNode& n = node("Ground Mark", places_, at + Vec3{0, size.y / 2, 0}, {}, size);
+  mesh(n, MeshShape::Box, c);
+}
+
 void LevelScene::buildPlace(float length) {
-  // Props stand beside the field, outside the lanes (members reach about 4 units from the middle),
-  // never between the camera above the middle and the crowds; what is on the ground is flat.
+  // The view over the field is a corridor about nine units wide: low props stand at its sides,
+  // just outside the lanes (members reach about 4 units from the middle), tall ones further out.
+  // None stands between the camera above the middle and the crowds; what lies on the field is flat.
   places_ = &node("Place", nullptr);
   const float start = -6, end = length - 10;
   auto along = [&](float step, float from, const std::function<void(int, float)>& put) {
     int i = 0;
     for (float z = start + from; z < end; z += step) put(i++, z);
+  };
+  // Between one stage's blue lane and the next stage's red lane nobody walks.
+  auto betweenStages = [&](const std::function<void(float)>& put) {
+    for (std::size_t i = 0; i < spec_.stages.size(); ++i) put(kStageLength * static_cast<float>(i) + 14.6f);
   };
   switch (spec_.place) {
     case Place::Street: {
@@ -220,18 +231,21 @@ void LevelScene::buildPlace(float length) {
         prop(f, buildings[(i + 1) % 3], Vec3{9.0f, 0, z + 2.2f});
       });
       along(4, 0, [&](int, float z) {
-        prop(f, "Kerb", Vec3{-5.9f, 0, z});
-        prop(f, "Kerb", Vec3{5.9f, 0, z});
+        prop(f, "Kerb", Vec3{-5.6f, 0, z});
+        prop(f, "Kerb", Vec3{5.6f, 0, z});
       });
+      // The pavement beyond the kerbs.
+      decal(Vec3{-7.3f, 0, length / 2 - 8}, Vec3{3.2f, 0.1f, length}, Rgba{0.62f, 0.61f, 0.58f, 1});
+      decal(Vec3{7.3f, 0, length / 2 - 8}, Vec3{3.2f, 0.1f, length}, Rgba{0.62f, 0.61f, 0.58f, 1});
       along(3, 0, [&](int, float z) {
-        prop(f, "RoadMarking", Vec3{-5.0f, 0, z});
-        prop(f, "RoadMarking", Vec3{5.0f, 0, z});
+        prop(f, "RoadMarking", Vec3{-4.7f, 0, z});
+        prop(f, "RoadMarking", Vec3{4.7f, 0, z});
       });
       along(12, 4, [&](int, float z) {
-        prop(f, "LampPost", Vec3{-6.3f, 0, z}, 180);
-        prop(f, "LampPost", Vec3{6.3f, 0, z});
+        prop(f, "LampPost", Vec3{-6.2f, 0, z}, 180);
+        prop(f, "LampPost", Vec3{6.2f, 0, z});
       });
-      along(kStageLength, kStageLength - 1.8f, [&](int, float z) { prop(f, "Crossing", Vec3{0, 0, z}); });
+      betweenStages([&](float z) { prop(f, "Crossing", Vec3{0, 0, z}); });
       break;
     }
     case Place::Park: {
@@ -241,10 +255,13 @@ void LevelScene::buildPlace(float length) {
         prop(f, i % 2 ? "Tree" : "TreeSmall", Vec3{7.0f, 0, z + 3});
       });
       along(8, 2, [&](int i, float z) {
-        prop(f, "Hedge", Vec3{-5.9f, 0, z}, 90);
-        prop(f, i % 2 ? "Flowers" : "Bench", Vec3{5.9f, 0, z}, -90);
+        prop(f, "Hedge", Vec3{-5.4f, 0, z}, 90);
+        prop(f, i % 2 ? "Flowers" : "Bench", Vec3{5.4f, 0, z}, -90);
       });
-      along(8, 6, [&](int, float z) { prop(f, "Flowers", Vec3{-5.8f, 0, z}); });
+      along(8, 6, [&](int, float z) { prop(f, "Flowers", Vec3{-5.3f, 0, z}); });
+      // Mown stripes across the lawn, and a gravel path between the stages.
+      along(4, 0, [&](int, float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 2}, Rgba{0.50f, 0.73f, 0.38f, 1}); });
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.02f, 1.6f}, Rgba{0.80f, 0.72f, 0.56f, 1}); });
       break;
     }
     case Place::Beach: {
@@ -255,11 +272,17 @@ void LevelScene::buildPlace(float length) {
       });
       along(9, 2, [&](int i, float z) {
         prop(f, "Umbrella", Vec3{i % 2 ? 6.0f : -6.0f, 0, z});
-        prop(f, "Towel", Vec3{i % 2 ? 5.3f : -5.3f, 0, z + 1.6f}, 15);
+        prop(f, "Towel", Vec3{i % 2 ? 5.0f : -5.0f, 0, z + 1.6f}, 15);
       });
       along(11, 5, [&](int i, float z) {
         prop(f, "Dune", Vec3{i % 2 ? -9.5f : 9.5f, 0, z});
-        prop(f, "BeachBall", Vec3{i % 2 ? 5.6f : -5.6f, 0, z + 2});
+        prop(f, "BeachBall", Vec3{i % 2 ? 5.2f : -5.2f, 0, z + 2});
+      });
+      // The tide's wet sand, and towels between the stages.
+      decal(Vec3{0, 0, length / 2 - 8}, Vec3{3.0f, 0.01f, length}, Rgba{0.84f, 0.72f, 0.50f, 1});
+      betweenStages([&](float z) {
+        prop(f, "Towel", Vec3{-2.2f, 0, z}, 80);
+        prop(f, "Towel", Vec3{2.6f, 0, z + 0.4f}, 100);
       });
       break;
     }
@@ -270,30 +293,37 @@ void LevelScene::buildPlace(float length) {
         prop(f, "SnowyTree", Vec3{7.0f, 0, z + 2.7f});
       });
       along(10, 3, [&](int i, float z) {
-        prop(f, "Snowman", Vec3{i % 2 ? 6.0f : -6.0f, 0, z}, i % 2 ? -60.0f : 60.0f);
-        prop(f, "SnowPile", Vec3{i % 2 ? -6.6f : 6.6f, 0, z + 4});
+        prop(f, "Snowman", Vec3{i % 2 ? 5.6f : -5.6f, 0, z}, i % 2 ? -60.0f : 60.0f);
+        prop(f, "SnowPile", Vec3{i % 2 ? -5.4f : 5.4f, 0, z + 4});
       });
       along(12, 8, [&](int, float z) {
-        prop(f, "Lantern", Vec3{-5.6f, 0, z});
-        prop(f, "Lantern", Vec3{5.6f, 0, z});
+        prop(f, "Lantern", Vec3{-5.4f, 0, z});
+        prop(f, "Lantern", Vec3{5.4f, 0, z});
       });
+      // Sledge tracks along the square and a swept path between the stages.
+      for (float x : {-4.75f, -4.45f, 4.45f, 4.75f})
+        decal(Vec3{x, 0, length / 2 - 8}, Vec3{0.08f, 0.01f, length}, Rgba{0.72f, 0.76f, 0.80f, 1});
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 1.4f}, Rgba{0.66f, 0.64f, 0.62f, 1}); });
       break;
     }
     case Place::Rooftop: {
       const char* f = "models/rooftop.glb";
       along(4, 0, [&](int, float z) {
-        prop(f, "Ledge", Vec3{-7.2f, 0, z}, 90);
-        prop(f, "Ledge", Vec3{7.2f, 0, z}, 90);
+        prop(f, "Ledge", Vec3{-5.6f, 0, z}, 90);
+        prop(f, "Ledge", Vec3{5.6f, 0, z}, 90);
       });
       along(8, 2, [&](int, float z) {
-        prop(f, "StringLights", Vec3{-7.0f, 0, z}, 90);
-        prop(f, "StringLights", Vec3{7.0f, 0, z + 4}, 90);
+        prop(f, "StringLights", Vec3{-5.6f, 0, z}, 90);
+        prop(f, "StringLights", Vec3{5.6f, 0, z + 4}, 90);
       });
       along(9, 1, [&](int i, float z) {
-        prop(f, i % 2 ? "Vent" : "Chimney", Vec3{-6.0f, 0, z}, 90);
-        prop(f, i % 2 ? "Chimney" : "Antenna", Vec3{6.0f, 0, z + 4.5f}, -90);
+        prop(f, i % 2 ? "Vent" : "Chimney", Vec3{-6.6f, 0, z}, 90);
+        prop(f, i % 2 ? "Chimney" : "Antenna", Vec3{6.6f, 0, z + 4.5f}, -90);
       });
       along(20, 12, [&](int, float z) { prop(f, "WaterTank", Vec3{7.6f, 0, z}); });
+      // The deck's planks, and a painted landing circle's bar between the stages.
+      along(1.2f, 0, [&](int, float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 0.08f}, Rgba{0.46f, 0.34f, 0.27f, 1}); });
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{6, 0.02f, 0.5f}, Rgba{0.95f, 0.82f, 0.36f, 1}); });
       break;
     }
   }
