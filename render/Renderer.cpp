@@ -423,9 +423,19 @@ struct ModelVertex {
 }  // namespace
 
 const Renderer::GpuMesh& Renderer::gpuMeshOf(const ModelBatch& batch) {
-  const engine::Mesh& mesh = batch.model->meshes[static_cast<std::size_t>(batch.mesh)];
-  auto found = modelMeshes_.find(&mesh);
+  const engine::Mesh& wanted = batch.model->meshes[static_cast<std::size_t>(batch.mesh)];
+  auto found = modelMeshes_.find(&wanted);
   if (found != modelMeshes_.end()) return found->second.mesh;
+  // Every mesh of the model at once: the parts of a place come into view one by one, and each
+  // upload in a frame of its own would make a slow frame of each.
+  for (std::size_t index = 0; index < batch.model->meshes.size(); ++index)
+    uploadModelMesh(batch.model, static_cast<int>(index), static_cast<int>(index) == batch.model->skinnedMesh);
+  return modelMeshes_.at(&wanted).mesh;
+}
+
+void Renderer::uploadModelMesh(const std::shared_ptr<const engine::Model>& model, int index, bool skinned) {
+  const engine::Mesh& mesh = model->meshes[static_cast<std::size_t>(index)];
+  if (modelMeshes_.count(&mesh)) return;
   std::vector<ModelVertex> vertices(mesh.positions.size());
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     ModelVertex& v = vertices[i];
@@ -441,7 +451,7 @@ const Renderer::GpuMesh& Renderer::gpuMeshOf(const ModelBatch& batch) {
     }
   }
   GpuModelMesh& g = modelMeshes_[&mesh];
-  g.model = batch.model;
+  g.model = model;
   GpuMesh& m = g.mesh;
   gl::GenVertexArrays(1, &m.vao);
   gl::BindVertexArray(m.vao);
@@ -456,7 +466,7 @@ const Renderer::GpuMesh& Renderer::gpuMeshOf(const ModelBatch& batch) {
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, team)));
   gl::VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, joints)));
   gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, weights)));
-  const int instanceAttributes = batch.skinned ? 2 : 8;
+  const int instanceAttributes = skinned ? 2 : 8;
   for (int a = 0; a < instanceAttributes; ++a) {
     gl::EnableVertexAttribArray(static_cast<GLuint>(6 + a));
     gl::VertexAttribDivisor(static_cast<GLuint>(6 + a), 1);
@@ -467,7 +477,6 @@ const Renderer::GpuMesh& Renderer::gpuMeshOf(const ModelBatch& batch) {
                  GL_STATIC_DRAW);
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   gl::BindVertexArray(0);
-  return m;
 }
 
 void Renderer::drawModels(const Mat4& viewProj) {

@@ -136,6 +136,7 @@ class Renderer final : public engine::EngineSystem {
     std::shared_ptr<const engine::Model> model;  // keeps the mesh it was made from alive
   };
   const GpuMesh& gpuMeshOf(const ModelBatch& batch);
+  void uploadModelMesh(const std::shared_ptr<const engine::Model>& model, int index, bool skinned);
   std::unordered_map<const engine::Mesh*, GpuModelMesh> modelMeshes_;
   GLuint jointTexture_ = 0, modelInstanceBuffer_ = 0;
   int jointRows_ = 0;
