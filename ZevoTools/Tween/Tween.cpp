@@ -1,0 +1,1042 @@
+#include "ZevoTools/Tween/Tween.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/core/Object.h"
+#include "engine/resources/NameHash.h"
+#include "engine/scene/Engine.h"
+#include "engine/scene/SceneNode.h"
+
+// The pool. A tween is a slot: its hot part (what a frame reads) in one array, its callbacks and
+// curve in another. Slots sit in fixed blocks that never move, so a callback running from a slot
+// stays in place while it makes further tweens. A handle names a slot and its generation; the
+// generation changes when the tween ends, so old handles fall silent.
+//
+// Each scheduler step has a runner: one task in the step's list that walks the step's top-level
+// tweens in the order they were made. Tweens that end during a walk leave its list at the end
+// of the walk, so a walk never skips one.
+
+namespace ZevoTools::Tween {
+
+namespace detail {
+struct HandleAccess {
+  static Tween tween(std::uint32_t index, std::uint32_t generation) { return Tween(index, generation); }
+};
+}  // namespace detail
+
+using engine::Quat;
+using engine::Rgba;
+using engine::SceneNode;
+using engine::Vec2;
+using engine::Vec3;
+using engine::Vec4;
+
+namespace {
+
+using Update::UpdateType;
+
+enum class Kind : std::uint8_t {
+  None,  // timers, intervals, callbacks: time only
+  Position, LocalPosition, LocalScale, Rotation, LocalRotation, LocalEuler,
+  RefFloat, RefVec2, RefVec3, RefVec4, RefQuat, RefRgba,
+  SetFloat, SetVec2, SetVec3, SetVec4, SetQuat, SetRgba,
+  Sequence, Parallel,
+};
+
+enum class Shape : std::uint8_t { Float, Vec2, Vec3, Vec4, Quat, Rgba, None };
+
+Shape shapeOf(Kind k) {
+  switch (k) {
+    case Kind::Position: case Kind::LocalPosition: case Kind::LocalScale: case Kind::LocalEuler:
+    case Kind::RefVec3: case Kind::SetVec3: return Shape::Vec3;
+    case Kind::Rotation: case Kind::LocalRotation: case Kind::RefQuat: case Kind::SetQuat: return Shape::Quat;
+    case Kind::RefFloat: case Kind::SetFloat: return Shape::Float;
+    case Kind::RefVec2: case Kind::SetVec2: return Shape::Vec2;
+    case Kind::RefVec4: case Kind::SetVec4: return Shape::Vec4;
+    case Kind::RefRgba: case Kind::SetRgba: return Shape::Rgba;
+    default: return Shape::None;
+  }
+}
+
+bool isGroup(Kind k) { return k == Kind::Sequence || k == Kind::Parallel; }
+
+enum class Status : std::uint8_t { Free, Active, Completed, Killed };
+
+constexpr std::uint32_t kNone = 0xffffffffu;
+
+// Four floats hold any value a tween carries.
+struct Value {
+  float v[4] = {0, 0, 0, 0};
+};
+
+template <class T>
+Value pack(const T& x) {
+  static_assert(sizeof(T) <= sizeof(Value));
+  Value out;
+  std::memcpy(out.v, &x, sizeof(T));
+  return out;
+}
+template <class T>
+T unpack(const Value& x) {
+  T out;
+  std::memcpy(&out, x.v, sizeof(T));
+  return out;
+}
+
+// What the frame's walk reads comes first: the short path of a moving position reads one
+// cache line and the start of the next.
+struct Hot {
+  double elapsed = 0;      // own time played, delay included
+  float duration = 0;
+  float timeScale = 1;
+  float delay = 0;
+  std::int32_t loops = 1;
+  Kind kind = Kind::None;
+  Ease ease = Ease::OutQuad;
+  Status status = Status::Free;
+  UpdateType step = UpdateType::normal;
+  bool fresh = true;        // not ticked yet
+  bool paused = false;
+  bool unscaled = false;
+  bool captured = false;    // start value read
+  bool hasCurve = false;
+  bool inGroup = false;
+  bool hasOnUpdate = false;
+  bool relative = false;    // `to` is an offset from the start value
+  engine::Ref<SceneNode> target;  // the node a node tween changes
+  Value from, to;
+  engine::Ref<SceneNode> owner;   // whose destruction kills the tween
+  double born = 0;         // clock reading when made (top level: counts from there)
+  std::int32_t loopsDone = 0;  // passes whose end has been announced
+  std::int32_t pass = 0;       // group playback: the pass last shown
+  LoopType loopType = LoopType::Restart;
+  bool fromSet = false;     // `from` given: not read at the start
+  bool started = false;     // onStart ran in this pass
+  bool done = false;        // onComplete ran (children: in this forward pass)
+  bool isTimer = false;
+  bool hasTag = false;
+  std::int32_t tag = 0;
+  std::uint32_t generation = 1;
+  std::uint32_t parent = kNone, firstChild = kNone, lastChild = kNone, nextSibling = kNone;
+  double lastLocal = -1;    // group playback: the local time last shown
+  void* variable = nullptr;       // the variable a variable tween changes
+};
+
+using Setter = std::variant<std::monostate, Callable<void(float)>, Callable<void(Vec2)>, Callable<void(Vec3)>,
+                            Callable<void(Vec4)>, Callable<void(Quat)>, Callable<void(Rgba)>>;
+
+struct Cold {
+  Callback onStart, onUpdate, onLoop, onComplete, onKill;
+  Setter setter;
+  engine::Curve curve;
+};
+
+constexpr std::uint32_t kBlockBits = 10;
+constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
+
+struct Block {
+  Hot hot[kBlockSize];
+  Cold cold[kBlockSize];
+};
+
+class Runner;
+
+struct Pool {
+  std::vector<std::unique_ptr<Block>> blocks;
+  std::vector<std::uint32_t> freeSlots;   // reused last freed first
+  std::uint32_t size = 0;                 // slots made
+  float globalScale = 1;
+  std::shared_ptr<Runner> runners[3];     // frame, late, fixed
+  std::vector<std::uint32_t> scratch;     // group children, reused
+
+  Hot& hot(std::uint32_t i) { return blocks[i >> kBlockBits]->hot[i & (kBlockSize - 1)]; }
+  Cold& cold(std::uint32_t i) { return blocks[i >> kBlockBits]->cold[i & (kBlockSize - 1)]; }
+
+  std::uint32_t acquire() {
+    if (!freeSlots.empty()) {
+      const std::uint32_t i = freeSlots.back();
+      freeSlots.pop_back();
+      return i;
+    }
+    if ((size >> kBlockBits) >= blocks.size()) blocks.push_back(std::make_unique<Block>());
+    return size++;
+  }
+};
+
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+
+int runnerIndex(UpdateType step) {
+  switch (step) {
+    case UpdateType::lateUpdate: return 1;
+    case UpdateType::fixedTime: return 2;
+    default: return 0;
+  }
+}
+
+double clockNow(UpdateType step, bool unscaled) {
+  engine::Engine* eng = engine::Engine::tryCurrent();
+  if (eng == nullptr) return 0;
+  const engine::TimeState& t = eng->time();
+  if (step == UpdateType::fixedTime) return t.fixedTime;
+  return unscaled ? t.unscaledTime : t.time;
+}
+
+// --- values ------------------------------------------------------------------------------------
+
+Value readCurrent(const Hot& h) {
+  switch (h.kind) {
+    case Kind::Position: return pack(h.target->position());
+    case Kind::LocalPosition: return pack(h.target->localPosition());
+    case Kind::LocalScale: return pack(h.target->localScale());
+    case Kind::Rotation: return pack(h.target->rotation());
+    case Kind::LocalRotation: return pack(h.target->localRotation());
+    case Kind::LocalEuler: return pack(h.target->localEulerAngles());
+    case Kind::RefFloat: return pack(*static_cast<float*>(h.variable));
+    case Kind::RefVec2: return pack(*static_cast<Vec2*>(h.variable));
+    case Kind::RefVec3: return pack(*static_cast<Vec3*>(h.variable));
+    case Kind::RefVec4: return pack(*static_cast<Vec4*>(h.variable));
+    case Kind::RefQuat: return pack(*static_cast<Quat*>(h.variable));
+    case Kind::RefRgba: return pack(*static_cast<Rgba*>(h.variable));
+    default: return h.from;  // setters start where from() put them
+  }
+}
+
+Value blend(Shape shape, const Value& a, const Value& b, float f) {
+  if (shape == Shape::Quat) return pack(Quat::slerpUnclamped(unpack<Quat>(a), unpack<Quat>(b), f));
+  Value out;
+  for (int i = 0; i < 4; ++i) out.v[i] = a.v[i] + (b.v[i] - a.v[i]) * f;
+  return out;
+}
+
+void write(Hot& h, Cold& c, const Value& v) {
+  switch (h.kind) {
+    case Kind::Position: h.target.get()->setPosition(unpack<Vec3>(v)); break;
+    case Kind::LocalPosition: h.target.get()->setLocalPosition(unpack<Vec3>(v)); break;
+    case Kind::LocalScale: h.target.get()->setLocalScale(unpack<Vec3>(v)); break;
+    case Kind::Rotation: h.target.get()->setRotation(unpack<Quat>(v)); break;
+    case Kind::LocalRotation: h.target.get()->setLocalRotation(unpack<Quat>(v)); break;
+    case Kind::LocalEuler: h.target.get()->setLocalEulerAngles(unpack<Vec3>(v)); break;
+    case Kind::RefFloat: *static_cast<float*>(h.variable) = v.v[0]; break;
+    case Kind::RefVec2: *static_cast<Vec2*>(h.variable) = unpack<Vec2>(v); break;
+    case Kind::RefVec3: *static_cast<Vec3*>(h.variable) = unpack<Vec3>(v); break;
+    case Kind::RefVec4: *static_cast<Vec4*>(h.variable) = unpack<Vec4>(v); break;
+    case Kind::RefQuat: *static_cast<Quat*>(h.variable) = unpack<Quat>(v); break;
+    case Kind::RefRgba: *static_cast<Rgba*>(h.variable) = unpack<Rgba>(v); break;
+    case Kind::SetFloat: std::get<1>(c.setter)(v.v[0]); break;
+    case Kind::SetVec2: std::get<2>(c.setter)(unpack<Vec2>(v)); break;
+    case Kind::SetVec3: std::get<3>(c.setter)(unpack<Vec3>(v)); break;
+    case Kind::SetVec4: std::get<4>(c.setter)(unpack<Vec4>(v)); break;
+    case Kind::SetQuat: std::get<5>(c.setter)(unpack<Quat>(v)); break;
+    case Kind::SetRgba: std::get<6>(c.setter)(unpack<Rgba>(v)); break;
+    default: break;
+  }
+}
+
+// --- playback ----------------------------------------------------------------------------------
+
+bool alive(const Hot& h) { return h.status == Status::Active; }
+
+// The node or owner is gone: the tween must not touch anything of it.
+bool lostItsNode(const Hot& h) {
+  return (h.target.assigned() && !h.target) || (h.owner.assigned() && !h.owner);
+}
+
+void fire(const Callback& f) {
+  if (f) f();
+}
+
+void killSlot(std::uint32_t i);
+
+double passLength(std::uint32_t i);
+
+// Seconds from the start to the end of every pass; infinite for endless loops.
+double totalLength(std::uint32_t i) {
+  Hot& h = pool().hot(i);
+  const double pass = passLength(i);
+  if (h.loops == kForever) return pass > 0 ? INFINITY : h.delay;
+  return h.delay + pass * h.loops;
+}
+
+double passLength(std::uint32_t i) {
+  Hot& h = pool().hot(i);
+  if (!isGroup(h.kind)) return h.duration;
+  double sum = 0;
+  for (std::uint32_t c = h.firstChild; c != kNone; c = pool().hot(c).nextSibling) {
+    const double len = totalLength(c);
+    sum = h.kind == Kind::Sequence ? sum + len : std::max(sum, len);
+  }
+  return sum;
+}
+
+void play(std::uint32_t i, double t);
+
+// Children that fall in the local times between `from` and `to`, brought to `to`.
+void seekChildren(std::uint32_t g, double from, double to) {
+  Pool& p = pool();
+  const bool sequence = p.hot(g).kind == Kind::Sequence;
+  const std::size_t base = p.scratch.size();
+  for (std::uint32_t c = p.hot(g).firstChild; c != kNone; c = p.hot(c).nextSibling) p.scratch.push_back(c);
+  const std::size_t n = p.scratch.size() - base;
+  const bool forward = to >= from;
+  // Forwards in order, backwards in reverse, so that the child holding `to` is shown last.
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::size_t at = forward ? k : n - 1 - k;
+    const std::uint32_t c = p.scratch[base + at];
+    if (!alive(p.hot(c))) continue;
+    double start = 0;
+    if (sequence)
+      for (std::size_t m = 0; m < at; ++m) start += totalLength(p.scratch[base + m]);
+    const double end = start + totalLength(c);
+    const bool reached = forward ? (to >= start - kTimeTolerance && from < end - kTimeTolerance)
+                                 : (to <= end + kTimeTolerance && from > start + kTimeTolerance);
+    if (reached) play(c, std::clamp(to - start, 0.0, end - start));
+  }
+  p.scratch.resize(base);
+}
+
+// Forward passes after the first start their children afresh: onStart and onComplete again.
+void rearm(std::uint32_t g) {
+  Pool& p = pool();
+  for (std::uint32_t c = p.hot(g).firstChild; c != kNone; c = p.hot(c).nextSibling) {
+    Hot& h = p.hot(c);
+    h.started = false;
+    h.done = false;
+    h.loopsDone = 0;
+    h.lastLocal = -1;
+    h.pass = 0;
+    if (isGroup(h.kind)) rearm(c);
+  }
+}
+
+void finish(std::uint32_t i) {
+  Hot& h = pool().hot(i);
+  if (h.done) return;
+  h.done = true;
+  if (!h.inGroup) h.status = Status::Completed;
+  fire(pool().cold(i).onComplete);
+}
+
+// Shows the tween at its own time `t` (delay included) and runs the callbacks that crossing to
+// it calls for. Returns with the tween completed once t reaches its end.
+void play(std::uint32_t i, double t) {
+  Pool& p = pool();
+  {
+    Hot& h = p.hot(i);
+    if (!alive(h)) return;
+    if (lostItsNode(h)) {
+      killSlot(i);
+      return;
+    }
+    const double u = t - h.delay;
+    if (u < -kTimeTolerance) return;  // still waiting
+    if (!h.captured && !isGroup(h.kind) && h.kind != Kind::None) {
+      const Value start = h.fromSet ? h.from : readCurrent(h);
+      if (h.relative) {
+        const Shape shape = shapeOf(h.kind);
+        if (shape == Shape::Quat) {
+          h.to = pack(unpack<Quat>(start) * unpack<Quat>(h.to));
+        } else {
+          for (int k = 0; k < 4; ++k) h.to.v[k] += start.v[k];
+        }
+      }
+      h.from = start;
+      h.captured = true;
+    }
+    if (!h.started) {
+      h.started = true;
+      fire(p.cold(i).onStart);
+      if (!alive(p.hot(i))) return;
+    }
+  }
+  Hot& h = p.hot(i);
+  const double u = std::max(0.0, t - h.delay);
+  const double len = passLength(i);
+  // Which pass, and how far into it.
+  std::int64_t pass;
+  double phase;  // seconds into the pass
+  bool finished;
+  if (len <= 0 && h.loops == kForever) {
+    // Endless and of no length: one pass per showing.
+    h.loopsDone = 0;
+    finished = false;
+    pass = 1;
+    phase = 0;
+  } else if (len <= 0) {
+    finished = h.loops != kForever;
+    pass = finished ? std::max(h.loops, 1) - 1 : 0;
+    phase = 0;
+  } else {
+    pass = static_cast<std::int64_t>(std::floor((u + kTimeTolerance) / len));
+    finished = h.loops != kForever && pass >= h.loops;
+    if (finished) {
+      pass = std::max(h.loops, 1) - 1;
+      phase = len;
+    } else {
+      phase = std::clamp(u - static_cast<double>(pass) * len, 0.0, len);
+    }
+  }
+  const bool backwards = h.loopType == LoopType::Yoyo && (pass & 1) != 0;
+
+  if (isGroup(h.kind)) {
+    // Passes between the one shown last and this one are played through, each to its end.
+    while (h.pass < pass && alive(p.hot(i))) {
+      const bool wasBack = h.loopType == LoopType::Yoyo && (h.pass & 1) != 0;
+      seekChildren(i, p.hot(i).lastLocal, wasBack ? 0.0 : len);
+      Hot& g = p.hot(i);
+      ++g.pass;
+      const bool nowBack = g.loopType == LoopType::Yoyo && (g.pass & 1) != 0;
+      if (nowBack) {
+        g.lastLocal = len;
+      } else {
+        if (g.loopType == LoopType::Restart) seekChildren(i, len, 0.0);  // rewind every child
+        rearm(i);
+        p.hot(i).lastLocal = -1;
+      }
+    }
+    if (!alive(p.hot(i))) return;
+    const double local = backwards ? len - phase : phase;
+    seekChildren(i, p.hot(i).lastLocal, local);
+    if (!alive(p.hot(i))) return;
+    p.hot(i).lastLocal = local;
+  } else if (h.kind != Kind::None) {
+    Value v;
+    if (finished) {
+      v = backwards ? h.from : h.to;  // exact ends
+    } else {
+      double share = len > 0 ? phase / len : 1;
+      if (backwards) share = 1 - share;
+      float f;
+      if (h.hasCurve) {
+        const engine::Curve& curve = p.cold(i).curve;
+        const float t0 = curve.length() > 0 ? curve[0].time : 0;
+        const float t1 = curve.length() > 0 ? curve[curve.length() - 1].time : 1;
+        f = curve.evaluate(t0 + static_cast<float>(share) * (t1 - t0));
+      } else {
+        f = evaluate(h.ease, static_cast<float>(share));
+      }
+      v = blend(shapeOf(h.kind), h.from, h.to, f);
+    }
+    write(h, p.cold(i), v);
+    if (h.hasOnUpdate) fire(p.cold(i).onUpdate);
+    if (!alive(p.hot(i))) return;
+  }
+  // Ends of passes crossed since the last time.
+  {
+    const std::int32_t passesEnded = finished ? std::max(p.hot(i).loops, 1) : static_cast<std::int32_t>(pass);
+    while (alive(p.hot(i)) && p.hot(i).loopsDone < passesEnded) {
+      ++p.hot(i).loopsDone;
+      fire(p.cold(i).onLoop);
+    }
+    if (!alive(p.hot(i))) return;
+  }
+  if (finished) finish(i);
+}
+
+// Frees a slot and its children: callbacks and references let go, handles fall silent.
+void release(std::uint32_t i) {
+  Pool& p = pool();
+  Hot& h = p.hot(i);
+  std::uint32_t c = h.firstChild;
+  while (c != kNone) {
+    const std::uint32_t next = p.hot(c).nextSibling;
+    release(c);
+    c = next;
+  }
+  const std::uint32_t generation = h.generation + 1;
+  Cold& cold = p.cold(i);
+  cold.onStart = nullptr;
+  cold.onUpdate = nullptr;
+  cold.onLoop = nullptr;
+  cold.onComplete = nullptr;
+  cold.onKill = nullptr;
+  cold.setter = std::monostate{};
+  h = Hot{};
+  h.generation = generation == 0 ? 1 : generation;
+  p.freeSlots.push_back(i);
+}
+
+void killSlot(std::uint32_t i) {
+  Pool& p = pool();
+  Hot& h = p.hot(i);
+  if (h.status != Status::Active) return;
+  h.status = Status::Killed;
+  // Children still playing end with it, quietly.
+  for (std::uint32_t c = h.firstChild; c != kNone; c = p.hot(c).nextSibling)
+    if (p.hot(c).status == Status::Active) p.hot(c).status = Status::Killed;
+  fire(p.cold(i).onKill);
+}
+
+void completeSlot(std::uint32_t i) {
+  Pool& p = pool();
+  Hot& h = p.hot(i);
+  if (h.status != Status::Active || h.inGroup) return;
+  if (!h.started || !h.captured) play(i, h.delay);  // reads the start value, runs onStart
+  if (!alive(p.hot(i))) return;
+  Hot& g = p.hot(i);
+  if (g.loops == kForever) {
+    // The end of the current pass, then done.
+    const double len = passLength(i);
+    const double u = std::max(0.0, g.elapsed - g.delay);
+    const double pass = len > 0 ? std::floor((u + kTimeTolerance) / len) : 0;
+    g.loops = static_cast<std::int32_t>(pass) + 1;
+  }
+  const double end = totalLength(i);
+  p.hot(i).elapsed = end;
+  play(i, end);
+  if (alive(p.hot(i))) finish(i);
+}
+
+// --- runners -----------------------------------------------------------------------------------
+
+class Runner final : public Update::ITickable {
+ public:
+  explicit Runner(UpdateType step) : step_(step) {}
+
+  void Tick() override {
+    engine::Engine* eng = engine::Engine::tryCurrent();
+    if (eng == nullptr) return;
+    const engine::TimeState& t = eng->time();
+    const bool fixed = step_ == UpdateType::fixedTime;
+    const double scaledNow = fixed ? t.fixedTime : t.time;
+    const double realNow = fixed ? t.fixedTime : t.unscaledTime;
+    // This step's length: the exact difference of the clock's readings when the last walk was
+    // on the frame before, else the engine's frame time.
+    const bool consecutive = lastFrame_ >= 0 && t.frameCount == lastFrame_ + 1;
+    const double scaledStep = fixed ? t.fixedDeltaTime : consecutive ? scaledNow - lastScaled_ : t.deltaTime;
+    const double realStep = fixed ? t.fixedDeltaTime : consecutive ? realNow - lastReal_ : t.unscaledDeltaTime;
+    lastScaled_ = scaledNow;
+    lastReal_ = realNow;
+    lastFrame_ = t.frameCount;
+    Pool& p = pool();
+    const double global = p.globalScale;
+
+    struct Walking {
+      explicit Walking(bool& flag) : flag(flag) { flag = true; }
+      ~Walking() { flag = false; }
+      bool& flag;
+    } walking(walking_);
+    std::size_t kept = 0;
+    // By index and re-reading the size: callbacks may make tweens, which join this walk (they
+    // count from now, so they do not move yet).
+    for (std::size_t r = 0; r < list_.size(); ++r) {
+      const std::uint32_t i = list_[r];
+      Hot& h = p.hot(i);
+      if (h.step != step_) continue;  // moved to another step's list before its first tick
+      if (h.status == Status::Active && !h.inGroup) {
+        if (!h.paused) {
+          double dt;
+          if (h.fresh) {
+            h.fresh = false;
+            dt = std::max(0.0, (h.unscaled ? realNow : scaledNow) - h.born);
+          } else {
+            dt = h.unscaled ? realStep : scaledStep;
+          }
+          h.elapsed += dt * h.timeScale * global;
+          if (h.kind == Kind::Position && h.captured && h.delay == 0 && h.loops == 1 && !h.hasCurve &&
+              !h.owner.assigned() && h.elapsed < static_cast<double>(h.duration) - kTimeTolerance) {
+            // The common case on a short path: one pass of a position on its way.
+            if (SceneNode* node = h.target.tryGet()) [[likely]] {
+              const float f = evaluate(h.ease, static_cast<float>(h.elapsed / h.duration));
+              node->setPosition(unpack<Vec3>(blend(Shape::Vec3, h.from, h.to, f)));
+              if (h.hasOnUpdate) fire(p.cold(i).onUpdate);
+            } else {
+              killSlot(i);
+            }
+          } else {
+            play(i, h.elapsed);
+          }
+        } else if (lostItsNode(h)) {
+          killSlot(i);
+        }
+      }
+      Hot& after = p.hot(i);
+      if (after.inGroup) continue;  // its group plays it now
+      if (after.status == Status::Active) list_[kept++] = i;
+      else release(i);
+    }
+    list_.resize(kept);
+  }
+  std::int32_t InstanceId() const override { return 0; }
+
+  void add(std::uint32_t i) { list_.push_back(i); }
+  /// Drops a tween moving to another step's list: at once, or by the walk running now.
+  void drop(std::uint32_t i) {
+    if (!walking_) list_.erase(std::remove(list_.begin(), list_.end(), i), list_.end());
+  }
+  bool lists(const Hot& h) const { return h.step == step_ && h.status == Status::Active && !h.inGroup; }
+  int count() const {
+    int n = 0;
+    for (std::uint32_t i : list_) n += lists(pool().hot(i));
+    return n;
+  }
+  const std::vector<std::uint32_t>& list() const { return list_; }
+  void clear() {
+    list_.clear();
+    lastFrame_ = -1;
+  }
+
+ private:
+  UpdateType step_;
+  std::vector<std::uint32_t> list_;
+  double lastScaled_ = 0, lastReal_ = 0;
+  std::int64_t lastFrame_ = -1;
+  bool walking_ = false;
+};
+
+UpdateType stepOfIndex(int k) { return k == 1 ? UpdateType::lateUpdate : k == 2 ? UpdateType::fixedTime : UpdateType::normal; }
+
+Runner& runnerFor(UpdateType step) {
+  const int k = runnerIndex(step);
+  std::shared_ptr<Runner>& r = pool().runners[k];
+  if (!r) r = std::make_shared<Runner>(stepOfIndex(k));
+  // Only the pool holds it when no list does (never listed, or the lists were emptied).
+  if (r.use_count() == 1) Update::ZevoUpdate::Register(r, stepOfIndex(k));
+  else Update::ZevoUpdate::Checkinstance();
+  return *r;
+}
+
+// A new top-level slot of `kind`, listed with the frame runner; none while no game runs (nobody
+// would tick it, as with the scheduler's Register).
+Tween make(Kind kind, float seconds) {
+  engine::Engine* eng = engine::Engine::tryCurrent();
+  if (eng == nullptr || !eng->isPlaying()) return Tween();
+  Pool& p = pool();
+  Runner& runner = runnerFor(UpdateType::normal);
+  const std::uint32_t i = p.acquire();
+  Hot& h = p.hot(i);
+  h.status = Status::Active;
+  h.kind = kind;
+  h.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  h.born = eng->time().time;
+  runner.add(i);
+  return detail::HandleAccess::tween(i, h.generation);
+}
+
+Tween nodeTween(Kind kind, SceneNode& node, Value to, float seconds, bool relative) {
+  Tween t = make(kind, seconds);
+  if (t.generation() == 0) return t;
+  Hot& h = pool().hot(t.slotIndex());
+  h.target = &node;
+  h.to = to;
+  h.relative = relative;
+  return t;
+}
+
+Tween variableTween(Kind kind, void* variable, Value to, float seconds) {
+  Tween t = make(kind, seconds);
+  if (t.generation() == 0) return t;
+  Hot& h = pool().hot(t.slotIndex());
+  h.variable = variable;
+  h.to = to;
+  return t;
+}
+
+template <class T>
+Tween setterTween(Kind kind, const T& from, const T& to, float seconds, Setter setter) {
+  Tween t = make(kind, seconds);
+  if (t.generation() == 0) return t;
+  Hot& h = pool().hot(t.slotIndex());
+  h.from = pack(from);
+  h.to = pack(to);
+  h.fromSet = true;
+  pool().cold(t.slotIndex()).setter = std::move(setter);
+  return t;
+}
+
+// The live slot a handle names, or null.
+Hot* slotOf(std::uint32_t index, std::uint32_t generation) {
+  Pool& p = pool();
+  if (generation == 0 || index >= p.size) return nullptr;
+  Hot& h = p.hot(index);
+  if (h.generation != generation || h.status != Status::Active) return nullptr;
+  return &h;
+}
+
+// Moves a top-level tween into a group.
+void adopt(std::uint32_t g, const Tween& child) {
+  Pool& p = pool();
+  Hot* c = slotOf(child.slotIndex(), child.generation());
+  if (c == nullptr || c->inGroup || child.slotIndex() == g) return;
+  for (std::uint32_t up = g; up != kNone; up = p.hot(up).parent)
+    if (up == child.slotIndex()) return;  // a group inside itself
+  c->inGroup = true;
+  c->parent = g;
+  c->elapsed = 0;
+  c->paused = false;
+  Hot& group = p.hot(g);
+  if (group.lastChild == kNone) group.firstChild = child.slotIndex();
+  else p.hot(group.lastChild).nextSibling = child.slotIndex();
+  group.lastChild = child.slotIndex();
+}
+
+// Each top-level tween that `match` accepts, in the order made.
+template <class F, class Match>
+int forEachTop(Match match, F f) {
+  Pool& p = pool();
+  int n = 0;
+  for (auto& r : p.runners) {
+    if (!r) continue;
+    // By index: f may make tweens, which lengthen the list.
+    const std::vector<std::uint32_t>& list = r->list();
+    for (std::size_t k = 0; k < list.size(); ++k) {
+      const std::uint32_t i = list[k];
+      Hot& h = p.hot(i);
+      if (!r->lists(h) || !match(h)) continue;
+      f(i);
+      ++n;
+    }
+  }
+  return n;
+}
+
+auto ownedBy(const SceneNode& node, bool timers) {
+  const engine::ObjectId id = node.id();
+  return [id, timers](const Hot& h) {
+    if (h.isTimer != timers) return false;
+    return h.owner.id() == id || h.target.id() == id;
+  };
+}
+
+auto tagged(std::string_view tag) {
+  const std::int32_t hash = engine::nameHash(tag);
+  return [hash](const Hot& h) { return h.hasTag && h.tag == hash; };
+}
+
+}  // namespace
+
+// --- handles -----------------------------------------------------------------------------------
+
+namespace detail {
+
+template <class Self>
+bool TweenOps<Self>::isActive() const {
+  return slotOf(index_, generation_) != nullptr;
+}
+template <class Self>
+bool TweenOps<Self>::isPlaying() const {
+  const Hot* h = slotOf(index_, generation_);
+  return h != nullptr && !h->paused;
+}
+template <class Self>
+double TweenOps<Self>::elapsed() const {
+  const Hot* h = slotOf(index_, generation_);
+  return h ? h->elapsed : 0;
+}
+template <class Self>
+double TweenOps<Self>::duration() const {
+  return slotOf(index_, generation_) ? passLength(index_) : 0;
+}
+template <class Self>
+int TweenOps<Self>::completedLoops() const {
+  const Hot* h = slotOf(index_, generation_);
+  return h ? h->loopsDone : 0;
+}
+template <class Self>
+void TweenOps<Self>::pause() {
+  if (Hot* h = slotOf(index_, generation_)) h->paused = true;
+}
+template <class Self>
+void TweenOps<Self>::resume() {
+  if (Hot* h = slotOf(index_, generation_)) h->paused = false;
+}
+template <class Self>
+void TweenOps<Self>::complete() {
+  if (slotOf(index_, generation_)) completeSlot(index_);
+}
+template <class Self>
+void TweenOps<Self>::kill() {
+  if (slotOf(index_, generation_)) killSlot(index_);
+}
+template <class Self>
+Self& TweenOps<Self>::ease(Ease e) {
+  if (Hot* h = slotOf(index_, generation_)) {
+    h->ease = e;
+    h->hasCurve = false;
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::ease(const engine::Curve& curve) {
+  if (Hot* h = slotOf(index_, generation_)) {
+    pool().cold(index_).curve = curve;
+    h->hasCurve = true;
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::delay(float seconds) {
+  if (Hot* h = slotOf(index_, generation_)) h->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::loops(int count, LoopType type) {
+  if (Hot* h = slotOf(index_, generation_)) {
+    h->loops = count == kForever ? kForever : std::max(count, 1);
+    h->loopType = type;
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::timeScale(float scale) {
+  if (Hot* h = slotOf(index_, generation_); h && std::isfinite(scale) && scale >= 0) h->timeScale = scale;
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::unscaled() {
+  if (Hot* h = slotOf(index_, generation_)) {
+    if (h->fresh && !h->unscaled) h->born = clockNow(h->step, true);
+    h->unscaled = true;
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::step(Update::UpdateType s) {
+  Hot* h = slotOf(index_, generation_);
+  // Only before the first tick, and once: the tween then sits in one list only.
+  if (h == nullptr || h->inGroup || !h->fresh || h->step != UpdateType::normal) return self();
+  if (s != UpdateType::lateUpdate && s != UpdateType::fixedTime) return self();
+  pool().runners[0]->drop(index_);
+  h->step = s;
+  h->born = clockNow(s, h->unscaled);
+  runnerFor(s).add(index_);
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::owner(const engine::SceneNode& node) {
+  if (Hot* h = slotOf(index_, generation_)) h->owner = const_cast<engine::SceneNode*>(&node);
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::tag(std::string_view name) {
+  if (Hot* h = slotOf(index_, generation_)) {
+    h->tag = engine::nameHash(name);
+    h->hasTag = true;
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::onStart(Callback f) {
+  if (slotOf(index_, generation_)) pool().cold(index_).onStart = std::move(f);
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::onUpdate(Callback f) {
+  if (Hot* h = slotOf(index_, generation_)) {
+    h->hasOnUpdate = static_cast<bool>(f);
+    pool().cold(index_).onUpdate = std::move(f);
+  }
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::onLoop(Callback f) {
+  if (slotOf(index_, generation_)) pool().cold(index_).onLoop = std::move(f);
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::onComplete(Callback f) {
+  if (slotOf(index_, generation_)) pool().cold(index_).onComplete = std::move(f);
+  return self();
+}
+template <class Self>
+Self& TweenOps<Self>::onKill(Callback f) {
+  if (slotOf(index_, generation_)) pool().cold(index_).onKill = std::move(f);
+  return self();
+}
+
+template class TweenOps<Tween>;
+template class TweenOps<Sequence>;
+template class TweenOps<Parallel>;
+
+}  // namespace detail
+
+namespace {
+template <class T>
+Tween& setFrom(Tween& t, Shape shape, const T& value) {
+  if (Hot* h = slotOf(t.slotIndex(), t.generation()); h && shapeOf(h->kind) == shape && !h->captured) {
+    h->from = pack(value);
+    h->fromSet = true;
+  }
+  return t;
+}
+}  // namespace
+
+Tween& Tween::from(float value) { return setFrom(*this, Shape::Float, value); }
+Tween& Tween::from(Vec2 value) { return setFrom(*this, Shape::Vec2, value); }
+Tween& Tween::from(Vec3 value) { return setFrom(*this, Shape::Vec3, value); }
+Tween& Tween::from(Vec4 value) { return setFrom(*this, Shape::Vec4, value); }
+Tween& Tween::from(Quat value) { return setFrom(*this, Shape::Quat, value); }
+Tween& Tween::from(Rgba value) { return setFrom(*this, Shape::Rgba, value); }
+
+Sequence& Sequence::append(Tween child) {
+  if (slotOf(index_, generation_)) adopt(index_, child);
+  return *this;
+}
+Sequence& Sequence::appendInterval(float seconds) {
+  if (!slotOf(index_, generation_)) return *this;
+  adopt(index_, make(Kind::None, seconds));
+  return *this;
+}
+Sequence& Sequence::appendCallback(Callback f) {
+  if (!slotOf(index_, generation_)) return *this;
+  Tween call = make(Kind::None, 0);
+  call.onComplete(std::move(f));
+  adopt(index_, call);
+  return *this;
+}
+Parallel& Parallel::add(Tween child) {
+  if (slotOf(index_, generation_)) adopt(index_, child);
+  return *this;
+}
+
+// --- factories ---------------------------------------------------------------------------------
+
+Tween Tweens::move(SceneNode& node, Vec3 to, float seconds) { return nodeTween(Kind::Position, node, pack(to), seconds, false); }
+Tween Tweens::moveBy(SceneNode& node, Vec3 offset, float seconds) {
+  return nodeTween(Kind::Position, node, pack(offset), seconds, true);
+}
+Tween Tweens::moveLocal(SceneNode& node, Vec3 to, float seconds) {
+  return nodeTween(Kind::LocalPosition, node, pack(to), seconds, false);
+}
+Tween Tweens::scale(SceneNode& node, Vec3 to, float seconds) { return nodeTween(Kind::LocalScale, node, pack(to), seconds, false); }
+Tween Tweens::scaleBy(SceneNode& node, Vec3 offset, float seconds) {
+  return nodeTween(Kind::LocalScale, node, pack(offset), seconds, true);
+}
+Tween Tweens::rotate(SceneNode& node, Quat to, float seconds) { return nodeTween(Kind::Rotation, node, pack(to), seconds, false); }
+Tween Tweens::rotateLocal(SceneNode& node, Quat to, float seconds) {
+  return nodeTween(Kind::LocalRotation, node, pack(to), seconds, false);
+}
+Tween Tweens::rotateEuler(SceneNode& node, Vec3 to, float seconds) {
+  return nodeTween(Kind::LocalEuler, node, pack(to), seconds, false);
+}
+Tween Tweens::rotateBy(SceneNode& node, Vec3 degrees, float seconds) {
+  return nodeTween(Kind::LocalEuler, node, pack(degrees), seconds, true);
+}
+
+Tween Tweens::to(float& variable, float to, float seconds) { return variableTween(Kind::RefFloat, &variable, pack(to), seconds); }
+Tween Tweens::to(Vec2& variable, Vec2 to, float seconds) { return variableTween(Kind::RefVec2, &variable, pack(to), seconds); }
+Tween Tweens::to(Vec3& variable, Vec3 to, float seconds) { return variableTween(Kind::RefVec3, &variable, pack(to), seconds); }
+Tween Tweens::to(Vec4& variable, Vec4 to, float seconds) { return variableTween(Kind::RefVec4, &variable, pack(to), seconds); }
+Tween Tweens::to(Quat& variable, Quat to, float seconds) { return variableTween(Kind::RefQuat, &variable, pack(to), seconds); }
+Tween Tweens::to(Rgba& variable, Rgba to, float seconds) { return variableTween(Kind::RefRgba, &variable, pack(to), seconds); }
+
+Tween Tweens::value(float from, float to, float seconds, Callable<void(float)> setter) {
+  return setterTween(Kind::SetFloat, from, to, seconds, Setter(std::move(setter)));
+}
+Tween Tweens::value(Vec2 from, Vec2 to, float seconds, Callable<void(Vec2)> setter) {
+  return setterTween(Kind::SetVec2, from, to, seconds, Setter(std::move(setter)));
+}
+Tween Tweens::value(Vec3 from, Vec3 to, float seconds, Callable<void(Vec3)> setter) {
+  return setterTween(Kind::SetVec3, from, to, seconds, Setter(std::move(setter)));
+}
+Tween Tweens::value(Vec4 from, Vec4 to, float seconds, Callable<void(Vec4)> setter) {
+  return setterTween(Kind::SetVec4, from, to, seconds, Setter(std::move(setter)));
+}
+Tween Tweens::value(Quat from, Quat to, float seconds, Callable<void(Quat)> setter) {
+  return setterTween(Kind::SetQuat, from, to, seconds, Setter(std::move(setter)));
+}
+Tween Tweens::value(Rgba from, Rgba to, float seconds, Callable<void(Rgba)> setter) {
+  return setterTween(Kind::SetRgba, from, to, seconds, Setter(std::move(setter)));
+}
+
+Sequence Tweens::sequence() {
+  const Tween t = make(Kind::Sequence, 0);
+  return Sequence(t.slotIndex(), t.generation());
+}
+Parallel Tweens::parallel() {
+  const Tween t = make(Kind::Parallel, 0);
+  return Parallel(t.slotIndex(), t.generation());
+}
+
+int Tweens::kill(const SceneNode& owner) { return forEachTop(ownedBy(owner, false), killSlot); }
+int Tweens::kill(std::string_view tag) { return forEachTop(tagged(tag), killSlot); }
+int Tweens::pause(const SceneNode& owner) {
+  return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = true; });
+}
+int Tweens::pause(std::string_view tag) {
+  return forEachTop(tagged(tag), [](std::uint32_t i) { pool().hot(i).paused = true; });
+}
+int Tweens::resume(const SceneNode& owner) {
+  return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = false; });
+}
+int Tweens::resume(std::string_view tag) {
+  return forEachTop(tagged(tag), [](std::uint32_t i) { pool().hot(i).paused = false; });
+}
+int Tweens::complete(const SceneNode& owner) { return forEachTop(ownedBy(owner, false), completeSlot); }
+int Tweens::complete(std::string_view tag) { return forEachTop(tagged(tag), completeSlot); }
+int Tweens::killAll() {
+  return forEachTop([](const Hot&) { return true; }, killSlot);
+}
+
+void Tweens::setTimeScale(float scale) {
+  if (std::isfinite(scale) && scale >= 0) pool().globalScale = scale;
+}
+float Tweens::timeScale() { return pool().globalScale; }
+int Tweens::activeCount() {
+  int n = 0;
+  for (auto& r : pool().runners)
+    if (r) n += r->count();
+  return n;
+}
+int Tweens::poolSize() { return static_cast<int>(pool().size); }
+void Tweens::reserve(int count) {
+  Pool& p = pool();
+  const std::uint32_t first = p.size;
+  while (static_cast<int>(p.size) < count) p.acquire();
+  // Handed out in ascending order, before the slots freed already.
+  std::vector<std::uint32_t> fresh;
+  for (std::uint32_t i = p.size; i > first; --i) fresh.push_back(i - 1);
+  p.freeSlots.insert(p.freeSlots.end(), fresh.begin(), fresh.end());
+}
+
+void Tweens::reset() {
+  Pool& p = pool();
+  for (auto& r : p.runners) {
+    if (!r) continue;
+    for (std::uint32_t i : r->list())
+      if (!p.hot(i).inGroup && p.hot(i).status != Status::Free) release(i);
+    r->clear();
+  }
+  p.globalScale = 1;
+}
+
+// --- timers ------------------------------------------------------------------------------------
+
+namespace {
+Tween timer(float seconds, int count, Callback f, const TimerOptions& o, bool repeating) {
+  Tween t = make(Kind::None, seconds);
+  if (t.generation() == 0) return t;
+  Hot& h = pool().hot(t.slotIndex());
+  h.isTimer = true;
+  if (repeating) {
+    h.loops = count == kForever ? kForever : std::max(count, 1);
+    pool().cold(t.slotIndex()).onLoop = std::move(f);
+  } else {
+    pool().cold(t.slotIndex()).onComplete = std::move(f);
+  }
+  if (o.owner) t.owner(*o.owner);
+  if (!o.tag.empty()) t.tag(o.tag);
+  t.timeScale(o.timeScale);
+  if (o.unscaled) t.unscaled();
+  if (o.step != UpdateType::normal) t.step(o.step);
+  return t;
+}
+}  // namespace
+
+Tween Timers::after(float seconds, Callback f, const TimerOptions& options) {
+  return timer(seconds, 1, std::move(f), options, false);
+}
+Tween Timers::every(float interval, Callback f, const TimerOptions& options) {
+  return timer(interval, options.count, std::move(f), options, true);
+}
+void Timers::cancel(Tween timer) { timer.kill(); }
+int Timers::cancel(const SceneNode& owner) { return forEachTop(ownedBy(owner, true), killSlot); }
+
+}  // namespace ZevoTools::Tween
