@@ -88,38 +88,50 @@ T unpack(const Value& x) {
   return out;
 }
 
-// What the frame's walk reads comes first: the short path of a moving position reads one
-// cache line and the start of the next.
-struct Hot {
+struct Rest;
+
+// The frame's walk reads one cache line of a tween on the short path (`fast`: a single pass of a
+// position, started, with no delay, curve, owner or onUpdate, playing): its clock, its way and
+// its node. Everything else sits in the tween's Rest, in an array of its own.
+struct alignas(64) Hot {
   double elapsed = 0;      // own time played, delay included
   float duration = 0;
-  float timeScale = 1;
-  float delay = 0;
-  std::int32_t loops = 1;
+  float inverse = 0;       // 1 / duration (0 for none): the short path multiplies
+  engine::Ref<SceneNode> target;  // the node a node tween changes
+  Value from, to;
+  std::uint32_t self = 0;  // this slot's index
   Kind kind = Kind::None;
   Ease ease = Ease::OutQuad;
   Status status = Status::Free;
+  bool fast : 1 = false;     // on the short path (see above); anything that changes a tween clears it
+  bool fresh : 1 = true;     // not ticked yet
+  bool paused : 1 = false;
+  bool inGroup : 1 = false;
+
+  Rest& rest() const;
+};
+static_assert(sizeof(Hot) == 64, "a tween on the short path reads one cache line");
+
+struct Rest {
   UpdateType step = UpdateType::normal;
-  bool fresh = true;        // not ticked yet
-  bool paused = false;
+  float timeScale = 1;
+  float delay = 0;
+  std::int32_t loops = 1;
   bool unscaled = false;
   bool captured = false;    // start value read
   bool hasCurve = false;
-  bool inGroup = false;
   bool hasOnUpdate = false;
   bool relative = false;    // `to` is an offset from the start value
-  engine::Ref<SceneNode> target;  // the node a node tween changes
-  Value from, to;
-  engine::Ref<SceneNode> owner;   // whose destruction kills the tween
-  double born = 0;         // clock reading when made (top level: counts from there)
-  std::int32_t loopsDone = 0;  // passes whose end has been announced
-  std::int32_t pass = 0;       // group playback: the pass last shown
-  LoopType loopType = LoopType::Restart;
   bool fromSet = false;     // `from` given: not read at the start
   bool started = false;     // onStart ran in this pass
   bool done = false;        // onComplete ran (children: in this forward pass)
   bool isTimer = false;
   bool hasTag = false;
+  LoopType loopType = LoopType::Restart;
+  engine::Ref<SceneNode> owner;   // whose destruction kills the tween
+  double born = 0;         // clock reading when made (top level: counts from there)
+  std::int32_t loopsDone = 0;  // passes whose end has been announced
+  std::int32_t pass = 0;       // group playback: the pass last shown
   std::int32_t tag = 0;
   std::uint32_t generation = 1;
   std::uint32_t parent = kNone, firstChild = kNone, lastChild = kNone, nextSibling = kNone;
@@ -141,6 +153,7 @@ constexpr std::uint32_t kBlockSize = 1u << kBlockBits;
 
 struct Block {
   Hot hot[kBlockSize];
+  Rest rest[kBlockSize];
   Cold cold[kBlockSize];
 };
 
@@ -155,6 +168,7 @@ struct Pool {
   std::vector<std::uint32_t> scratch;     // group children, reused
 
   Hot& hot(std::uint32_t i) { return blocks[i >> kBlockBits]->hot[i & (kBlockSize - 1)]; }
+  Rest& rest(std::uint32_t i) { return blocks[i >> kBlockBits]->rest[i & (kBlockSize - 1)]; }
   Cold& cold(std::uint32_t i) { return blocks[i >> kBlockBits]->cold[i & (kBlockSize - 1)]; }
 
   std::uint32_t acquire() {
@@ -164,6 +178,7 @@ struct Pool {
       return i;
     }
     if ((size >> kBlockBits) >= blocks.size()) blocks.push_back(std::make_unique<Block>());
+    hot(size).self = size;
     return size++;
   }
 };
@@ -172,6 +187,8 @@ Pool& pool() {
   static Pool p;
   return p;
 }
+
+Rest& Hot::rest() const { return pool().rest(self); }
 
 int runnerIndex(UpdateType step) {
   switch (step) {
@@ -199,12 +216,12 @@ Value readCurrent(const Hot& h) {
     case Kind::Rotation: return pack(h.target->rotation());
     case Kind::LocalRotation: return pack(h.target->localRotation());
     case Kind::LocalEuler: return pack(h.target->localEulerAngles());
-    case Kind::RefFloat: return pack(*static_cast<float*>(h.variable));
-    case Kind::RefVec2: return pack(*static_cast<Vec2*>(h.variable));
-    case Kind::RefVec3: return pack(*static_cast<Vec3*>(h.variable));
-    case Kind::RefVec4: return pack(*static_cast<Vec4*>(h.variable));
-    case Kind::RefQuat: return pack(*static_cast<Quat*>(h.variable));
-    case Kind::RefRgba: return pack(*static_cast<Rgba*>(h.variable));
+    case Kind::RefFloat: return pack(*static_cast<float*>(h.rest().variable));
+    case Kind::RefVec2: return pack(*static_cast<Vec2*>(h.rest().variable));
+    case Kind::RefVec3: return pack(*static_cast<Vec3*>(h.rest().variable));
+    case Kind::RefVec4: return pack(*static_cast<Vec4*>(h.rest().variable));
+    case Kind::RefQuat: return pack(*static_cast<Quat*>(h.rest().variable));
+    case Kind::RefRgba: return pack(*static_cast<Rgba*>(h.rest().variable));
     default: return h.from;  // setters start where from() put them
   }
 }
@@ -224,12 +241,12 @@ void write(Hot& h, Cold& c, const Value& v) {
     case Kind::Rotation: h.target.get()->setRotation(unpack<Quat>(v)); break;
     case Kind::LocalRotation: h.target.get()->setLocalRotation(unpack<Quat>(v)); break;
     case Kind::LocalEuler: h.target.get()->setLocalEulerAngles(unpack<Vec3>(v)); break;
-    case Kind::RefFloat: *static_cast<float*>(h.variable) = v.v[0]; break;
-    case Kind::RefVec2: *static_cast<Vec2*>(h.variable) = unpack<Vec2>(v); break;
-    case Kind::RefVec3: *static_cast<Vec3*>(h.variable) = unpack<Vec3>(v); break;
-    case Kind::RefVec4: *static_cast<Vec4*>(h.variable) = unpack<Vec4>(v); break;
-    case Kind::RefQuat: *static_cast<Quat*>(h.variable) = unpack<Quat>(v); break;
-    case Kind::RefRgba: *static_cast<Rgba*>(h.variable) = unpack<Rgba>(v); break;
+    case Kind::RefFloat: *static_cast<float*>(h.rest().variable) = v.v[0]; break;
+    case Kind::RefVec2: *static_cast<Vec2*>(h.rest().variable) = unpack<Vec2>(v); break;
+    case Kind::RefVec3: *static_cast<Vec3*>(h.rest().variable) = unpack<Vec3>(v); break;
+    case Kind::RefVec4: *static_cast<Vec4*>(h.rest().variable) = unpack<Vec4>(v); break;
+    case Kind::RefQuat: *static_cast<Quat*>(h.rest().variable) = unpack<Quat>(v); break;
+    case Kind::RefRgba: *static_cast<Rgba*>(h.rest().variable) = unpack<Rgba>(v); break;
     case Kind::SetFloat: std::get<1>(c.setter)(v.v[0]); break;
     case Kind::SetVec2: std::get<2>(c.setter)(unpack<Vec2>(v)); break;
     case Kind::SetVec3: std::get<3>(c.setter)(unpack<Vec3>(v)); break;
@@ -246,7 +263,7 @@ bool alive(const Hot& h) { return h.status == Status::Active; }
 
 // The node or owner is gone: the tween must not touch anything of it.
 bool lostItsNode(const Hot& h) {
-  return (h.target.assigned() && !h.target) || (h.owner.assigned() && !h.owner);
+  return (h.target.assigned() && !h.target) || (h.rest().owner.assigned() && !h.rest().owner);
 }
 
 void fire(const Callback& f) {
@@ -261,15 +278,15 @@ double passLength(std::uint32_t i);
 double totalLength(std::uint32_t i) {
   Hot& h = pool().hot(i);
   const double pass = passLength(i);
-  if (h.loops == kForever) return pass > 0 ? INFINITY : h.delay;
-  return h.delay + pass * h.loops;
+  if (h.rest().loops == kForever) return pass > 0 ? INFINITY : h.rest().delay;
+  return h.rest().delay + pass * h.rest().loops;
 }
 
 double passLength(std::uint32_t i) {
   Hot& h = pool().hot(i);
   if (!isGroup(h.kind)) return h.duration;
   double sum = 0;
-  for (std::uint32_t c = h.firstChild; c != kNone; c = pool().hot(c).nextSibling) {
+  for (std::uint32_t c = h.rest().firstChild; c != kNone; c = pool().hot(c).rest().nextSibling) {
     const double len = totalLength(c);
     sum = h.kind == Kind::Sequence ? sum + len : std::max(sum, len);
   }
@@ -283,7 +300,7 @@ void seekChildren(std::uint32_t g, double from, double to) {
   Pool& p = pool();
   const bool sequence = p.hot(g).kind == Kind::Sequence;
   const std::size_t base = p.scratch.size();
-  for (std::uint32_t c = p.hot(g).firstChild; c != kNone; c = p.hot(c).nextSibling) p.scratch.push_back(c);
+  for (std::uint32_t c = p.hot(g).rest().firstChild; c != kNone; c = p.hot(c).rest().nextSibling) p.scratch.push_back(c);
   const std::size_t n = p.scratch.size() - base;
   const bool forward = to >= from;
   // Forwards in order, backwards in reverse, so that the child holding `to` is shown last.
@@ -305,21 +322,21 @@ void seekChildren(std::uint32_t g, double from, double to) {
 // Forward passes after the first start their children afresh: onStart and onComplete again.
 void rearm(std::uint32_t g) {
   Pool& p = pool();
-  for (std::uint32_t c = p.hot(g).firstChild; c != kNone; c = p.hot(c).nextSibling) {
+  for (std::uint32_t c = p.hot(g).rest().firstChild; c != kNone; c = p.hot(c).rest().nextSibling) {
     Hot& h = p.hot(c);
-    h.started = false;
-    h.done = false;
-    h.loopsDone = 0;
-    h.lastLocal = -1;
-    h.pass = 0;
+    h.rest().started = false;
+    h.rest().done = false;
+    h.rest().loopsDone = 0;
+    h.rest().lastLocal = -1;
+    h.rest().pass = 0;
     if (isGroup(h.kind)) rearm(c);
   }
 }
 
 void finish(std::uint32_t i) {
   Hot& h = pool().hot(i);
-  if (h.done) return;
-  h.done = true;
+  if (h.rest().done) return;
+  h.rest().done = true;
   if (!h.inGroup) h.status = Status::Completed;
   fire(pool().cold(i).onComplete);
 }
@@ -335,11 +352,11 @@ void play(std::uint32_t i, double t) {
       killSlot(i);
       return;
     }
-    const double u = t - h.delay;
+    const double u = t - h.rest().delay;
     if (u < -kTimeTolerance) return;  // still waiting
-    if (!h.captured && !isGroup(h.kind) && h.kind != Kind::None) {
-      const Value start = h.fromSet ? h.from : readCurrent(h);
-      if (h.relative) {
+    if (!h.rest().captured && !isGroup(h.kind) && h.kind != Kind::None) {
+      const Value start = h.rest().fromSet ? h.from : readCurrent(h);
+      if (h.rest().relative) {
         const Shape shape = shapeOf(h.kind);
         if (shape == Shape::Quat) {
           h.to = pack(unpack<Quat>(start) * unpack<Quat>(h.to));
@@ -348,64 +365,64 @@ void play(std::uint32_t i, double t) {
         }
       }
       h.from = start;
-      h.captured = true;
+      h.rest().captured = true;
     }
-    if (!h.started) {
-      h.started = true;
+    if (!h.rest().started) {
+      h.rest().started = true;
       fire(p.cold(i).onStart);
       if (!alive(p.hot(i))) return;
     }
   }
   Hot& h = p.hot(i);
-  const double u = std::max(0.0, t - h.delay);
+  const double u = std::max(0.0, t - h.rest().delay);
   const double len = passLength(i);
   // Which pass, and how far into it.
   std::int64_t pass;
   double phase;  // seconds into the pass
   bool finished;
-  if (len <= 0 && h.loops == kForever) {
+  if (len <= 0 && h.rest().loops == kForever) {
     // Endless and of no length: one pass per showing.
-    h.loopsDone = 0;
+    h.rest().loopsDone = 0;
     finished = false;
     pass = 1;
     phase = 0;
   } else if (len <= 0) {
-    finished = h.loops != kForever;
-    pass = finished ? std::max(h.loops, 1) - 1 : 0;
+    finished = h.rest().loops != kForever;
+    pass = finished ? std::max(h.rest().loops, 1) - 1 : 0;
     phase = 0;
   } else {
     pass = static_cast<std::int64_t>(std::floor((u + kTimeTolerance) / len));
-    finished = h.loops != kForever && pass >= h.loops;
+    finished = h.rest().loops != kForever && pass >= h.rest().loops;
     if (finished) {
-      pass = std::max(h.loops, 1) - 1;
+      pass = std::max(h.rest().loops, 1) - 1;
       phase = len;
     } else {
       phase = std::clamp(u - static_cast<double>(pass) * len, 0.0, len);
     }
   }
-  const bool backwards = h.loopType == LoopType::Yoyo && (pass & 1) != 0;
+  const bool backwards = h.rest().loopType == LoopType::Yoyo && (pass & 1) != 0;
 
   if (isGroup(h.kind)) {
     // Passes between the one shown last and this one are played through, each to its end.
-    while (h.pass < pass && alive(p.hot(i))) {
-      const bool wasBack = h.loopType == LoopType::Yoyo && (h.pass & 1) != 0;
-      seekChildren(i, p.hot(i).lastLocal, wasBack ? 0.0 : len);
+    while (h.rest().pass < pass && alive(p.hot(i))) {
+      const bool wasBack = h.rest().loopType == LoopType::Yoyo && (h.rest().pass & 1) != 0;
+      seekChildren(i, p.hot(i).rest().lastLocal, wasBack ? 0.0 : len);
       Hot& g = p.hot(i);
-      ++g.pass;
-      const bool nowBack = g.loopType == LoopType::Yoyo && (g.pass & 1) != 0;
+      ++g.rest().pass;
+      const bool nowBack = g.rest().loopType == LoopType::Yoyo && (g.rest().pass & 1) != 0;
       if (nowBack) {
-        g.lastLocal = len;
+        g.rest().lastLocal = len;
       } else {
-        if (g.loopType == LoopType::Restart) seekChildren(i, len, 0.0);  // rewind every child
+        if (g.rest().loopType == LoopType::Restart) seekChildren(i, len, 0.0);  // rewind every child
         rearm(i);
-        p.hot(i).lastLocal = -1;
+        p.hot(i).rest().lastLocal = -1;
       }
     }
     if (!alive(p.hot(i))) return;
     const double local = backwards ? len - phase : phase;
-    seekChildren(i, p.hot(i).lastLocal, local);
+    seekChildren(i, p.hot(i).rest().lastLocal, local);
     if (!alive(p.hot(i))) return;
-    p.hot(i).lastLocal = local;
+    p.hot(i).rest().lastLocal = local;
   } else if (h.kind != Kind::None) {
     Value v;
     if (finished) {
@@ -414,7 +431,7 @@ void play(std::uint32_t i, double t) {
       double share = len > 0 ? phase / len : 1;
       if (backwards) share = 1 - share;
       float f;
-      if (h.hasCurve) {
+      if (h.rest().hasCurve) {
         const engine::Curve& curve = p.cold(i).curve;
         const float t0 = curve.length() > 0 ? curve[0].time : 0;
         const float t1 = curve.length() > 0 ? curve[curve.length() - 1].time : 1;
@@ -425,32 +442,40 @@ void play(std::uint32_t i, double t) {
       v = blend(shapeOf(h.kind), h.from, h.to, f);
     }
     write(h, p.cold(i), v);
-    if (h.hasOnUpdate) fire(p.cold(i).onUpdate);
+    if (h.rest().hasOnUpdate) fire(p.cold(i).onUpdate);
     if (!alive(p.hot(i))) return;
   }
   // Ends of passes crossed since the last time.
   {
-    const std::int32_t passesEnded = finished ? std::max(p.hot(i).loops, 1) : static_cast<std::int32_t>(pass);
-    while (alive(p.hot(i)) && p.hot(i).loopsDone < passesEnded) {
-      ++p.hot(i).loopsDone;
+    const std::int32_t passesEnded = finished ? std::max(p.hot(i).rest().loops, 1) : static_cast<std::int32_t>(pass);
+    while (alive(p.hot(i)) && p.hot(i).rest().loopsDone < passesEnded) {
+      ++p.hot(i).rest().loopsDone;
       fire(p.cold(i).onLoop);
     }
     if (!alive(p.hot(i))) return;
   }
-  if (finished) finish(i);
+  if (finished) {
+    finish(i);
+    return;
+  }
+  Hot& e = p.hot(i);
+  e.fast = e.kind == Kind::Position && e.status == Status::Active && !e.inGroup && !e.paused && !e.fresh &&
+           e.rest().delay == 0 && e.rest().loops == 1 && !e.rest().hasCurve && !e.rest().hasOnUpdate && !e.rest().unscaled && e.rest().captured && e.rest().timeScale == 1 &&
+           !e.rest().owner.assigned() && e.rest().step == UpdateType::normal;
 }
 
 // Frees a slot and its children: callbacks and references let go, handles fall silent.
 void release(std::uint32_t i) {
   Pool& p = pool();
   Hot& h = p.hot(i);
-  std::uint32_t c = h.firstChild;
+  std::uint32_t c = h.rest().firstChild;
   while (c != kNone) {
-    const std::uint32_t next = p.hot(c).nextSibling;
+    const std::uint32_t next = p.hot(c).rest().nextSibling;
     release(c);
     c = next;
   }
-  const std::uint32_t generation = h.generation + 1;
+  const std::uint32_t generation = h.rest().generation + 1;
+  const std::uint32_t self = h.self;
   Cold& cold = p.cold(i);
   cold.onStart = nullptr;
   cold.onUpdate = nullptr;
@@ -459,7 +484,10 @@ void release(std::uint32_t i) {
   cold.onKill = nullptr;
   cold.setter = std::monostate{};
   h = Hot{};
-  h.generation = generation == 0 ? 1 : generation;
+  h.self = self;
+  Rest& rest = p.rest(i);
+  rest = Rest{};
+  rest.generation = generation == 0 ? 1 : generation;
   p.freeSlots.push_back(i);
 }
 
@@ -468,8 +496,9 @@ void killSlot(std::uint32_t i) {
   Hot& h = p.hot(i);
   if (h.status != Status::Active) return;
   h.status = Status::Killed;
+  h.fast = false;
   // Children still playing end with it, quietly.
-  for (std::uint32_t c = h.firstChild; c != kNone; c = p.hot(c).nextSibling)
+  for (std::uint32_t c = h.rest().firstChild; c != kNone; c = p.hot(c).rest().nextSibling)
     if (p.hot(c).status == Status::Active) p.hot(c).status = Status::Killed;
   fire(p.cold(i).onKill);
 }
@@ -478,15 +507,16 @@ void completeSlot(std::uint32_t i) {
   Pool& p = pool();
   Hot& h = p.hot(i);
   if (h.status != Status::Active || h.inGroup) return;
-  if (!h.started || !h.captured) play(i, h.delay);  // reads the start value, runs onStart
+  h.fast = false;
+  if (!h.rest().started || !h.rest().captured) play(i, h.rest().delay);  // reads the start value, runs onStart
   if (!alive(p.hot(i))) return;
   Hot& g = p.hot(i);
-  if (g.loops == kForever) {
+  if (g.rest().loops == kForever) {
     // The end of the current pass, then done.
     const double len = passLength(i);
-    const double u = std::max(0.0, g.elapsed - g.delay);
+    const double u = std::max(0.0, g.elapsed - g.rest().delay);
     const double pass = len > 0 ? std::floor((u + kTimeTolerance) / len) : 0;
-    g.loops = static_cast<std::int32_t>(pass) + 1;
+    g.rest().loops = static_cast<std::int32_t>(pass) + 1;
   }
   const double end = totalLength(i);
   p.hot(i).elapsed = end;
@@ -517,6 +547,7 @@ class Runner final : public Update::ITickable {
     lastFrame_ = t.frameCount;
     Pool& p = pool();
     const double global = p.globalScale;
+    const double fastStep = scaledStep * global;
 
     struct Walking {
       explicit Walking(bool& flag) : flag(flag) { flag = true; }
@@ -527,57 +558,60 @@ class Runner final : public Update::ITickable {
     // By index and re-reading the size: callbacks may make tweens, which join this walk (they
     // count from now, so they do not move yet).
     for (std::size_t r = 0; r < list_.size(); ++r) {
-      const std::uint32_t i = list_[r];
-      Hot& h = p.hot(i);
-      if (h.step != step_) continue;  // moved to another step's list before its first tick
-      if (h.status == Status::Active && !h.inGroup) {
+      Hot& h = *list_[r];
+      const std::uint32_t i = h.self;
+      if (h.fast) {
+        // The short path: a single pass of a position on its way.
+        h.elapsed += fastStep;
+        // A node tween's reference is always assigned: only its object can be gone.
+        auto* node = static_cast<SceneNode*>(h.target.slot()->object);
+        if (node != nullptr && h.elapsed < static_cast<double>(h.duration) - kTimeTolerance) [[likely]] {
+          const float f = evaluate(h.ease, static_cast<float>(h.elapsed) * h.inverse);
+          const Vec3 a = unpack<Vec3>(h.from), b = unpack<Vec3>(h.to);
+          node->setPosition(a + (b - a) * f);
+          list_[kept++] = &h;
+          continue;
+        }
+        h.fast = false;
+        play(i, h.elapsed);  // ends it, or finds its node gone
+      } else if (h.rest().step != step_) {
+        continue;  // moved to another step's list before its first tick
+      } else if (h.status == Status::Active && !h.inGroup) {
         if (!h.paused) {
           double dt;
           if (h.fresh) {
             h.fresh = false;
-            dt = std::max(0.0, (h.unscaled ? realNow : scaledNow) - h.born);
+            dt = std::max(0.0, (h.rest().unscaled ? realNow : scaledNow) - h.rest().born);
           } else {
-            dt = h.unscaled ? realStep : scaledStep;
+            dt = h.rest().unscaled ? realStep : scaledStep;
           }
-          h.elapsed += dt * h.timeScale * global;
-          if (h.kind == Kind::Position && h.captured && h.delay == 0 && h.loops == 1 && !h.hasCurve &&
-              !h.owner.assigned() && h.elapsed < static_cast<double>(h.duration) - kTimeTolerance) {
-            // The common case on a short path: one pass of a position on its way.
-            if (SceneNode* node = h.target.tryGet()) [[likely]] {
-              const float f = evaluate(h.ease, static_cast<float>(h.elapsed / h.duration));
-              node->setPosition(unpack<Vec3>(blend(Shape::Vec3, h.from, h.to, f)));
-              if (h.hasOnUpdate) fire(p.cold(i).onUpdate);
-            } else {
-              killSlot(i);
-            }
-          } else {
-            play(i, h.elapsed);
-          }
+          h.elapsed += dt * h.rest().timeScale * global;
+          play(i, h.elapsed);
         } else if (lostItsNode(h)) {
           killSlot(i);
         }
       }
       Hot& after = p.hot(i);
       if (after.inGroup) continue;  // its group plays it now
-      if (after.status == Status::Active) list_[kept++] = i;
+      if (after.status == Status::Active) list_[kept++] = &after;
       else release(i);
     }
     list_.resize(kept);
   }
   std::int32_t InstanceId() const override { return 0; }
 
-  void add(std::uint32_t i) { list_.push_back(i); }
+  void add(std::uint32_t i) { list_.push_back(&pool().hot(i)); }
   /// Drops a tween moving to another step's list: at once, or by the walk running now.
   void drop(std::uint32_t i) {
-    if (!walking_) list_.erase(std::remove(list_.begin(), list_.end(), i), list_.end());
+    if (!walking_) list_.erase(std::remove(list_.begin(), list_.end(), &pool().hot(i)), list_.end());
   }
-  bool lists(const Hot& h) const { return h.step == step_ && h.status == Status::Active && !h.inGroup; }
+  bool lists(const Hot& h) const { return h.rest().step == step_ && h.status == Status::Active && !h.inGroup; }
   int count() const {
     int n = 0;
-    for (std::uint32_t i : list_) n += lists(pool().hot(i));
+    for (const Hot* h : list_) n += lists(*h);
     return n;
   }
-  const std::vector<std::uint32_t>& list() const { return list_; }
+  const std::vector<Hot*>& list() const { return list_; }
   void clear() {
     list_.clear();
     lastFrame_ = -1;
@@ -585,7 +619,7 @@ class Runner final : public Update::ITickable {
 
  private:
   UpdateType step_;
-  std::vector<std::uint32_t> list_;
+  std::vector<Hot*> list_;  // in the order made; slots never move
   double lastScaled_ = 0, lastReal_ = 0;
   std::int64_t lastFrame_ = -1;
   bool walking_ = false;
@@ -615,9 +649,10 @@ Tween make(Kind kind, float seconds) {
   h.status = Status::Active;
   h.kind = kind;
   h.duration = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
-  h.born = eng->time().time;
+  h.inverse = h.duration > 0 ? 1 / h.duration : 0;
+  h.rest().born = eng->time().time;
   runner.add(i);
-  return detail::HandleAccess::tween(i, h.generation);
+  return detail::HandleAccess::tween(i, h.rest().generation);
 }
 
 Tween nodeTween(Kind kind, SceneNode& node, Value to, float seconds, bool relative) {
@@ -626,7 +661,7 @@ Tween nodeTween(Kind kind, SceneNode& node, Value to, float seconds, bool relati
   Hot& h = pool().hot(t.slotIndex());
   h.target = &node;
   h.to = to;
-  h.relative = relative;
+  h.rest().relative = relative;
   return t;
 }
 
@@ -634,7 +669,7 @@ Tween variableTween(Kind kind, void* variable, Value to, float seconds) {
   Tween t = make(kind, seconds);
   if (t.generation() == 0) return t;
   Hot& h = pool().hot(t.slotIndex());
-  h.variable = variable;
+  h.rest().variable = variable;
   h.to = to;
   return t;
 }
@@ -646,7 +681,7 @@ Tween setterTween(Kind kind, const T& from, const T& to, float seconds, Setter s
   Hot& h = pool().hot(t.slotIndex());
   h.from = pack(from);
   h.to = pack(to);
-  h.fromSet = true;
+  h.rest().fromSet = true;
   pool().cold(t.slotIndex()).setter = std::move(setter);
   return t;
 }
@@ -656,25 +691,32 @@ Hot* slotOf(std::uint32_t index, std::uint32_t generation) {
   Pool& p = pool();
   if (generation == 0 || index >= p.size) return nullptr;
   Hot& h = p.hot(index);
-  if (h.generation != generation || h.status != Status::Active) return nullptr;
+  if (h.rest().generation != generation || h.status != Status::Active) return nullptr;
   return &h;
+}
+
+// The same, for a change: the tween leaves the short path until its next showing.
+Hot* changing(std::uint32_t index, std::uint32_t generation) {
+  Hot* h = slotOf(index, generation);
+  if (h != nullptr) h->fast = false;
+  return h;
 }
 
 // Moves a top-level tween into a group.
 void adopt(std::uint32_t g, const Tween& child) {
   Pool& p = pool();
-  Hot* c = slotOf(child.slotIndex(), child.generation());
+  Hot* c = changing(child.slotIndex(), child.generation());
   if (c == nullptr || c->inGroup || child.slotIndex() == g) return;
-  for (std::uint32_t up = g; up != kNone; up = p.hot(up).parent)
+  for (std::uint32_t up = g; up != kNone; up = p.hot(up).rest().parent)
     if (up == child.slotIndex()) return;  // a group inside itself
   c->inGroup = true;
-  c->parent = g;
+  c->rest().parent = g;
   c->elapsed = 0;
   c->paused = false;
   Hot& group = p.hot(g);
-  if (group.lastChild == kNone) group.firstChild = child.slotIndex();
-  else p.hot(group.lastChild).nextSibling = child.slotIndex();
-  group.lastChild = child.slotIndex();
+  if (group.rest().lastChild == kNone) group.rest().firstChild = child.slotIndex();
+  else p.hot(group.rest().lastChild).rest().nextSibling = child.slotIndex();
+  group.rest().lastChild = child.slotIndex();
 }
 
 // Each top-level tween that `match` accepts, in the order made.
@@ -685,9 +727,9 @@ int forEachTop(Match match, F f) {
   for (auto& r : p.runners) {
     if (!r) continue;
     // By index: f may make tweens, which lengthen the list.
-    const std::vector<std::uint32_t>& list = r->list();
+    const std::vector<Hot*>& list = r->list();
     for (std::size_t k = 0; k < list.size(); ++k) {
-      const std::uint32_t i = list[k];
+      const std::uint32_t i = list[k]->self;
       Hot& h = p.hot(i);
       if (!r->lists(h) || !match(h)) continue;
       f(i);
@@ -700,14 +742,14 @@ int forEachTop(Match match, F f) {
 auto ownedBy(const SceneNode& node, bool timers) {
   const engine::ObjectId id = node.id();
   return [id, timers](const Hot& h) {
-    if (h.isTimer != timers) return false;
-    return h.owner.id() == id || h.target.id() == id;
+    if (h.rest().isTimer != timers) return false;
+    return h.rest().owner.id() == id || h.target.id() == id;
   };
 }
 
 auto tagged(std::string_view tag) {
   const std::int32_t hash = engine::nameHash(tag);
-  return [hash](const Hot& h) { return h.hasTag && h.tag == hash; };
+  return [hash](const Hot& h) { return h.rest().hasTag && h.rest().tag == hash; };
 }
 
 }  // namespace
@@ -737,117 +779,117 @@ double TweenOps<Self>::duration() const {
 template <class Self>
 int TweenOps<Self>::completedLoops() const {
   const Hot* h = slotOf(index_, generation_);
-  return h ? h->loopsDone : 0;
+  return h ? h->rest().loopsDone : 0;
 }
 template <class Self>
 void TweenOps<Self>::pause() {
-  if (Hot* h = slotOf(index_, generation_)) h->paused = true;
+  if (Hot* h = changing(index_, generation_)) h->paused = true;
 }
 template <class Self>
 void TweenOps<Self>::resume() {
-  if (Hot* h = slotOf(index_, generation_)) h->paused = false;
+  if (Hot* h = changing(index_, generation_)) h->paused = false;
 }
 template <class Self>
 void TweenOps<Self>::complete() {
-  if (slotOf(index_, generation_)) completeSlot(index_);
+  if (changing(index_, generation_)) completeSlot(index_);
 }
 template <class Self>
 void TweenOps<Self>::kill() {
-  if (slotOf(index_, generation_)) killSlot(index_);
+  if (changing(index_, generation_)) killSlot(index_);
 }
 template <class Self>
 Self& TweenOps<Self>::ease(Ease e) {
-  if (Hot* h = slotOf(index_, generation_)) {
+  if (Hot* h = changing(index_, generation_)) {
     h->ease = e;
-    h->hasCurve = false;
+    h->rest().hasCurve = false;
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::ease(const engine::Curve& curve) {
-  if (Hot* h = slotOf(index_, generation_)) {
+  if (Hot* h = changing(index_, generation_)) {
     pool().cold(index_).curve = curve;
-    h->hasCurve = true;
+    h->rest().hasCurve = true;
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::delay(float seconds) {
-  if (Hot* h = slotOf(index_, generation_)) h->delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+  if (Hot* h = changing(index_, generation_)) h->rest().delay = std::isfinite(seconds) && seconds > 0 ? seconds : 0;
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::loops(int count, LoopType type) {
-  if (Hot* h = slotOf(index_, generation_)) {
-    h->loops = count == kForever ? kForever : std::max(count, 1);
-    h->loopType = type;
+  if (Hot* h = changing(index_, generation_)) {
+    h->rest().loops = count == kForever ? kForever : std::max(count, 1);
+    h->rest().loopType = type;
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::timeScale(float scale) {
-  if (Hot* h = slotOf(index_, generation_); h && std::isfinite(scale) && scale >= 0) h->timeScale = scale;
+  if (Hot* h = changing(index_, generation_); h && std::isfinite(scale) && scale >= 0) h->rest().timeScale = scale;
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::unscaled() {
-  if (Hot* h = slotOf(index_, generation_)) {
-    if (h->fresh && !h->unscaled) h->born = clockNow(h->step, true);
-    h->unscaled = true;
+  if (Hot* h = changing(index_, generation_)) {
+    if (h->fresh && !h->rest().unscaled) h->rest().born = clockNow(h->rest().step, true);
+    h->rest().unscaled = true;
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::step(Update::UpdateType s) {
-  Hot* h = slotOf(index_, generation_);
+  Hot* h = changing(index_, generation_);
   // Only before the first tick, and once: the tween then sits in one list only.
-  if (h == nullptr || h->inGroup || !h->fresh || h->step != UpdateType::normal) return self();
+  if (h == nullptr || h->inGroup || !h->fresh || h->rest().step != UpdateType::normal) return self();
   if (s != UpdateType::lateUpdate && s != UpdateType::fixedTime) return self();
   pool().runners[0]->drop(index_);
-  h->step = s;
-  h->born = clockNow(s, h->unscaled);
+  h->rest().step = s;
+  h->rest().born = clockNow(s, h->rest().unscaled);
   runnerFor(s).add(index_);
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::owner(const engine::SceneNode& node) {
-  if (Hot* h = slotOf(index_, generation_)) h->owner = const_cast<engine::SceneNode*>(&node);
+  if (Hot* h = changing(index_, generation_)) h->rest().owner = const_cast<engine::SceneNode*>(&node);
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::tag(std::string_view name) {
-  if (Hot* h = slotOf(index_, generation_)) {
-    h->tag = engine::nameHash(name);
-    h->hasTag = true;
+  if (Hot* h = changing(index_, generation_)) {
+    h->rest().tag = engine::nameHash(name);
+    h->rest().hasTag = true;
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::onStart(Callback f) {
-  if (slotOf(index_, generation_)) pool().cold(index_).onStart = std::move(f);
+  if (changing(index_, generation_)) pool().cold(index_).onStart = std::move(f);
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::onUpdate(Callback f) {
-  if (Hot* h = slotOf(index_, generation_)) {
-    h->hasOnUpdate = static_cast<bool>(f);
+  if (Hot* h = changing(index_, generation_)) {
+    h->rest().hasOnUpdate = static_cast<bool>(f);
     pool().cold(index_).onUpdate = std::move(f);
   }
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::onLoop(Callback f) {
-  if (slotOf(index_, generation_)) pool().cold(index_).onLoop = std::move(f);
+  if (changing(index_, generation_)) pool().cold(index_).onLoop = std::move(f);
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::onComplete(Callback f) {
-  if (slotOf(index_, generation_)) pool().cold(index_).onComplete = std::move(f);
+  if (changing(index_, generation_)) pool().cold(index_).onComplete = std::move(f);
   return self();
 }
 template <class Self>
 Self& TweenOps<Self>::onKill(Callback f) {
-  if (slotOf(index_, generation_)) pool().cold(index_).onKill = std::move(f);
+  if (changing(index_, generation_)) pool().cold(index_).onKill = std::move(f);
   return self();
 }
 
@@ -860,9 +902,9 @@ template class TweenOps<Parallel>;
 namespace {
 template <class T>
 Tween& setFrom(Tween& t, Shape shape, const T& value) {
-  if (Hot* h = slotOf(t.slotIndex(), t.generation()); h && shapeOf(h->kind) == shape && !h->captured) {
+  if (Hot* h = slotOf(t.slotIndex(), t.generation()); h && shapeOf(h->kind) == shape && !h->rest().captured) {
     h->from = pack(value);
-    h->fromSet = true;
+    h->rest().fromSet = true;
   }
   return t;
 }
@@ -958,10 +1000,10 @@ Parallel Tweens::parallel() {
 int Tweens::kill(const SceneNode& owner) { return forEachTop(ownedBy(owner, false), killSlot); }
 int Tweens::kill(std::string_view tag) { return forEachTop(tagged(tag), killSlot); }
 int Tweens::pause(const SceneNode& owner) {
-  return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = true; });
+  return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = true, pool().hot(i).fast = false; });
 }
 int Tweens::pause(std::string_view tag) {
-  return forEachTop(tagged(tag), [](std::uint32_t i) { pool().hot(i).paused = true; });
+  return forEachTop(tagged(tag), [](std::uint32_t i) { pool().hot(i).paused = true, pool().hot(i).fast = false; });
 }
 int Tweens::resume(const SceneNode& owner) {
   return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = false; });
@@ -1000,8 +1042,8 @@ void Tweens::reset() {
   Pool& p = pool();
   for (auto& r : p.runners) {
     if (!r) continue;
-    for (std::uint32_t i : r->list())
-      if (!p.hot(i).inGroup && p.hot(i).status != Status::Free) release(i);
+    for (Hot* h : r->list())
+      if (!h->inGroup && h->status != Status::Free) release(h->self);
     r->clear();
   }
   p.globalScale = 1;
@@ -1014,9 +1056,9 @@ Tween timer(float seconds, int count, Callback f, const TimerOptions& o, bool re
   Tween t = make(Kind::None, seconds);
   if (t.generation() == 0) return t;
   Hot& h = pool().hot(t.slotIndex());
-  h.isTimer = true;
+  h.rest().isTimer = true;
   if (repeating) {
-    h.loops = count == kForever ? kForever : std::max(count, 1);
+    h.rest().loops = count == kForever ? kForever : std::max(count, 1);
     pool().cold(t.slotIndex()).onLoop = std::move(f);
   } else {
     pool().cold(t.slotIndex()).onComplete = std::move(f);
