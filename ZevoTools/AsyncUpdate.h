@@ -15,7 +15,7 @@
 
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/CoroutineData.h"
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 #include "engine/scene/SceneComponent.h"
 #include "engine/scene/WiredEvent.h"
 

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/math/MathOps.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools {
 

@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace ZevoTools {
 

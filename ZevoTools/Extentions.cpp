@@ -12,7 +12,7 @@
 #include "engine/records/ParticleEffect.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Extentions {
 

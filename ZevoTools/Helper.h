@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace ZevoTools {
 

@@ -13,7 +13,7 @@
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Tuples.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneComponent.h"
 

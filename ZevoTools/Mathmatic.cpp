@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/records/MeshRenderer.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZevoTools {

@@ -19,7 +19,7 @@
 #include "engine/math/Vec.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Ray.h"
+#include "engine/math/Ray.h"
 
 namespace ZevoTools {
 

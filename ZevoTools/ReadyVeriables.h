@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "ZevoTools/Callables.h"
+#include "engine/core/Layers.h"
 #include "engine/math/Curve.h"
 
 namespace ZevoTools {
@@ -24,8 +25,8 @@ class ReadyVeriables {
   /// Keys (0, 0), (0.5, 0.5), (1, 1), flat tangents.
   static const std::shared_ptr<const engine::Curve>& Linear();
 
-  /// The layer mask of the ground: layer 11 alone. Writable.
-  static inline std::int32_t Ground = 1 << 11;
+  /// The layer mask of the ground: the floor layer (engine::kFloorLayer, 11) alone. Writable.
+  static inline std::int32_t Ground = 1 << engine::kFloorLayer;
 
   /// An event handler of the (sender, event arguments) form that does nothing.
   static void EmptyArgs(const void* sender, const void* e) {}

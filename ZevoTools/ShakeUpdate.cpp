@@ -4,7 +4,7 @@
 #include "engine/core/Random.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools {
 

@@ -3,7 +3,7 @@
 // its position, one after another, until the time is used up, then hands the node to `then`.
 
 #include "ZevoTools/Callables.h"
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZevoTools {

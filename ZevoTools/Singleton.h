@@ -14,7 +14,7 @@
 #include <typeinfo>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneComponent.h"
 
 namespace ZevoTools {

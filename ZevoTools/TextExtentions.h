@@ -13,7 +13,7 @@
 #include <string>
 
 #include "engine/records/TextLabel.h"
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 
 namespace ZevoTools {
 

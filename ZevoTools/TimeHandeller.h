@@ -1,7 +1,7 @@
 #pragma once
 // Ready-made, reusable waits of real time. The short ones are these decimals, not exact fractions.
 
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 
 namespace ZevoTools {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "ZevoTools/Callables.h"
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 
 namespace ZevoTools {
 

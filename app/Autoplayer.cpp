@@ -7,7 +7,7 @@
 #include "engine/records/UiButton.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/DiamondBox.h"

@@ -13,7 +13,7 @@
 
 #include "app/TapLog.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 namespace skyfist {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 
 namespace fs = std::filesystem;
 

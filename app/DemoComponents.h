@@ -2,7 +2,7 @@
 // Components of the engine demo scene: a bouncing ball that reports its bounces, and a clock that
 // stops the run. They show the frame loop, routines and scene files at work.
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
 
 namespace skyfist::demo {

@@ -1,14 +1,14 @@
 #pragma once
-// What the ways of running that draw (the window, screenshots) share: the data folder a run
-// plays from, the engine with its build list, the font, and fitting the engine's screen to the
-// host's drawable.
+// What the ways of running that draw (the window, the benchmark, screenshots, the browser's page)
+// share: the data folder a run plays from, the engine with its build list, the font, fitting the
+// engine's screen to the host's drawable, and the sound output for the length of a run.
 
 #include <memory>
 
 #include "app/DataFolder.h"
 #include "app/Options.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Input.h"
 #include "host/Host.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
@@ -30,5 +30,18 @@ void fitToDrawable(const host::Host& host, render::Renderer& renderer);
 std::unique_ptr<engine::InputSource> autoplayerFor(const Options& options);
 /// The level's end as a player sees it: the win or the fail panel is up.
 bool levelOver();
+
+/// A sound output installed for as long as this lives; the one installed before comes back at
+/// its end, however the run ends.
+class InstalledAudio {
+ public:
+  explicit InstalledAudio(engine::AudioOutput* output) : previous_(engine::AudioOutput::install(output)) {}
+  ~InstalledAudio() { engine::AudioOutput::install(previous_); }
+  InstalledAudio(const InstalledAudio&) = delete;
+  InstalledAudio& operator=(const InstalledAudio&) = delete;
+
+ private:
+  engine::AudioOutput* previous_;
+};
 
 }  // namespace skyfist

@@ -1,12 +1,11 @@
 // The runner for builds without a window front end (the WebAssembly build run by node): the
 // desktop executable's command line without its window and pictures, so its headless runs,
 // summaries, level files and validation can be set beside the desktop's.
-#include <cstdio>
 #include <cstdlib>
 
-#include "app/HeadlessRun.h"
 #include "app/Options.h"
-#include "engine/platform/Paths.h"
+#include "app/Run.h"
+#include "engine/device/Paths.h"
 
 int main(int argc, char** argv) {
 #ifdef SKYFIST_TREE_ASSETS_DIR
@@ -14,12 +13,5 @@ int main(int argc, char** argv) {
   // environment names others.
   if (!std::getenv("SKYFIST_ASSETS_DIR")) engine::paths::setDataPath(SKYFIST_TREE_ASSETS_DIR);
 #endif
-  return skyfist::runCommandLine(argc, argv, [](const skyfist::Options& options) {
-    if (options.assetsDir) engine::paths::setDataPath(*options.assetsDir);
-    if (!options.headless || options.scene || options.screenshot) {
-      std::fprintf(stderr, "skyfist: this build runs the levels headless only (--headless)\n");
-      return 2;
-    }
-    return skyfist::runLevelsHeadless(options);
-  });
+  return skyfist::runCommandLine(argc, argv, skyfist::runHeadlessOnly);
 }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/HeadlessRun.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace skyfist {
 

@@ -6,8 +6,8 @@
 #include <CLI/CLI.hpp>
 
 #include "app/DataFolder.h"
-#include "app/LevelBuilder.h"
-#include "app/SceneValidator.h"
+#include "tools/level/LevelBuilder.h"
+#include "tools/level/SceneValidator.h"
 
 namespace skyfist {
 namespace {

@@ -41,12 +41,4 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
 /// options handed to `play`; a bad argument is one line on stderr and exit code 2.
 int runCommandLine(int argc, char** argv, const std::function<int(const Options&)>& play);
 
-/// The engine log's file in the data folder (see run()).
-inline constexpr const char* kEngineLogName = "skyfist.log";
-
-/// Runs what the options ask for; returns the process exit code (0 ok, 2 bad arguments or files).
-/// The engine log goes to kEngineLogName in the data folder; the console shows its errors only,
-/// unless options.verbose.
-int run(const Options& options);
-
 }  // namespace skyfist

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/math/Vec.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 namespace skyfist {
 

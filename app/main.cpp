@@ -1,13 +1,4 @@
-#include "app/BrowserRun.h"
-#include "app/Options.h"
+#include "app/Run.h"
 
-int main(int argc, char** argv) {
-#ifdef __EMSCRIPTEN__
-  // In a page the address carries the options, and the browser drives the frames.
-  (void)argc;
-  (void)argv;
-  return skyfist::runBrowser();
-#else
-  return skyfist::runCommandLine(argc, argv, skyfist::run);
-#endif
-}
+// What runs when is decided in app/Run.cpp.
+int main(int argc, char** argv) { return skyfist::runProgram(argc, argv); }

@@ -32,11 +32,13 @@ if(SKYFIST_DRAW_LIBRARIES)
   install(EXPORT SkyfistDrawTargets NAMESPACE Skyfist:: DESTINATION ${SKYFIST_PACKAGE_DIR})
 endif()
 
-# Headers keep their paths in the tree: #include "engine/scene/Engine.h" works the same way.
+# Headers keep their paths in the tree: #include "engine/loop/Engine.h" works the same way. The
+# private headers shared by the files of one piece (the physics world's Impl, the scene file
+# writer) stay in the tree.
 foreach(layer engine ZevoTools game render host)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${layer}/CMakeLists.txt)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}
-            FILES_MATCHING PATTERN "*.h")
+            FILES_MATCHING PATTERN "*.h" PATTERN "PhysicsWorldImpl.h" EXCLUDE PATTERN "SceneFileText.h" EXCLUDE)
   endif()
 endforeach()
 
@@ -62,7 +64,7 @@ install(FILES ${PROJECT_BINARY_DIR}/SkyfistConfig.cmake ${PROJECT_BINARY_DIR}/Sk
 # --- the game ----------------------------------------------------------------------------------
 if(TARGET skyfist)
   install(TARGETS skyfist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The program finds these beside its own folder (see engine/platform/Paths.h).
+  # The program finds these beside its own folder (see engine/device/Paths.h).
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/assets/ DESTINATION ${CMAKE_INSTALL_DATADIR}/skyfist)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/skyfist.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 

@@ -5,8 +5,19 @@ include(GNUInstallDirs)
 #
 # Every layer is also reachable as Skyfist::<name>, the name an installed package gives it, so a
 # game that adds this project as a subdirectory links the same names as one that finds it.
+#
+#   skyfist_layer(name dir)                     every source under dir, sub-folders included
+#   skyfist_layer(name dir PLATFORM sub)        dir's own sources and those under dir/sub only: a
+#                                               layer whose sub-folders are one per platform (host)
 function(skyfist_layer name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  cmake_parse_arguments(PARSE_ARGV 2 layer "" "PLATFORM" "")
+  if(layer_PLATFORM)
+    file(GLOB own CONFIGURE_DEPENDS ${dir}/*.cpp)
+    file(GLOB_RECURSE platform CONFIGURE_DEPENDS ${dir}/${layer_PLATFORM}/*.cpp)
+    set(sources ${own} ${platform})
+  else()
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
   add_library(${name} STATIC ${sources})
   add_library(Skyfist::${name} ALIAS ${name})
   # Installed archives sit among other packages' libraries: libskyfist-engine.a, not libengine.a.

@@ -11,7 +11,7 @@
 #include "ZevoTools/Move/MoveTask.h"
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 using namespace ZevoTools;

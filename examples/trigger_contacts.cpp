@@ -10,7 +10,7 @@
 #include "ZevoTools/Events/TrigerEnterEvent.h"
 #include "ZevoTools/Events/TriggerExitEvent.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 using namespace ZevoTools::Events;

@@ -9,7 +9,7 @@
 
 #include "ZevoTools/AsyncUpdate.h"
 #include "ZevoTools/Timer.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 using namespace ZevoTools;

@@ -9,7 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "ZevoTools/Save/JsonManager.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace {
 

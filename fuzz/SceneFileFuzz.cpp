@@ -6,8 +6,8 @@
 
 #include "FuzzSupport.h"
 #include "app/DemoComponents.h"
-#include "app/SceneValidator.h"
-#include "engine/scene/Engine.h"
+#include "tools/level/SceneValidator.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/GameComponents.h"
 

@@ -5,7 +5,7 @@
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 #include "game/Exp.h"
 

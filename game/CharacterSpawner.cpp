@@ -7,7 +7,7 @@
 #include "engine/math/MathOps.h"
 #include "engine/math/Trig.h"
 #include "engine/records/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"

@@ -7,7 +7,7 @@
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/scene/Gizmos.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace skyfist {
 
@@ -59,8 +59,8 @@ void Cloud::update() {
     engine::SceneNode& group = *characters;
     group.setPosition(group.position() + group.forward() * (dt * kWalkSpeed));
 
-    leftDoor->setLocalEulerAngles(engine::angleLerpY(leftDoor->localEulerAngles(), targetAngle, kDoorRate));
-    rightDoor->setLocalEulerAngles(engine::angleLerpY(rightDoor->localEulerAngles(), -targetAngle, kDoorRate));
+    leftDoor->setLocalEulerAngles(engine::angleLerpY(leftDoor->localEulerAngles(), targetAngle, kDoorRate, dt));
+    rightDoor->setLocalEulerAngles(engine::angleLerpY(rightDoor->localEulerAngles(), -targetAngle, kDoorRate, dt));
 
     // Without a free seat a winner at the gate walks on: there is nowhere to put it.
     if (cloudIndex < static_cast<int>(clouds.size())) seatFirstAtGate(group);

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string>
 
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 
 namespace skyfist {
 

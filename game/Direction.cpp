@@ -7,7 +7,7 @@
 #include "engine/math/Trig.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 
 namespace skyfist {

@@ -2,7 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/Character.h"
 #include "game/PounchManager.h"
 

@@ -5,7 +5,7 @@
 #include "ZevoTools/AsyncUpdate.h"
 #include "engine/math/VectorHelpers.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 
 namespace skyfist {
@@ -47,11 +47,11 @@ void PlayerController::update() {
     // The helper applies frame time once more: the pitch closes 10 x dt² of the way per frame.
     if (engine::Camera* camera = engine::Camera::main()) {
       engine::SceneNode& cam = camera->node();
-      cam.setEulerAngles(engine::lerpX(cam.eulerAngles(), kFinishPitch, dt * kFinishPitchRate));
+      cam.setEulerAngles(engine::lerpX(cam.eulerAngles(), kFinishPitch, dt * kFinishPitchRate, dt));
     }
   }
   engine::SceneNode& rig = node();
-  rig.setEulerAngles(engine::angleLerpY(rig.eulerAngles(), targetAngle, kTurnRate));
+  rig.setEulerAngles(engine::angleLerpY(rig.eulerAngles(), targetAngle, kTurnRate, dt));
 
   const engine::Vec3 waypoint = Waypoints.at(currentWaypoint)->position();
   const engine::Vec3 here = rig.position();

@@ -10,9 +10,9 @@
 #include "engine/records/TapFeedback.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Gizmos.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
 

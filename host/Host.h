@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/records/Audio.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "host/PointerInput.h"
 
 namespace host {

@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <deque>
 
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 namespace host {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/records/Animator.h"
-#include "engine/scene/Mat4.h"
+#include "engine/math/Mat4.h"
 
 namespace render {
 

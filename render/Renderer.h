@@ -10,11 +10,14 @@
 //      background colour; then the see-through meshes, far to near;
 //   3. blob shadows under animated members and the particles of every particle effect
 //      (Particles.h), one draw together;
-//   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (kUiLayer; their
+//   4. screen space, over the 3D view: MeshRenderers on nodes of the UI layer (engine::kUiLayer; their
 //      world position and scale are pixels), then, in scene order, panel backdrops (behind a
 //      CanvasGroup that holds buttons), buttons, text labels and rich-text labels, one draw.
 // The taps' feedback (TapMarks.h) joins steps 3 and 4: the shade beyond reach and the landing
 // rings lie on the floor under the shadows, the "no" signs of refused taps go over the UI.
+//
+// Each frame is gathered first into a DrawList (DrawList.cpp, no GL calls), then drawn
+// (Renderer.cpp); the programs' text is in Shaders.cpp.
 //
 // Screen space uses engine::Screen's pixels (origin bottom-left), which the front end sets; the
 // drawable may have another size (the whole screen space is stretched onto it). Alpha of UI
@@ -28,8 +31,9 @@
 #include "engine/math/Color.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Mat4.h"
+#include "engine/loop/Engine.h"
+#include "engine/math/Mat4.h"
+#include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/GlApi.h"
 #include "render/Particles.h"
@@ -45,9 +49,6 @@ namespace render {
 
 class Renderer final : public engine::EngineSystem {
  public:
-  /// Nodes on this layer draw their meshes in screen space (the layer UI elements use).
-  static constexpr int kUiLayer = 5;
-
   /// What the last frame took.
   struct Stats {
     int drawCalls = 0;
@@ -79,9 +80,6 @@ class Renderer final : public engine::EngineSystem {
   const FontAtlas& font() const { return font_; }
 
  private:
-  struct MeshInstance;
-  struct Batch;
-  struct UiVertex;
   struct GpuMesh {
     GLuint vao = 0, vertices = 0, indices = 0;
     GLsizei indexCount = 0;
@@ -93,19 +91,6 @@ class Renderer final : public engine::EngineSystem {
   };
 
   void warmUp();
-  void collect(engine::Engine& eng);
-  void visit(const engine::SceneNode& node, double time);
-  void addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh, double time);
-  void addLabel(const engine::SceneNode& node, const engine::TextLabel& label);
-  void addButton(const engine::SceneNode& node, const engine::UiButton& button);
-  void addPanel(const engine::SceneNode& node);
-  void addShadow(const engine::SceneNode& member);
-  void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
-  void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
-  void addTapMarks(engine::Engine& eng);
-  void addSign(engine::Vec2 centre, float radius, float thickness, engine::Rgba color);
-  void addGlyphs(const std::vector<GlyphQuad>& quads, float alpha);
-
   void drawSky(engine::Rgba bottom, engine::Rgba top);
   void uploadMeshes(bool uiSpace);
   void drawMeshes(const engine::Mat4& viewProj, bool uiSpace, bool transparent);
@@ -113,6 +98,7 @@ class Renderer final : public engine::EngineSystem {
   void drawUi();
   void uploadUi(const std::vector<UiVertex>& vertices);
   GLuint textureFor(const std::shared_ptr<engine::Texture2D>& texture);
+  GLuint textureOf(const MeshBatch& batch);  // its texture uploaded, or the white one
   void dropStaleTextures();
 
   FontAtlas font_;
@@ -147,23 +133,15 @@ class Renderer final : public engine::EngineSystem {
   std::unordered_map<const engine::Texture2D*, GpuTexture> textures_;
   std::int64_t framesSinceSweep_ = 0;
 
-  // Per-frame lists, kept between frames so that a steady frame allocates nothing.
+  // What a frame draws: gathered first, then drawn (the ranges into the instance buffer).
+  DrawList list_;
   struct Range {
-    const Batch* batch;
+    const MeshBatch* batch;
     std::size_t offset;  // bytes into the instance buffer
+    GLuint texture;
   };
-  std::vector<Batch> batches_;
   std::vector<Range> ranges_;
   std::vector<float> instanceData_;
-  std::vector<float> spriteData_;
-  std::vector<Particle> particles_;
-  std::vector<UiVertex> ui_;
-  std::vector<ScreenRect> buttonRects_;
-  std::vector<FloorMark> floorMarks_;
-  std::vector<ScreenMark> screenMarks_;
-  std::vector<float> markScratch_;
-  std::vector<GlyphQuad> glyphScratch_;
-  std::vector<TextRun> runScratch_;
   engine::Rgba clearColor_{};
   engine::Vec3 cameraForward_{0, 0, 1};
   engine::Vec3 cameraPosition_{};

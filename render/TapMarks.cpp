@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/records/TapFeedback.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace render {
 namespace {
@@ -15,8 +15,6 @@ constexpr float kFloorLift = 0.03f;      // just above the floor, as the members
 constexpr float kLandingSize = 1.7f;     // about a fist across
 constexpr float kSignRadius = 30;        // screen pixels
 constexpr float kSignThickness = 9;
-
-bool finite(engine::Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool onButton(engine::Vec2 p, const std::vector<ScreenRect>& buttons) {
   for (const ScreenRect& r : buttons)
@@ -30,7 +28,7 @@ void gatherTapMarks(engine::Engine& eng, const std::vector<ScreenRect>& buttons,
                     std::vector<ScreenMark>& screen) {
   engine::Vec3 centre;
   float radius = 0;
-  if (engine::TapFeedback::reach(centre, radius) && finite(centre) && std::isfinite(radius) && radius > 0) {
+  if (engine::TapFeedback::reach(centre, radius) && engine::math::finite(centre) && std::isfinite(radius) && radius > 0) {
     FloorMark shade;
     shade.kind = FloorMark::ShadeOutside;
     shade.centre = centre + engine::Vec3{0, kFloorLift, 0};
@@ -46,7 +44,7 @@ void gatherTapMarks(engine::Engine& eng, const std::vector<ScreenRect>& buttons,
     const float age = static_cast<float>(now - r.realTime);
     if (age < 0) continue;
     if (r.outcome == engine::TapOutcome::Accepted) {
-      if (age > kLandingMarkSeconds || !finite(r.landing)) continue;
+      if (age > kLandingMarkSeconds || !engine::math::finite(r.landing)) continue;
       // A ring the fist's size, closing in a little as the fist comes down, then fading.
       const float t = age / kLandingMarkSeconds;
       FloorMark ring;

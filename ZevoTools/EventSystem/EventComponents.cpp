@@ -16,7 +16,7 @@
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "ZevoTools/ReadyVeriables.h"
 #include "engine/math/MathOps.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::EventSystem {
 

@@ -10,7 +10,7 @@
 #include "engine/records/Animator.h"
 #include "engine/resources/Material.h"
 #include "engine/scene/SceneComponent.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Lerping::Lerp {
 

@@ -3,7 +3,7 @@
 #include "ZevoTools/Update/RegisterUpdate.h"
 #include "engine/math/Quat.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Move {
 

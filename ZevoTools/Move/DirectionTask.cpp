@@ -4,7 +4,7 @@
 
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/math/MathOps.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Move {
 

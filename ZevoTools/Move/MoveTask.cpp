@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Move {
 

@@ -3,7 +3,7 @@
 #include "ZevoTools/Mathmatic.h"
 #include "ZevoTools/Paint/Painter.h"
 #include "ZevoTools/ReadyVeriables.h"
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 
 namespace ZevoTools::Paint {
 

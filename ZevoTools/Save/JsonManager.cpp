@@ -1,6 +1,6 @@
 #include "ZevoTools/Save/JsonManager.h"
 
-#include "engine/platform/FileWrite.h"
+#include "engine/device/FileWrite.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +13,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 

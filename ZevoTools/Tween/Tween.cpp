@@ -9,7 +9,7 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Object.h"
 #include "engine/resources/NameHash.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneNode.h"
 
 // The pool. A tween is a slot: its hot part (what a frame reads) in one array, its callbacks and

@@ -14,7 +14,7 @@
 #include "engine/core/Object.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Unsafe {
 

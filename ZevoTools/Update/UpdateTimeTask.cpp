@@ -1,7 +1,7 @@
 #include "ZevoTools/Update/UpdateTimeTask.h"
 
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace ZevoTools::Update {
 

@@ -1,6 +1,6 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace ZevoTools::Update {
 

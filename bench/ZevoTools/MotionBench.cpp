@@ -14,7 +14,7 @@
 #include "ZevoTools/Move/ScaleTask.h"
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 using namespace ZevoTools;

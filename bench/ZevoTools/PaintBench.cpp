@@ -10,7 +10,7 @@
 #include "ZevoTools/Paint/Painter.h"
 #include "ZevoTools/Paint/ZevoMaterial.h"
 #include "engine/records/MeshRenderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "ZevoTools/Save/JsonManager.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 using ZevoTools::Save::JsonManager;

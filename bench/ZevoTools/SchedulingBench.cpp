@@ -10,7 +10,7 @@
 #include "ZevoTools/AsyncUpdate.h"
 #include "ZevoTools/Update/RegisterUpdate.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace ZevoTools;
 using namespace ZevoTools::Update;

@@ -9,7 +9,7 @@
 
 #include "ZevoTools/Tween/Tween.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneNode.h"
 
 using namespace engine;

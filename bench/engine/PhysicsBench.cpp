@@ -20,15 +20,15 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Layers.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kStep = 0.02f;
-constexpr int kFloorLayer = 11;
 constexpr int kSettleSteps = 50;  // the broadphase settles its trees
 
 int gridSide(int n) { return static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n)))); }

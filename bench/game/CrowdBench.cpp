@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Direction.h"

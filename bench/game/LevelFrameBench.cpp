@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/scene/Engine.h"
+#include "engine/device/Paths.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/GameComponents.h"
 #include "game/StageManager.h"

@@ -3,6 +3,7 @@
 // Euler angles are degrees applied z first, then x, then y: fromEuler(e) = qy * qx * qz, so
 // fromEuler({0, y, 0}) turns forward (0, 0, 1) into (sin y, 0, cos y).
 
+#include <cmath>
 #include <ostream>
 
 #include "engine/math/Vec.h"
@@ -68,6 +69,11 @@ constexpr Vec3 operator*(Quat q, Vec3 v) {
 }
 
 constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+
+namespace math {
+/// No component is NaN or infinite.
+inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
+}  // namespace math
 
 inline std::ostream& operator<<(std::ostream& os, Quat q) {
     return os << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';

@@ -4,7 +4,7 @@
 // toVec* functions, so a dropped z is always visible at the call site.
 //
 //   Vec2 / Vec3 / Vec4 ........ types, operators, statics
-//   free functions ............ dot, cross, distance, lerp, moveTowards, angle, project, ...
+//   free functions ............ dot, cross, distance, math::finite, lerp, moveTowards, angle, project, ...
 //   conversions, printing ..... toVec2/toVec3/toVec4, operator<<
 
 #include <cmath>
@@ -171,6 +171,11 @@ constexpr Vec3 cross(Vec3 a, Vec3 b) {
 inline float distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
 inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
 inline float distance(Vec4 a, Vec4 b) { return (a - b).magnitude(); }
+
+namespace math {
+/// No component is NaN or infinite (in math:: so that a file's own finite() is not made ambiguous).
+inline bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace math
 
 /// a + (b - a) * t, t clamped to [0, 1].
 inline Vec2 lerp(Vec2 a, Vec2 b, float t) { return a + (b - a) * math::clamp01(t); }

@@ -7,12 +7,12 @@
 //   ease one component .......... lerpX, lerpY, lerpZ            (factor frame time × speed)
 //   ease one angle .............. angleLerpX, angleLerpY, angleLerpZ (shorter way, degrees)
 //
-// The easing helpers read the running engine's frame time and clamp their factor to 0..1, so a
-// long frame lands on the target rather than past it. Angles are not wrapped.
+// The easing helpers take the frame time from the caller (math reads no clock; game code passes
+// Time::deltaTime()) and clamp their factor to 0..1, so a long frame lands on the target rather
+// than past it. Angles are not wrapped.
 
 #include "engine/math/MathOps.h"
 #include "engine/math/Vec.h"
-#include "engine/scene/Time.h"
 
 namespace engine {
 
@@ -31,29 +31,29 @@ constexpr Vec3 addY(Vec3 v, float amount) { return {v.x, v.y + amount, v.z}; }
 constexpr Vec3 addZ(Vec3 v, float amount) { return {v.x, v.y, v.z + amount}; }
 
 /// v with x := lerp(x, target, frame time × speed).
-inline Vec3 lerpX(Vec3 v, float target, float speed) {
-  return withX(v, math::lerp(v.x, target, Time::deltaTime() * speed));
+inline Vec3 lerpX(Vec3 v, float target, float speed, float frameTime) {
+  return withX(v, math::lerp(v.x, target, frameTime * speed));
 }
 /// v with y := lerp(y, target, frame time × speed).
-inline Vec3 lerpY(Vec3 v, float target, float speed) {
-  return withY(v, math::lerp(v.y, target, Time::deltaTime() * speed));
+inline Vec3 lerpY(Vec3 v, float target, float speed, float frameTime) {
+  return withY(v, math::lerp(v.y, target, frameTime * speed));
 }
 /// v with z := lerp(z, target, frame time × speed).
-inline Vec3 lerpZ(Vec3 v, float target, float speed) {
-  return withZ(v, math::lerp(v.z, target, Time::deltaTime() * speed));
+inline Vec3 lerpZ(Vec3 v, float target, float speed, float frameTime) {
+  return withZ(v, math::lerp(v.z, target, frameTime * speed));
 }
 
 /// v with x := angle lerp(x, target, frame time × speed), the shorter way round.
-inline Vec3 angleLerpX(Vec3 v, float target, float speed) {
-  return withX(v, math::lerpAngle(v.x, target, Time::deltaTime() * speed));
+inline Vec3 angleLerpX(Vec3 v, float target, float speed, float frameTime) {
+  return withX(v, math::lerpAngle(v.x, target, frameTime * speed));
 }
 /// v with y := angle lerp(y, target, frame time × speed), the shorter way round.
-inline Vec3 angleLerpY(Vec3 v, float target, float speed) {
-  return withY(v, math::lerpAngle(v.y, target, Time::deltaTime() * speed));
+inline Vec3 angleLerpY(Vec3 v, float target, float speed, float frameTime) {
+  return withY(v, math::lerpAngle(v.y, target, frameTime * speed));
 }
 /// v with z := angle lerp(z, target, frame time × speed), the shorter way round.
-inline Vec3 angleLerpZ(Vec3 v, float target, float speed) {
-  return withZ(v, math::lerpAngle(v.z, target, Time::deltaTime() * speed));
+inline Vec3 angleLerpZ(Vec3 v, float target, float speed, float frameTime) {
+  return withZ(v, math::lerpAngle(v.z, target, frameTime * speed));
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/scene/Ray.h"
+#include "engine/math/Ray.h"
 
 namespace engine {
 

@@ -42,7 +42,7 @@
 #include <vector>
 
 #include "engine/physics/Physics.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

@@ -8,10 +8,6 @@
 
 namespace engine {
 
-namespace {
-bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 Rigidbody::~Rigidbody() {
   if (world_ && registered_) world_->bodyRemoved(*this);
 }
@@ -63,14 +59,14 @@ void Rigidbody::setFreezeRotation(bool freeze) {
 Vec3 Rigidbody::velocity() const { return world_ ? world_->velocity(*this) : Vec3{}; }
 
 void Rigidbody::setVelocity(Vec3 v) {
-  if (!finite(v)) return;
+  if (!math::finite(v)) return;
   if (Engine::tryCurrent()) PhysicsWorld::get().setVelocity(*this, v);
 }
 
 Vec3 Rigidbody::angularVelocity() const { return world_ ? world_->angularVelocity(*this) : Vec3{}; }
 
 void Rigidbody::addForce(Vec3 force, ForceMode mode) {
-  if (!finite(force) || isKinematic_) return;
+  if (!math::finite(force) || isKinematic_) return;
   switch (mode) {
     case ForceMode::Force: pendingForce_ += force; break;
     case ForceMode::Acceleration: pendingAcceleration_ += force; break;

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
-#include "engine/scene/Time.h"
+#include "engine/device/Paths.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

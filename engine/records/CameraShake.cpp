@@ -6,7 +6,7 @@
 #include "engine/math/Hash.h"
 #include "engine/math/MathOps.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

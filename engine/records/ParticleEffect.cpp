@@ -1,6 +1,6 @@
 #include "engine/records/ParticleEffect.h"
 
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace engine {
 

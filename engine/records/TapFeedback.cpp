@@ -1,6 +1,6 @@
 #include "engine/records/TapFeedback.h"
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

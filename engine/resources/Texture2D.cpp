@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 #ifdef SKYFIST_HAVE_STB_IMAGE
 #include <stb/stb_image.h>

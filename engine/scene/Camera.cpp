@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/math/Trig.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 

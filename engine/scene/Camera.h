@@ -9,8 +9,8 @@
 // Nothing here draws: a renderer reads the matrices and calls Screen::setSize.
 
 #include "engine/math/Color.h"
-#include "engine/scene/Mat4.h"
-#include "engine/scene/Ray.h"
+#include "engine/math/Mat4.h"
+#include "engine/math/Ray.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneComponent.h"
 

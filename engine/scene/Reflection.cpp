@@ -5,7 +5,7 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/scene/SceneComponent.h"
 
 namespace engine {

@@ -1,9 +1,9 @@
 #include "engine/scene/SceneComponent.h"
 
 #include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 
 namespace engine {
 

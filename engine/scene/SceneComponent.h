@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Routine.h"
+#include "engine/loop/Routine.h"
 
 namespace engine {
 

@@ -1,3 +1,6 @@
+// Loading and saving scenes, and cloning nodes through the same field codecs; the text is read in
+// SceneFileParse.cpp and written in SceneFileText.cpp.
+
 #include "engine/scene/SceneFile.h"
 
 #include <charconv>
@@ -13,9 +16,10 @@
 
 #include "engine/core/CharConv.h"
 #include "engine/core/Log.h"
-#include "engine/platform/FileWrite.h"
-#include "engine/scene/Engine.h"
+#include "engine/device/FileWrite.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneComponent.h"
+#include "engine/scene/SceneFileText.h"
 
 namespace engine::scenefile {
 namespace {
@@ -296,66 +300,6 @@ Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false, bo
   return doc;
 }
 
-// Text for people and for a quick load: a value whose one-line form fits in kTextWidth columns
-// stays on one line ("position": [0, 1.5, 0]), larger ones open up with two-space indents. Deep
-// pretty-printing of every number made most of a level file indentation.
-constexpr std::size_t kTextWidth = 100;
-
-// Appends the one-line form of `j`; false (with `out` cut short) once it passes `limit` bytes.
-bool writeOneLine(const Json& j, std::string& out, std::size_t limit) {
-  if (j.is_object()) {
-    out += '{';
-    bool first = true;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-      if (!first) out += ", ";
-      first = false;
-      out += Json(it.key()).dump();
-      out += ": ";
-      if (out.size() > limit || !writeOneLine(it.value(), out, limit)) return false;
-    }
-    out += '}';
-  } else if (j.is_array()) {
-    out += '[';
-    for (std::size_t i = 0; i < j.size(); ++i) {
-      if (i) out += ", ";
-      if (out.size() > limit || !writeOneLine(j[i], out, limit)) return false;
-    }
-    out += ']';
-  } else {
-    out += j.dump();
-  }
-  return out.size() <= limit;
-}
-
-// `column` is where the value starts on its line; `indent` the indent of that line.
-void writeText(const Json& j, std::size_t indent, std::string& out, std::size_t column = 0) {
-  const std::size_t start = out.size();
-  if (column < kTextWidth && writeOneLine(j, out, start + (kTextWidth - column))) return;
-  out.resize(start);
-  if (!(j.is_object() || j.is_array()) || j.empty()) {
-    out += j.dump();
-    return;
-  }
-  const std::string pad(indent + 2, ' ');
-  out += j.is_object() ? "{\n" : "[\n";
-  bool first = true;
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    if (!first) out += ",\n";
-    first = false;
-    out += pad;
-    std::size_t col = pad.size();
-    if (j.is_object()) {
-      std::string key = Json(it.key()).dump() + ": ";
-      out += key;
-      col += key.size();
-    }
-    writeText(*it, indent + 2, out, col);
-  }
-  out += '\n';
-  out.append(indent, ' ');
-  out += j.is_object() ? '}' : ']';
-}
-
 void destroyCreated(std::vector<SceneNode*>& created) {
   // Roots of what was created (children go with them), newest first.
   for (auto it = created.rbegin(); it != created.rend(); ++it) {
@@ -364,256 +308,7 @@ void destroyCreated(std::vector<SceneNode*>& created) {
   }
 }
 
-// A quick reader for the plain JSON that scene files are made of. It builds the same document
-// the general parser would, and gives up (returns false) on anything it does not handle itself:
-// every error, \u escapes, bytes outside ASCII, numbers out of range, repeated keys, deep
-// nesting. The caller then runs the general parser, which decides and words any error, so the
-// accepted language and the messages are those of the general parser.
-class QuickReader {
- public:
-  explicit QuickReader(std::string_view text) : p_(text.data()), end_(text.data() + text.size()) {}
-
-  bool read(Json& out) {
-    skipSpace();
-    if (!value(out, 0)) return false;
-    skipSpace();
-    return p_ == end_;
-  }
-
- private:
-  void skipSpace() {
-    while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
-  }
-
-  bool literal(std::string_view word) {
-    if (static_cast<std::size_t>(end_ - p_) < word.size() || std::string_view(p_, word.size()) != word) return false;
-    p_ += word.size();
-    return true;
-  }
-
-  bool value(Json& out, int depth) {
-    if (p_ == end_) return false;
-    switch (*p_) {
-      case '{': return object(out, depth + 1);
-      case '[': return array(out, depth + 1);
-      case '"': {
-        std::string s;
-        if (!string(s)) return false;
-        out = std::move(s);
-        return true;
-      }
-      case 't': out = true; return literal("true");
-      case 'f': out = false; return literal("false");
-      case 'n': out = nullptr; return literal("null");
-      default: return number(out);
-    }
-  }
-
-  bool object(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
-    ++p_;  // '{'
-    out = Json::object();
-    auto& members = out.get_ref<Json::object_t&>();
-    skipSpace();
-    if (p_ != end_ && *p_ == '}') {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      skipSpace();
-      if (p_ == end_ || *p_ != '"') return false;
-      std::string key;
-      if (!string(key)) return false;
-      skipSpace();
-      if (p_ == end_ || *p_ != ':') return false;
-      ++p_;
-      skipSpace();
-      Json v;
-      if (!value(v, depth)) return false;
-      const std::size_t before = members.size();
-      members.emplace_hint(members.end(), std::move(key), std::move(v));  // written sorted: O(1)
-      if (members.size() == before) return false;                        // a repeated key
-      skipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != '}') return false;
-      ++p_;
-      return true;
-    }
-  }
-
-  bool array(Json& out, int depth) {
-    if (depth > kMaxDepth) return false;
-    ++p_;  // '['
-    out = Json::array();
-    auto& items = out.get_ref<Json::array_t&>();
-    skipSpace();
-    if (p_ != end_ && *p_ == ']') {
-      ++p_;
-      return true;
-    }
-    for (;;) {
-      skipSpace();
-      items.emplace_back();
-      if (!value(items.back(), depth)) return false;
-      skipSpace();
-      if (p_ == end_) return false;
-      if (*p_ == ',') {
-        ++p_;
-        continue;
-      }
-      if (*p_ != ']') return false;
-      ++p_;
-      return true;
-    }
-  }
-
-  bool string(std::string& out) {
-    ++p_;  // '"'
-    const char* run = p_;
-    for (;;) {
-      if (p_ == end_) return false;
-      const auto c = static_cast<unsigned char>(*p_);
-      if (c == '"') {
-        out.append(run, p_);
-        ++p_;
-        return true;
-      }
-      if (c < 0x20 || c >= 0x80) return false;
-      if (c != '\\') {
-        ++p_;
-        continue;
-      }
-      out.append(run, p_);
-      if (++p_ == end_) return false;
-      switch (*p_) {
-        case '"': out += '"'; break;
-        case '\\': out += '\\'; break;
-        case '/': out += '/'; break;
-        case 'b': out += '\b'; break;
-        case 'f': out += '\f'; break;
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        default: return false;  // \u and malformed escapes
-      }
-      run = ++p_;
-    }
-  }
-
-  static bool digit(char c) { return c >= '0' && c <= '9'; }
-
-  // JSON's number grammar; integers become signed (negative) or unsigned values, others doubles.
-  bool number(Json& out) {
-    const char* start = p_;
-    if (*p_ == '-') ++p_;
-    if (p_ == end_ || !digit(*p_)) return false;
-    if (*p_ == '0') {
-      ++p_;
-    } else {
-      while (p_ != end_ && digit(*p_)) ++p_;
-    }
-    bool integer = true;
-    if (p_ != end_ && *p_ == '.') {
-      integer = false;
-      ++p_;
-      if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
-    }
-    if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
-      integer = false;
-      ++p_;
-      if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-      if (p_ == end_ || !digit(*p_)) return false;
-      while (p_ != end_ && digit(*p_)) ++p_;
-    }
-    if (integer && *start == '-') {
-      std::int64_t v = 0;
-      auto r = std::from_chars(start, p_, v);
-      if (r.ec != std::errc() || r.ptr != p_) return false;
-      out = v;
-    } else if (integer) {
-      std::uint64_t v = 0;
-      auto r = std::from_chars(start, p_, v);
-      if (r.ec != std::errc() || r.ptr != p_) return false;
-      out = v;
-    } else {
-      double v = 0;
-      auto r = floatFromChars(start, p_, v);
-      if (r.ec != std::errc() || r.ptr != p_ || !std::isfinite(v)) return false;
-      out = v;
-    }
-    return true;
-  }
-
-  const char* p_;
-  const char* end_;
-};
-
-// "line L, column C" of the byte at `offset` (0-based).
-std::string lineAndColumn(const std::string& text, std::size_t offset) {
-  std::size_t line = 1, col = 1;
-  for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-// The offset of the first bracket that opens a level deeper than kMaxDepth, or npos. Brackets
-// inside strings do not count; the text need not be valid JSON.
-std::size_t firstTooDeep(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDepth) return i;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
 }  // namespace
-
-bool quickParse(std::string_view text, Json& out) { return QuickReader(text).read(out); }
-
-Json parse(const std::string& text, const std::string& fileName) {
-  {
-    Json quick;
-    if (QuickReader(text).read(quick)) return quick;
-  }
-  // The general parser reads any depth, but what comes after (messages, loading, writing the
-  // scene back) recurses once per level: a deeper document is refused here.
-  if (const std::size_t deep = firstTooDeep(text); deep != std::string::npos)
-    throw SceneFileError(fileName, lineAndColumn(text, deep),
-                         "the document is nested deeper than " + std::to_string(kMaxDepth) + " levels");
-  try {
-    return Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    std::string what = e.what();
-    auto pos = what.find("syntax error");
-    throw SceneFileError(fileName, lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0),
-                         "JSON " + (pos != std::string::npos ? what.substr(pos) : what));
-  } catch (const Json::exception& e) {
-    // A number too large for a double, and the like: refused as a bad file, not a crash.
-    throw SceneFileError(fileName, "", std::string("JSON: ") + e.what());
-  }
-}
 
 void load(Scene& scene, const Json& document, const std::string& fileName) {
   LoadContext ctx(fileName);
@@ -657,7 +352,7 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
     throw SceneFileError(file.string(), e.place(), "the number is not finite and cannot be stored; nothing was written");
   }
   std::string text;
-  writeText(doc, 0, text);
+  detail::writeText(doc, 0, text);
   text += '\n';
   std::filesystem::path tmp = file;
   tmp += ".tmp";

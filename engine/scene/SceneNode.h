@@ -55,19 +55,19 @@ class SceneNode final : public Object {
   // would poison every world value below the node; they are refused.
   Vec3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vec3 p) {
-    if (!finite(p)) return;
+    if (!math::finite(p)) return;
     localPosition_ = p;
     touched();
   }
   Quat localRotation() const { return localRotation_; }
   void setLocalRotation(Quat q) {
-    if (!finite(q)) return;
+    if (!math::finite(q)) return;
     localRotation_ = q.normalized();
     touched();
   }
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) {
-    if (!finite(s)) return;
+    if (!math::finite(s)) return;
     localScale_ = s;
     touched();
   }
@@ -195,10 +195,6 @@ class SceneNode final : public Object {
   }
   void logMove();
   static std::vector<SceneNode*>& moveLog();
-  static bool finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-  static bool finite(Quat q) {
-    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-  }
   template <class T>
   void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;

@@ -5,7 +5,7 @@
 #include "engine/math/MathOps.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace skyfist {
 

@@ -5,7 +5,7 @@
 // that a touch screen and a mouse both work); the made-up ones are skipped here, so each press
 // counts once. Finger positions come normalised to the window and are turned into window points.
 
-#include "engine/scene/Input.h"
+#include "engine/loop/Input.h"
 #include "host/PointerInput.h"
 
 union SDL_Event;

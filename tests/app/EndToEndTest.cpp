@@ -8,7 +8,7 @@
 
 #include "app/HeadlessRun.h"
 #include "engine/core/Log.h"
-#include "engine/platform/SettingsStore.h"
+#include "engine/device/SettingsStore.h"
 
 using namespace skyfist;
 

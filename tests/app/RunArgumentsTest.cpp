@@ -14,6 +14,7 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Options.h"
+#include "app/Run.h"
 #include "engine/core/Log.h"
 #include "support/ScratchFolder.h"
 

@@ -4,7 +4,7 @@
 
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "render/Meshes.h"
 #include "render/Particles.h"
 #include "render/Poses.h"

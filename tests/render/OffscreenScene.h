@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "render/Renderer.h"
 #include "host/Host.h"
 

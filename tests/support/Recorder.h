@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace enginetest {
 

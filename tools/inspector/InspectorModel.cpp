@@ -12,7 +12,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/StageManager.h"

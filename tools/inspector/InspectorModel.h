@@ -1,6 +1,6 @@
 #pragma once
 // What the inspector shows of the running game, and the edits its widgets make. No drawing and
-// no window here: the panels (InspectorPanels.h) read these views and call these functions, and
+// no window here: the panels (InspectorOverlay.h) read these views and call these functions, and
 // tests call the very same functions.
 //
 //   scene tree      the active and the persistent scene, depth first, with activity and layer
@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
-#include "engine/scene/RoutineRunner.h"
+#include "engine/loop/RoutineRunner.h"
 #include "engine/scene/SceneNode.h"
 
 namespace skyfist::inspector {

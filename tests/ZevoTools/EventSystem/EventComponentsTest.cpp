@@ -22,7 +22,7 @@
 #include "ZevoTools/Motion/MotionFixture.h"
 #include "ZevoTools/ReadyVeriables.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 using namespace engine;
 using namespace ZevoTools::EventSystem;

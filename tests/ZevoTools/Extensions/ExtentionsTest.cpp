@@ -9,7 +9,7 @@
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "ZevoTools/FloatExtentions.h"
 
 using namespace engine;

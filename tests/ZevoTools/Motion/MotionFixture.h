@@ -8,7 +8,7 @@
 
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/math/Curve.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace motiontest {
 

@@ -9,7 +9,7 @@
 #include "ZevoTools/Paint/ZevoMaterial.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "ZevoTools/Paint/ZevoMaterial.h"
 #include "engine/core/Log.h"
 #include "engine/records/MeshRenderer.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 
 namespace fs = std::filesystem;
 using ZevoTools::Save::JsonManager;

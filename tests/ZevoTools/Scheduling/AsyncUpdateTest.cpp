@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "ZevoTools/ZevoToolsBase.h"
-#include "engine/scene/Engine.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

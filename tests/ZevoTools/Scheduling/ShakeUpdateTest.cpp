@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace ZevoTools::testing_only {
 // Namespaced on purpose: the made node is named after the class alone.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ZevoTools/RandomReal.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "ZevoTools/Update/AllocationCount.h"
 #include "ZevoTools/Update/SchedulerFixture.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace zevotest {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ZevoTools/Update/SchedulerFixture.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

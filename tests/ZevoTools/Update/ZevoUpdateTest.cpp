@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "ZevoTools/Timer.h"
 #include "ZevoTools/Update/UpdateTask.h"
-#include "engine/scene/Time.h"
+#include "engine/loop/Time.h"
 
 namespace {
 

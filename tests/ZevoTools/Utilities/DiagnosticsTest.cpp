@@ -18,7 +18,7 @@
 #include "ZevoTools/SystemInfoDisplayer.h"
 #include "engine/core/Log.h"
 #include "engine/records/TextLabel.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace fs = std::filesystem;
 using ZevoTools::Debug2;

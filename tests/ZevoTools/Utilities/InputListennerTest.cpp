@@ -11,7 +11,7 @@
 #include "ZevoTools/InputListenner.h"
 #include "ZevoTools/UtilityRegistration.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using engine::Engine;
 using engine::KeyCode;

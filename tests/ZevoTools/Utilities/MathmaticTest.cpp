@@ -11,7 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Material.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using engine::Rgba;
 using engine::Vec3;

@@ -10,7 +10,7 @@
 #include "ZevoTools/UtilityRegistration.h"
 #include "ZevoTools/Utils/heleper/Note.h"
 #include "ZevoTools/Utils/heleper/ReadonlyList.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Gizmos.h"
 #include "engine/scene/SceneFile.h"
 

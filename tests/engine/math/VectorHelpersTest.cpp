@@ -1,10 +1,8 @@
-// One-component vector helpers: replacing, adding, and easing by frame time x speed.
+// One-component vector helpers: replacing, adding, and easing by the given frame time x speed.
 
 #include "engine/math/VectorHelpers.h"
 
 #include <gtest/gtest.h>
-
-#include "engine/scene/Engine.h"
 
 namespace engine {
 namespace {
@@ -20,16 +18,14 @@ TEST(VectorHelpersTest, ReplaceAndAddTouchOneComponent) {
 }
 
 TEST(VectorHelpersTest, EasingUsesFrameTimeTimesSpeedClampedAndTheShortWayForAngles) {
-  Engine eng;
-  eng.runFrames(2);  // frame time 1/60
   const float dt = 1.0f / 60;
   const Vec3 v{0, 350, 10};
-  EXPECT_NEAR(lerpX(v, 6, 10).x, 6 * 10 * dt, 1e-5f);
-  EXPECT_EQ(lerpZ(v, 20, 1000).z, 20);  // the factor is clamped: never past the target
-  EXPECT_EQ(lerpY(v, 0, 1).x, 0);
-  EXPECT_NEAR(angleLerpY(v, 10, 30).y, 350 + 20 * 30 * dt, 1e-4f);  // through 360, not back
-  EXPECT_NEAR(angleLerpX(v, 90, 60).x, 90, 1e-5f);
-  EXPECT_NEAR(angleLerpZ(v, -170, 60).z, 190, 1e-5f);  // not wrapped
+  EXPECT_NEAR(lerpX(v, 6, 10, dt).x, 6 * 10 * dt, 1e-5f);
+  EXPECT_EQ(lerpZ(v, 20, 1000, dt).z, 20);  // the factor is clamped: never past the target
+  EXPECT_EQ(lerpY(v, 0, 1, dt).x, 0);
+  EXPECT_NEAR(angleLerpY(v, 10, 30, dt).y, 350 + 20 * 30 * dt, 1e-4f);  // through 360, not back
+  EXPECT_NEAR(angleLerpX(v, 90, 60, dt).x, 90, 1e-5f);
+  EXPECT_NEAR(angleLerpZ(v, -170, 60, dt).z, 190, 1e-5f);  // not wrapped
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace physicstest {
 

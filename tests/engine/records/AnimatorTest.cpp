@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/records/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

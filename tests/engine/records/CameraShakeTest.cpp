@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 namespace engine {
 namespace {

@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

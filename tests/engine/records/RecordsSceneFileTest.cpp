@@ -11,7 +11,7 @@
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace engine;

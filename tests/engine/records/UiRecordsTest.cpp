@@ -5,7 +5,7 @@
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

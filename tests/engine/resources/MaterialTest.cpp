@@ -6,7 +6,7 @@
 #include "engine/records/Animator.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Material.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

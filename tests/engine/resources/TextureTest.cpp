@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
-#include "engine/platform/Paths.h"
+#include "engine/device/Paths.h"
 #include "engine/resources/Texture2D.h"
 
 using namespace engine;

@@ -14,7 +14,7 @@
 
 #include <unistd.h>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace engine;

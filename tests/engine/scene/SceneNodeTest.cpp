@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 
 using namespace engine;
 

@@ -7,7 +7,7 @@
 
 #include "engine/math/MathOps.h"
 #include "engine/records/Animator.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Direction.h"

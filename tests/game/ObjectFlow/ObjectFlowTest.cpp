@@ -5,7 +5,7 @@
 #include <set>
 
 #include "engine/core/Random.h"
-#include "engine/scene/Engine.h"
+#include "engine/loop/Engine.h"
 #include "game/ObjectFlow/ObjectFlow.h"
 #include "game/ObjectFlow/ObjectPool.h"
 

@@ -1,0 +1,262 @@
+#pragma once
+// Private to the physics world's files: the Bullet adapter's conversions and helpers, the world's
+// record of one collider (Proxy), contact tracking's pieces, and PhysicsWorld::Impl with the
+// dispatcher and pair filter it installs. Included by PhysicsWorld*.cpp only.
+//
+// Contacts are tracked per manifold: the dispatcher tells us when Bullet creates or releases one,
+// and the near callback which ones the narrowphase refreshed this step. Only those can change
+// state, so a step over thousands of sleeping bodies costs nothing per resting pair.
+
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+
+#include "engine/core/Log.h"
+#include "engine/math/Trig.h"
+#include "engine/loop/Time.h"
+
+namespace engine {
+
+// --- 1. conversions and helpers ------------------------------------------------------------------
+
+namespace physics_detail {
+
+inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+inline Vec3 toVec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline Quat toQuat(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+inline Vec3 absVec(Vec3 v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+inline float maxComponent(Vec3 v) { return std::max(v.x, std::max(v.y, v.z)); }
+
+/// A node's world pose as the world last saw it.
+struct Pose {
+  Vec3 position{};
+  Quat rotation{};
+  Vec3 scale{1, 1, 1};
+  int layer = 0;
+};
+static_assert(sizeof(Pose) == 44, "Pose is compared bit by bit and must have no padding");
+
+// Bit equality: cheaper than eleven float compares, and a NaN equals itself, so a broken pose is
+// not "moved" on every sync.
+inline bool same(const Pose& a, const Pose& b) { return std::memcmp(&a, &b, sizeof(Pose)) == 0; }
+inline bool same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof(Vec3)) == 0; }
+inline bool same(Quat a, Quat b) { return std::memcmp(&a, &b, sizeof(Quat)) == 0; }
+
+// Root nodes are the common case; their world pose is their local one, read without a call.
+inline Pose readPose(const SceneNode& n) {
+  if (n.parent() == nullptr) return {n.localPosition(), n.localRotation(), n.localScale(), n.layer()};
+  return {n.position(), n.rotation(), n.lossyScale(), n.layer()};
+}
+
+// Bullet rounds a box's edges by its margin; a small one keeps ray normals and contact points
+// exact to within a few millimetres of an edge.
+inline std::unique_ptr<btBoxShape> makeBox(Vec3 half) {
+  auto box = std::make_unique<btBoxShape>(toBt(half));
+  box->setMargin(std::min(btScalar(0.004), btScalar(0.25) * std::min(half.x, std::min(half.y, half.z))));
+  return box;
+}
+
+enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic, Controller };
+
+constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+
+}  // namespace physics_detail
+
+// --- 2. Proxy ------------------------------------------------------------------------------------
+
+namespace physics_detail {
+
+struct Proxy {
+  Collider* collider = nullptr;
+  SceneNode* node = nullptr;
+  ObjectId id = 0;
+  BodyKind kind = BodyKind::Static;
+  Rigidbody* body = nullptr;  // set when this collider carries its node's rigid body
+  bool trigger = false;
+  bool needsBuild = true;
+  bool reported = false;      // a bad size or transform was logged; quiet until it is fixed
+  bool inWorld = false;
+  std::size_t index = kNoIndex;         // in Impl::proxies
+  std::size_t dirtyIndex = kNoIndex;    // in Impl::dirty
+  std::size_t dynamicIndex = kNoIndex;  // in Impl::dynamics
+  std::size_t wokenIndex = kNoIndex;    // in Impl::wokenStatics
+  Vec3 offset{};  // collider centre, scaled, in the node's frame
+  ShapeKind shapeKind = ShapeKind::Box;
+  std::unique_ptr<btCollisionShape> shape;
+  Vec2 flatSize{};  // quad / plane: signed side lengths in the world (mirrored nodes flip u or v)
+  std::unique_ptr<btCollisionObject> object;
+  // A dynamic body's velocity at the start and at the end of the last step it was awake in.
+  Vec3 velocityBefore{}, velocityAfter{};
+  // Velocity kept across a rebuild of a dynamic body.
+  bool keepVelocity = false;
+  btVector3 keptLinear{0, 0, 0}, keptAngular{0, 0, 0};
+};
+
+inline Proxy* proxyOf(const btCollisionObject* o) { return o ? static_cast<Proxy*>(o->getUserPointer()) : nullptr; }
+
+inline std::uint64_t pairKey(ObjectId a, ObjectId b) {
+  const auto lo = static_cast<std::uint32_t>(std::min(a, b)), hi = static_cast<std::uint32_t>(std::max(a, b));
+  return (static_cast<std::uint64_t>(lo) << 32) | hi;
+}
+
+inline bool touching(const btPersistentManifold& m) {
+  for (int i = 0; i < m.getNumContacts(); ++i)
+    if (m.getContactPoint(i).getDistance() <= 0) return true;
+  return false;
+}
+
+/// One contact event, gathered after the step and sent after all are gathered.
+struct ContactEvent {
+  std::uint64_t key = 0;
+  bool enter = false;
+  bool trigger = false;
+  Ref<Collider> low, high;   // low has the lower ObjectId
+  Vec3 point{};
+  Vec3 normalOnLow{};        // from high towards low
+  Vec3 velocityLow{}, velocityHigh{};
+  int contacts = 0;
+};
+
+/// A pair that was touching when its manifold went away (a rebuild, a departure, separation).
+/// It ends at the next examination unless the pair touches again by then.
+struct CarriedPair {
+  std::uint64_t key;
+  bool trigger;
+  Ref<Collider> low, high;
+  bool matched = false;
+};
+
+}  // namespace physics_detail
+
+using namespace physics_detail;
+
+// --- 3. contact tracking -------------------------------------------------------------------------
+
+struct PhysicsWorld::Impl {
+  // Bullet's pieces, in construction order (destroyed in reverse).
+  struct Dispatcher;
+  struct PairFilter;
+  std::unique_ptr<btDefaultCollisionConfiguration> configuration;
+  std::unique_ptr<Dispatcher> dispatcher;
+  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<PairFilter> pairFilter;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
+  std::unique_ptr<btDiscreteDynamicsWorld> world;
+
+  PhysicsWorld* owner = nullptr;
+  std::vector<std::unique_ptr<Proxy>> proxies;
+  // What the sync reads, packed by proxy index so that the walk over every collider touches only
+  // this array and the nodes.
+  struct SyncEntry {
+    const SceneNode* node;
+    Pose pose;  // the node's pose when the collider was last built or moved
+  };
+  std::vector<SyncEntry> syncEntries;
+  std::vector<Proxy*> dirty;          // waiting for (re)build; null = removed
+  std::vector<Proxy*> dynamics;       // dynamic bodies (write-back)
+  std::vector<Proxy*> wokenStatics;   // statics active for the next step only
+  std::vector<Ref<Rigidbody>> forced; // bodies holding forces for the next step
+  std::uint64_t syncedEpoch = ~std::uint64_t{0};
+  // The node move log is complete for this world when its clear count is the one this world
+  // left it at; otherwise (first sync, another reader cleared it) every collider is compared.
+  std::uint64_t moveLogClearsSeen = ~std::uint64_t{0};
+  std::vector<const SceneNode*> subtreeScratch;
+  int objectsInWorld = 0;  // Bullet objects added, static ones included
+  Vec3 gravity = Physics::gravity;
+  std::int64_t steps = 0;
+
+  std::unordered_map<const btPersistentManifold*, bool> manifoldTouching;
+  std::vector<btPersistentManifold*> refreshed;  // manifolds the narrowphase ran this step
+  std::vector<CarriedPair> carried;
+  int touchingCount = 0;
+  bool tearingDown = false;
+  std::vector<ContactEvent> events;
+  btAlignedObjectArray<btPersistentManifold*> scratchManifolds;
+
+  Impl();
+  ~Impl();
+
+  // building and syncing
+  Pose& synced(const Proxy& p) { return syncEntries[p.index].pose; }
+  void markDirty(Proxy& p);
+  void markNodeDirty(const SceneNode& node);
+  void sync();
+  void syncMoved(const SceneNode& moved);
+  void addObject(Proxy& p, int group);
+  void build(Proxy& p);
+  bool makeShape(Proxy& p, const Pose& pose, std::string& problem);
+  btTransform transformOf(const Proxy& p, const Pose& pose) const;
+  void applyPose(Proxy& p, const Pose& now);
+  void removeFromWorld(Proxy& p);
+  void removeObject(Proxy& p);
+  void wakeStatic(Proxy& p);
+  void report(Proxy& p, const std::string& problem);
+  void destroyProxy(Proxy& p);
+  Proxy* bodyProxy(const Rigidbody& rb) const;
+  btRigidBody* rigidOf(const Rigidbody& rb) const;
+
+  // stepping and contacts
+  void step(float dt);
+  void applyBodySettings();
+  void writeBack();
+  void examineContacts();
+  void sendEvents();
+  void manifoldReleased(const btPersistentManifold* m);
+  ContactEvent makeEvent(const btPersistentManifold& m, bool enter) const;
+
+  // queries
+  bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, LayerMask mask, bool hitTriggers);
+  Vec2 textureCoordAt(const Proxy& p, const btVector3& point) const;
+  std::uint8_t move(CharacterController& cc, Vec3 motion);
+};
+
+// The dispatcher reports manifold creation and release, so contact state lives beside Bullet's.
+struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
+  Impl* impl;
+  Dispatcher(btCollisionConfiguration* config, Impl* owner) : btCollisionDispatcher(config), impl(owner) {}
+
+  btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
+    btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
+    impl->manifoldTouching[m] = false;
+    return m;
+  }
+  void releaseManifold(btPersistentManifold* m) override {
+    impl->manifoldReleased(m);
+    btCollisionDispatcher::releaseManifold(m);
+  }
+
+  // Runs Bullet's narrowphase for the pair and notes which manifolds it refreshed.
+  static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    btCollisionDispatcher::defaultNearCallback(pair, d, info);
+    if (!pair.m_algorithm) return;
+    auto* a = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!d.needsCollision(a, b)) return;
+    Impl& impl = *static_cast<Dispatcher&>(d).impl;
+    impl.scratchManifolds.resize(0);
+    pair.m_algorithm->getAllContactManifolds(impl.scratchManifolds);
+    for (int i = 0; i < impl.scratchManifolds.size(); ++i) impl.refreshed.push_back(impl.scratchManifolds[i]);
+  }
+};
+
+// Which pairs the broadphase keeps: see "CONTACTS" in the header.
+struct PhysicsWorld::Impl::PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    const Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
+    const Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));
+    if (!a || !b) return true;
+    if (a->node == b->node) return false;
+    return a->trigger || b->trigger || a->kind != BodyKind::Static || b->kind != BodyKind::Static;
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,188 @@
+#include "render/Shaders.h"
+
+namespace render::shaders {
+
+// Lit per vertex: one sun and a sky/ground ambient vary slowly over these shapes, and a
+// software rasteriser then spends almost nothing per pixel.
+const char* const kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 iModel0;
+layout(location = 4) in vec4 iModel1;
+layout(location = 5) in vec4 iModel2;
+layout(location = 6) in vec4 iModel3;
+layout(location = 7) in vec3 iNormal0;
+layout(location = 8) in vec3 iNormal1;
+layout(location = 9) in vec3 iNormal2;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUvTransform;
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+  float sun = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(vec3(0.34, 0.32, 0.34), vec3(0.52, 0.54, 0.60), 0.5 + 0.5 * n.y);
+  vColor = vec4(iColor.rgb * (ambient + vec3(0.58, 0.55, 0.50) * sun), iColor.a);
+  vUv = aUv * iUvTransform.xy + iUvTransform.zw;
+  gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+}
+)";
+
+// Compiled twice: with TEXTURED defined for textured materials, without it for plain colours (a
+// texture fetch per fragment is a large part of a software rasteriser's cost).
+const char* const kMeshFragment = R"(
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 outColor;
+void main() {
+#ifdef TEXTURED
+  outColor = texture(uTexture, vUv) * vColor;
+#else
+  outColor = vColor;
+#endif
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPositionSize;
+layout(location = 2) in vec4 iColor;
+layout(location = 3) in float iFlat;
+layout(location = 4) in float iParam;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vCorner;
+out vec4 vColor;
+out float vFlat;
+out float vParam;
+void main() {
+  vec3 u = iFlat > 0.5 ? vec3(1.0, 0.0, 0.0) : uRight;
+  vec3 v = iFlat > 0.5 ? vec3(0.0, 0.0, 1.0) : uUp;
+  vec3 p = iPositionSize.xyz + (u * aCorner.x + v * aCorner.y) * (0.5 * iPositionSize.w);
+  vCorner = aCorner;
+  vColor = iColor;
+  vFlat = iFlat;
+  vParam = iParam;
+  gl_Position = uViewProj * vec4(p, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vCorner;
+in vec4 vColor;
+in float vFlat;
+in float vParam;
+out vec4 outColor;
+void main() {
+  float r = length(vCorner);
+  float a;
+  vec3 rgb = vColor.rgb;
+  if (vFlat > 2.5) {
+    // Shade beyond a disc of radius vParam, with a faint light rim at its edge.
+    float w = max(fwidth(r) * 1.5, 1e-4);
+    float rim = 1.0 - smoothstep(w, 3.0 * w, abs(r - vParam));
+    a = max(smoothstep(vParam - w, vParam + w, r), rim * 0.6);
+    rgb = mix(rgb, vec3(1.0), rim);
+  } else if (vFlat > 1.5) {
+    // A ring vParam thick at the edge of the square's inner circle.
+    float w = max(fwidth(r), 1e-4);
+    a = 1.0 - smoothstep(vParam * 0.5 - w, vParam * 0.5 + w, abs(r - (1.0 - vParam * 0.5)));
+  } else if (vFlat > 0.5) {
+    a = 1.0 - smoothstep(0.35, 1.0, r);
+  } else {
+    a = 1.0 - smoothstep(0.45, 1.0, r);
+    rgb = mix(rgb, vec3(1.0), 0.3 * (1.0 - r * r));
+  }
+  a *= vColor.a;
+  if (a < 0.004) discard;
+  outColor = vec4(rgb, a);
+}
+)";
+
+// The sky behind everything: drawn after the opaque meshes at the far plane, so only the pixels
+// they left uncovered are shaded.
+const char* const kSkyVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+uniform vec3 uBottom;
+uniform vec3 uTop;
+out vec3 vColor;
+void main() {
+  vColor = mix(uBottom, uTop, aCorner.y * 0.5 + 0.5);
+  gl_Position = vec4(aCorner, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 300 es
+precision mediump float;
+in vec3 vColor;
+out vec4 outColor;
+void main() { outColor = vec4(vColor, 1.0); }
+)";
+
+const char* const kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aParams;
+uniform vec2 uScreen;  // size
+uniform vec2 uOrigin;  // bottom-left corner
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vParams;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vParams = aParams;
+  gl_Position = vec4((aPosition - uOrigin) / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
+// mode, half width, half height, radius; uv = pixels from the centre), 2 a "no" sign (params:
+// mode, radius, thickness; uv = pixels from the centre).
+const char* const kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vParams;
+uniform sampler2D uFont;
+uniform float uEdge;
+out vec4 outColor;
+void main() {
+  if (vParams.x < 0.5) {
+    float d = texture(uFont, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.004);
+    float edge = uEdge - vParams.y;
+    float fill = smoothstep(edge - w, edge + w, d);
+    float outline = smoothstep(edge - vParams.z - w, edge - vParams.z + w, d);
+    vec3 rgb = mix(vColor.rgb * 0.22, vColor.rgb, fill);
+    float a = vColor.a * max(fill, outline * 0.85);
+    if (a < 0.004) discard;
+    outColor = vec4(rgb, a);
+  } else if (vParams.x > 1.5) {
+    // "No": a ring of radius params.y and thickness params.z with a bar across it.
+    float r = length(vUv);
+    float ring = abs(r - vParams.y) - vParams.z * 0.5;
+    float bar = max(abs(dot(vUv, vec2(0.70710678))) - vParams.z * 0.5, r - vParams.y);
+    float a = vColor.a * clamp(0.5 - min(ring, bar), 0.0, 1.0);
+    if (a < 0.004) discard;
+    outColor = vec4(vColor.rgb, a);
+  } else {
+    vec2 q = abs(vUv) - vParams.yz + vParams.w;
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
+    float a = vColor.a * clamp(0.5 - dist, 0.0, 1.0);
+    if (a < 0.004) discard;
+    outColor = vec4(vColor.rgb, a);
+  }
+}
+)";
+
+}  // namespace render::shaders

@@ -1,0 +1,18 @@
+#pragma once
+// The renderer's GLSL ES 3.0 programs, as text: meshes (lit per vertex; the fragment stage
+// compiled twice, with and without TEXTURED), the sky behind everything, the sprites (particles,
+// blob shadows, the taps' rings and shade) and the screen-space UI (distance-field text, rounded
+// rectangles, "no" signs). Renderer.cpp compiles them.
+
+namespace render::shaders {
+
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+extern const char* const kSpriteVertex;
+extern const char* const kSpriteFragment;
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+extern const char* const kUiVertex;
+extern const char* const kUiFragment;
+
+}  // namespace render::shaders
