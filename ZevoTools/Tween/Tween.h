@@ -43,6 +43,7 @@
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Tween/Ease.h"
 #include "ZevoTools/Update/ITickable.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Color.h"
 #include "engine/math/Curve.h"
 #include "engine/math/Quat.h"
@@ -60,8 +61,9 @@ enum class LoopType : std::uint8_t { Restart, Yoyo };
 /// A loop count that never ends.
 inline constexpr int kForever = -1;
 
-/// Time within this many seconds of a deadline counts as having reached it.
-inline constexpr double kTimeTolerance = 1e-6;
+/// Time within this many seconds of a deadline counts as having reached it: the engine's own
+/// margin, so a tween, a timer and a routine's wait of one length end on one frame.
+inline constexpr double kTimeTolerance = engine::kDeadlineTolerance;
 
 namespace detail {
 

@@ -28,7 +28,7 @@
 // component (a failing routine ends).
 //
 // Waits on seconds resume on the first frame whose game (or real) time has reached the deadline
-// (>=), and never in the frame in which the wait began.
+// (>=, within kDeadlineTolerance), and never in the frame in which the wait began.
 
 #include <filesystem>
 #include <functional>

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+/// A clock within this many seconds of a deadline has reached it. The clocks sum frame times,
+/// and the sum of 30 frames of 1/60 s falls a hair short of 0.5: without the margin a wait of
+/// 0.5 s would come a frame late. Far below any frame's length.
+inline constexpr double kDeadlineTolerance = 1e-6;
+
 /// Where frame durations come from.
 class FrameClock {
  public:

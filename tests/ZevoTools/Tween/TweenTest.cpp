@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "ZevoTools/Timer.h"
 #include "ZevoTools/Update/AllocationCount.h"
 #include "ZevoTools/Update/SchedulerFixture.h"
+#include "engine/loop/Routine.h"
 #include "engine/scene/SceneNode.h"
 #include "engine/loop/Time.h"
 
@@ -112,6 +114,33 @@ TEST_F(TweenTest, EveryEasingKeepsItsDurationAtEveryFrameRate) {
       EXPECT_EQ(w.timerAt, expected);
       EXPECT_EQ(w.at, (Vec3{10, -4, 2}));
     }
+  }
+}
+
+engine::Routine markAfter(float seconds, const int& frame, int& out) {
+  co_await engine::WaitForSeconds{seconds};
+  out = frame;
+}
+
+TEST_F(TweenTest, AWaitATimerAndATweenOfOneLengthEndOnOneFrame) {
+  struct Host : engine::SceneComponent {};
+  Host& host = eng.activeScene().createNode("host").addComponent<Host>();
+  for (float seconds : {0.1f, 0.25f, 0.5f, 1.5f, 2.0f, 3.0f}) {
+    SCOPED_TRACE(testing::Message() << seconds << " s");
+    int frame = 0, waited = -1, timed = -1, rang = -1, tweened = -1;
+    host.startRoutine(markAfter(seconds, frame, waited));
+    auto timer = ZevoTools::Timer::Create(seconds, [&] { timed = frame; });
+    Timers::after(seconds, [&] { rang = frame; });
+    Tweens::move(node(), {1, 0, 0}, seconds).onComplete([&] { tweened = frame; });
+    while (frame < 200) {
+      ++frame;
+      eng.frame();
+    }
+    const int expected = static_cast<int>(std::ceil(seconds * 60 - 1e-3));
+    EXPECT_EQ(waited, expected);
+    EXPECT_EQ(timed, expected);
+    EXPECT_EQ(rang, expected);
+    EXPECT_EQ(tweened, expected);
   }
 }
 
