@@ -6,7 +6,9 @@
 #include <variant>
 #include <vector>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/resources/NameHash.h"
 #include "engine/loop/Engine.h"
@@ -641,7 +643,12 @@ Runner& runnerFor(UpdateType step) {
 // would tick it, as with the scheduler's Register).
 Tween make(Kind kind, float seconds) {
   engine::Engine* eng = engine::Engine::tryCurrent();
-  if (eng == nullptr || !eng->isPlaying()) return Tween();
+  if (eng == nullptr) {
+    engine::log::warning("Tweens: no engine is running, the tween or timer is not made");
+    return Tween();
+  }
+  if (!eng->isPlaying()) return Tween();
+  addToolkitReset();
   Pool& p = pool();
   Runner& runner = runnerFor(UpdateType::normal);
   const std::uint32_t i = p.acquire();
