@@ -51,9 +51,9 @@ class RoutineRunner;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void fixedStep(float dt) {}        ///< after the fixed hooks of each fixed step
+  virtual void fixedStep(float /*dt*/) {}        ///< after the fixed hooks of each fixed step
   virtual void draw() {}                     ///< step 8
-  virtual void sceneUnloading(Scene& scene) {}  ///< before a scene's nodes are destroyed
+  virtual void sceneUnloading(Scene& /*scene*/) {}  ///< before a scene's nodes are destroyed
 };
 
 /// One entry of the build list: a scene file, or a function that builds the scene in code.

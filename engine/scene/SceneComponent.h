@@ -53,16 +53,16 @@ class SceneComponent : public Object {
   virtual void lateUpdate() {}   ///< each frame, after all frame hooks and routines
 
   // --- contact hooks (sent to the components of both nodes, after the physics step) ------------
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onTriggerExit(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& collision) {}
-  virtual void onCollisionExit(const Collision& collision) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  virtual void onCollisionExit(const Collision& /*collision*/) {}
 
   /// The primary pointer was pressed and released over this node's collider.
   virtual void onPointerUpAsButton() {}
 
   // --- edit-time hooks ------------------------------------------------------------------------
-  virtual void onDrawGizmos(Gizmos& gizmos) {}  ///< draws helpers in the editor view
+  virtual void onDrawGizmos(Gizmos& /*gizmos*/) {}  ///< draws helpers in the editor view
   virtual void onValidate() {}                   ///< a field was changed in the editor / loaded
   virtual void reset() {}                        ///< the editor reset the component to defaults
 
