@@ -33,6 +33,7 @@ namespace detail {
 template <class T>
 class ValueTask final : public ITickable {
  public:
+  /// Holds the scheduler's own copy of v.
   explicit ValueTask(const T& v) : value(v) {}
   void Tick() override { value.Tick(); }
   std::int32_t InstanceId() const override { return value.InstanceId(); }

@@ -67,17 +67,25 @@ struct TimeState {
 class Time {
  public:
   static float deltaTime();            ///< scaled frame time (fixed step length inside fixed hooks)
+  /// Real seconds of this frame.
   static float unscaledDeltaTime();
   static float time();                 ///< game time, seconds since the start
+  /// Game time in double precision (the fixed time inside fixed hooks).
   static double timeAsDouble();
   static float unscaledTime();         ///< real time, seconds since the start
+  /// Real time, seconds since the start.
   static float realtimeSinceStartup() { return unscaledTime(); }
+  /// The factor from real to game time.
   static float timeScale();
   static void setTimeScale(float scale);  ///< negative or NaN scales are refused
+  /// Seconds of one fixed step.
   static float fixedDeltaTime();
+  /// Sets the fixed step (positive and finite only).
   static void setFixedDeltaTime(float seconds);
+  /// The frame rate asked for (the headless clock runs at it).
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);  ///< <= 0 means "as fast as possible" (60 headless)
+  /// Frames begun so far; the first frame is 1.
   static std::int64_t frameCount();
 };
 

@@ -28,6 +28,7 @@ enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, k
 
 class SceneComponent : public Object {
  public:
+  /// A component not yet on a node (addComponent attaches it).
   SceneComponent();
   ~SceneComponent() override;
 
@@ -37,7 +38,9 @@ class SceneComponent : public Object {
   /// The registered type of the component (fields, methods), or null for unregistered types.
   const TypeInfo* type() const;
 
+  /// The component's own enabled flag.
   bool enabled() const { return enabled_; }
+  /// Enables or disables its hooks (onEnable/onDisable follow).
   void setEnabled(bool enabled);
   /// True when enabled and the node is active in the hierarchy.
   bool isActiveAndEnabled() const;
