@@ -110,6 +110,7 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
     if (pm->state(right) != PounchManager::HandState::idle || engine::distance(pmPos, b) > pm->range * 0.95f) continue;
     Vec3 s = cam->worldToScreenPoint(b);
     if (s.z <= 0 || !engine::Screen::contains({s.x, s.y})) continue;
+    if (engine::UiButton::buttonAt(engine::Engine::current().activeScene(), {s.x, s.y})) continue;
     screen = engine::Vec2{s.x, s.y};
     return true;
   }
@@ -131,9 +132,10 @@ bool Autoplayer::chooseTarget(engine::Vec2& screen) {
       }
       if (!clear) continue;
     }
-    // A person taps only what is on the screen.
+    // A person taps only what is on the screen, and not through a button (the button takes it).
     Vec3 s = cam->worldToScreenPoint(aim);
     if (s.z <= 0 || !engine::Screen::contains({s.x, s.y})) continue;
+    if (engine::UiButton::buttonAt(engine::Engine::current().activeScene(), {s.x, s.y})) continue;
     float score = engine::distance(pmPos, aim);
     if (score < best) {
       best = score;

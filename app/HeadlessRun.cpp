@@ -18,6 +18,7 @@
 #include "app/LevelObserver.h"
 #include "tools/level/SceneWatch.h"
 #include "app/TapLog.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/audio/Sound.h"
 #include "engine/scene/StateHash.h"
 #include "game/Character.h"
 #include "game/Coin.h"
@@ -14,7 +15,15 @@
 #include "game/StageManager.h"
 
 namespace skyfist {
+
+LevelObserver::LevelObserver(engine::Engine& eng, bool quiet, int levels) : eng_(eng), quiet_(quiet), levels_(levels) {
+  engine::Sound::setListening(!quiet_);
+}
+
+LevelObserver::~LevelObserver() { engine::Sound::setListening(false); }
+
 void LevelObserver::afterFrame() {
+    soundEvents();
     if (eng_.sceneLoads() != loads_) {
       loads_ = eng_.sceneLoads();
       event("scene loaded: build index " + std::to_string(eng_.activeScene().buildIndex()));
@@ -72,9 +81,23 @@ RunSummary LevelObserver::summary(long long frames) const {
     return s;
   }
 
-void LevelObserver::event(const std::string& what) {
-    if (!quiet_)
-      std::printf("frame %lld  t=%.3f s  %s\n", static_cast<long long>(eng_.time().frameCount), eng_.time().time, what.c_str());
+void LevelObserver::event(const std::string& what) { event(eng_.time().frameCount, eng_.time().time, what); }
+
+void LevelObserver::event(std::int64_t frame, double time, const std::string& what) {
+    if (!quiet_) std::printf("frame %lld  t=%.3f s  %s\n", static_cast<long long>(frame), time, what.c_str());
+  }
+
+// Each sound with the frame it was asked for in: "sound: coin pitch 1.25", "music: music_2".
+void LevelObserver::soundEvents() {
+    for (const engine::Sound::Event& e : engine::Sound::takeEvents()) {
+      std::string what = (e.bus == engine::AudioBus::Music ? "music: " : "sound: ") + e.clip;
+      if (e.pitch != 1) {
+        char pitch[32];
+        std::snprintf(pitch, sizeof pitch, " pitch %.2f", static_cast<double>(e.pitch));
+        what += pitch;
+      }
+      event(e.frame, e.time, what);
+    }
   }
 
 void LevelObserver::countMembers(int& red, int& blue) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Watches a run of the levels from outside: prints one line per level event ("frame 251
-// t=5.676 s  stage advanced: ...") and makes the run's summary. Reads state, changes nothing.
+// t=5.676 s  stage advanced: ...") and per sound the game asked for ("frame 252  t=5.699 s
+// sound: stage_cleared"), and makes the run's summary. Reads state, changes nothing.
 // The headless runner and the browser share it, so both report a run the same way.
 
 #include <cstdint>
@@ -15,7 +16,10 @@ namespace skyfist {
 class LevelObserver {
  public:
   /// `quiet`: no event lines. `levels`: the run ends after this many wins (or one fail).
-  LevelObserver(engine::Engine& eng, bool quiet, int levels) : eng_(eng), quiet_(quiet), levels_(levels) {}
+  LevelObserver(engine::Engine& eng, bool quiet, int levels);
+  ~LevelObserver();
+  LevelObserver(const LevelObserver&) = delete;
+  LevelObserver& operator=(const LevelObserver&) = delete;
 
   /// Looks at the frame that just ran.
   void afterFrame();
@@ -25,6 +29,8 @@ class LevelObserver {
 
  private:
   void event(const std::string& what);
+  void event(std::int64_t frame, double time, const std::string& what);
+  void soundEvents();
   void countMembers(int& red, int& blue) const;
   std::string hash() const;
 

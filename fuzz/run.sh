@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-30}
 shift || true
 targets=("$@")
-[[ ${#targets[@]} -gt 0 ]] || targets=(SceneFileFuzz QuickJsonFuzz SettingsStoreFuzz SaveStoreFuzz ReplayFuzz)
+[[ ${#targets[@]} -gt 0 ]] || targets=(SceneFileFuzz QuickJsonFuzz SettingsStoreFuzz SaveStoreFuzz ReplayFuzz ModelFuzz)
 
 mkdir -p build/fuzz/artifacts
 failed=0

@@ -8,6 +8,7 @@
 #include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 #include "game/Exp.h"
+#include "game/GameSounds.h"
 
 namespace skyfist {
 
@@ -68,6 +69,7 @@ void Character::Hit(bool /*isRight*/) {
     burst.setPosition(node().position() + engine::Vec3::up() * kBurstLift);
     burst.setParent(nullptr, true);
     particle->play();
+    GameSounds::play(isBlue ? Cue::BlueKill : Cue::RedKill);
 
     spawner->Remove(this);
   } catch (const engine::MissingReferenceError&) {

@@ -8,6 +8,7 @@
 #include "engine/records/ParticleEffect.h"
 #include "engine/scene/Gizmos.h"
 #include "engine/loop/Time.h"
+#include "game/GameSounds.h"
 
 namespace skyfist {
 
@@ -51,6 +52,7 @@ void Cloud::Finish() {
   }
   node().setActive(true);
   move = true;
+  GameSounds::play(Cue::GateOpen);
 }
 
 void Cloud::update() {

@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/Coin.h"
+#include "game/GameSounds.h"
 #include "game/Hand.h"
 #include "game/ObjectFlow/ObjectFlow.h"
 
@@ -15,6 +16,7 @@ void DiamondBox::onTriggerEnter(engine::Collider& other) {
   if (other.node().getComponent<Hand>() == nullptr) return;
 
   particle->play();
+  GameSounds::play(Cue::TreasureBox);
   ObjectFlow::instance->Flow();
   Coin::Increment();
 

@@ -3,6 +3,8 @@
 #include "game/Coin.h"
 #include "game/DiamondBox.h"
 #include "game/Exp.h"
+#include "game/FirstPunchHint.h"
+#include "game/GameMenu.h"
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
@@ -16,6 +18,8 @@ void registerLevelFlowComponents() {
   engine::TypeRegistry::add<Exp>("Exp");
   engine::TypeRegistry::add<Coin>("Coin");
   engine::TypeRegistry::add<DiamondBox>("DiamondBox");
+  engine::TypeRegistry::add<GameMenu>("GameMenu");
+  engine::TypeRegistry::add<FirstPunchHint>("FirstPunchHint");
 }
 
 }  // namespace skyfist

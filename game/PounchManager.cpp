@@ -8,11 +8,14 @@
 #include "engine/physics/Physics.h"
 #include "engine/records/CameraShake.h"
 #include "engine/records/TapFeedback.h"
+#include "engine/records/UiButton.h"
+#include "engine/loop/Engine.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Gizmos.h"
 #include "engine/loop/Input.h"
 #include "engine/scene/Reflection.h"
 #include "engine/loop/Time.h"
+#include "game/GameSounds.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
 
@@ -29,6 +32,18 @@ constexpr float kIdleAfterHit = 0.58f;    // seconds of real time
 constexpr float kShakeInterval = 0.1f;    // seconds of game time between camera shakes
 constexpr float kShakeDuration = 0.2f;
 constexpr float kShakeSpeed = 0.5f;
+
+// A tap that does nothing shows the "no" sign and makes a soft knock.
+void refuse(engine::TapOutcome why, engine::Vec2 where) {
+  engine::TapFeedback::refused(why, where);
+  GameSounds::play(Cue::Refused);
+}
+
+// A press on a button is the button's (it clicks on release), not a punch through it.
+bool overButton(engine::Vec2 at) {
+  engine::Engine& eng = engine::Engine::current();
+  return engine::UiButton::buttonAt(eng.activeScene(), at) || engine::UiButton::buttonAt(eng.persistentScene(), at);
+}
 
 }  // namespace
 
@@ -53,9 +68,11 @@ void PounchManager::update() {
   // The renderer shades the floor beyond this reach, while taps can still punch.
   const StageManager* level = StageManager::instance.tryGet();
   if (!level || !level->win) engine::TapFeedback::setReach(node().position(), range);
-  if (engine::Input::getMouseButtonDown(0)) {
-    const engine::Vec3 pointer = engine::Input::mousePosition();
-    if (PlayerController::instance->moving) engine::TapFeedback::refused(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
+  const engine::Vec3 pointer = engine::Input::mousePosition();
+  // While game time stands still (paused) nothing may start moving: the pause panel's buttons
+  // take the taps, as any button takes the taps pressed on it.
+  if (engine::Input::getMouseButtonDown(0) && engine::Time::timeScale() > 0 && !overButton({pointer.x, pointer.y})) {
+    if (PlayerController::instance->moving) refuse(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
     else if (StageManager::instance->win) engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
     else Punch();
   }
@@ -100,18 +117,18 @@ void PounchManager::Punch() {
   const engine::Vec2 tap{pointer.x, pointer.y};
   engine::RaycastHit hit;
   if (!engine::Physics::raycast(camera->screenPointToRay(pointer), hit, kTapRayLength, floor)) {
-    engine::TapFeedback::refused(engine::TapOutcome::MissedFloor, tap);
+    refuse(engine::TapOutcome::MissedFloor, tap);
     return;
   }
 
   const float dR = engine::distance(rightHand->position(), hit.point);
   const float dL = engine::distance(leftHand->position(), hit.point);
   if (engine::distance(node().position(), hit.point) > range) {
-    engine::TapFeedback::refused(engine::TapOutcome::OutOfReach, tap);
+    refuse(engine::TapOutcome::OutOfReach, tap);
     return;
   }
   if (hit.normal.y < kMinFloorNormalY) {
-    engine::TapFeedback::refused(engine::TapOutcome::TooSteep, tap);
+    refuse(engine::TapOutcome::TooSteep, tap);
     return;
   }
 
@@ -121,7 +138,8 @@ void PounchManager::Punch() {
 
   const bool right = dR < dL;  // ties go to the left hand
   if ((right ? rightState : leftState) != HandState::idle) {
-    engine::TapFeedback::refused(engine::TapOutcome::HandBusy, tap);
+    engine::TapFeedback::handBusy(tap, (right ? rightHand : leftHand)->position());
+    GameSounds::play(Cue::Refused);
     return;
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ZevoTools/AsyncUpdate.h"
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/math/MathOps.h"
 #include "engine/device/AnalyticsClient.h"
@@ -16,6 +17,7 @@
 #include "game/CharacterSpawner.h"
 #include "game/Cloud.h"
 #include "game/Direction.h"
+#include "game/GameSounds.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
 
@@ -84,6 +86,8 @@ void StageManager::describe(engine::TypeBuilder<StageManager>& t) {
 
 void StageManager::start() {
   const int level = savedLevel();
+  GameSounds::preload(activeBuildIndex());
+  engine::Sound::applySettings();
   if (firstEnter) {
     engine::AnalyticsClient::initialize();
     engine::SocialOptions social;
@@ -92,6 +96,9 @@ void StageManager::start() {
     firstEnter = false;
     // Takes effect after this frame; the rest of this start still runs in the current scene.
     engine::Engine::current().loadScene(sceneOfLevel(level));
+  } else {
+    // The scene about to replace this one starts the music; this one would only cut in first.
+    GameSounds::startMusic(activeBuildIndex());
   }
   levelText->text = "Level " + levelNumberText(level);
   if (activeBuildIndex() == kSceneStartingAtOnce) {
@@ -123,6 +130,7 @@ void StageManager::OnCharacterDied(Character* character) {
       Finish();
       return;
     }
+    GameSounds::play(Cue::StageCleared);
     startGroups(stages[static_cast<std::size_t>(stageIndex)]);
   } else if (stage.blueSpawner->characters.size() < 2) {
     Fail();
@@ -130,6 +138,7 @@ void StageManager::OnCharacterDied(Character* character) {
 }
 
 void StageManager::NextLevel() {
+  GameSounds::play(Cue::Button);
   // The stored level is a 32-bit integer: the last one is played again rather than wrapping.
   const int level = savedLevel();
   const int next = level < std::numeric_limits<int>::max() ? level + 1 : level;
@@ -139,9 +148,19 @@ void StageManager::NextLevel() {
   engine::Engine::current().loadScene(sceneOfLevel(next));
 }
 
-void StageManager::RestartLevel() { engine::Engine::current().loadScene(activeBuildIndex()); }
+void StageManager::RestartLevel() {
+  GameSounds::play(Cue::Button);
+  engine::Engine::current().loadScene(activeBuildIndex());
+}
 
 void StageManager::IncrementLevel() {
+  GameSounds::play(Cue::Button);
+  // A finished or failed level is left through its panel: a skip would move the view away from
+  // the panel and leave every tap refused.
+  if (win) {
+    engine::log::info("The level is over: no stage to skip to");
+    return;
+  }
   // The skip needs a stage to skip to; from the last one it would run off the list.
   if (stageIndex + 1 >= static_cast<int>(stages.size())) {
     engine::log::info("No stage left to skip to");
@@ -164,6 +183,7 @@ void StageManager::Finish() {
   ZevoTools::AsyncUpdate::Delay(*this, 10.0f, [this] {
     startRoutine(countUp());
     winUI->setActive(true);
+    GameSounds::play(Cue::Win);
     setPanelText("Level_Completed_Count", "LEVEL " + levelNumberText(savedLevel()) + "\n COMPLETED ");
   });
 }
@@ -171,6 +191,7 @@ void StageManager::Finish() {
 void StageManager::Fail() {
   win = true;
   fail->setActive(true);
+  GameSounds::play(Cue::Fail);
   setPanelText("level_failed_count", "LEVEL " + levelNumberText(savedLevel()) + "\n  Failed");
 }
 
@@ -182,6 +203,8 @@ engine::Routine StageManager::countUp() {
     blue = std::min(blue + 1, deadBlues);
     redCountText->text = "Red  " + std::to_string(red) + "X";
     blueCountText->text = "Blue " + std::to_string(blue) + "X";
+    // A tick every third step and on the last: every frame would be a buzz.
+    if (std::max(red, blue) % 3 == 0 || (red == deadReds && blue == deadBlues)) GameSounds::play(Cue::CountTick);
     co_await engine::NextFrame{};
   }
 }

@@ -92,15 +92,18 @@ void DrawList::addTapMarks(engine::Engine& eng) {
   spriteData.insert(spriteData.begin(), marks.begin(), marks.end());
   // Over everything else on the screen: a dark rim under a light sign reads on any ground.
   for (const ScreenMark& m : screenMarks_) {
-    addSign(m.centre, m.radius, m.thickness + 5, Rgba{0.05f, 0.05f, 0.08f, 0.55f * m.color.a});
-    addSign(m.centre, m.radius, m.thickness, m.color);
+    const bool arc = m.kind == ScreenMark::Arc;
+    const float mode = arc ? 3.0f : 2.0f;
+    // An arc's rim is the whole ring: the track the arc fills.
+    addSign(m.centre, m.radius, m.thickness + 5, Rgba{0.05f, 0.05f, 0.08f, 0.55f * m.color.a}, mode, 1.0f);
+    addSign(m.centre, m.radius, m.thickness, m.color, mode, arc ? m.share : 0.0f);
   }
 }
 
-void DrawList::addSign(Vec2 centre, float radius, float thickness, Rgba c) {
+void DrawList::addSign(Vec2 centre, float radius, float thickness, Rgba c, float mode, float share) {
   const float half = radius + thickness + 2;
   auto v = [&](float dx, float dy) {
-    ui.push_back({centre.x + dx, centre.y + dy, dx, dy, c.r, c.g, c.b, c.a, 2, radius, thickness, 0});
+    ui.push_back({centre.x + dx, centre.y + dy, dx, dy, c.r, c.g, c.b, c.a, mode, radius, thickness, share});
   };
   v(-half, -half), v(half, -half), v(half, half), v(-half, -half), v(half, half), v(-half, half);
 }
@@ -313,8 +316,8 @@ void DrawList::addGlyphs(const std::vector<GlyphQuad>& quads, float alpha) {
   for (const GlyphQuad& q : quads) {
     Rgba c = q.color;
     c.a *= alpha;
-    // Outline about 2.5 atlas pixels wide, bold thickens the fill by about 1.
-    const float outline = 2.5f * font_.distancePerPixel();
+    // Outline about 3.5 atlas pixels wide, bold thickens the fill by about 1.
+    const float outline = 3.5f * font_.distancePerPixel();
     const float weight = q.bold ? 1.0f * font_.distancePerPixel() : 0.0f;
     auto v = [&](float x, float y, float u, float vv) {
       ui.push_back({x, y, u, vv, c.r, c.g, c.b, c.a, 0, weight, outline, 0});

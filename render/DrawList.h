@@ -78,7 +78,7 @@ class DrawList {
   void panelBounds(const engine::SceneNode& node, engine::Vec2& lo, engine::Vec2& hi, bool& any);
   void addRect(engine::Vec2 lo, engine::Vec2 hi, engine::Rgba color, float radius);
   void addTapMarks(engine::Engine& eng);
-  void addSign(engine::Vec2 centre, float radius, float thickness, engine::Rgba color);
+  void addSign(engine::Vec2 centre, float radius, float thickness, engine::Rgba color, float mode, float share);
   void addGlyphs(const std::vector<GlyphQuad>& quads, float alpha);
 
   const FontAtlas& font_;

@@ -27,6 +27,8 @@ std::vector<char32_t> atlasCharacters() {
   for (char32_t c = 160; c < 256; ++c) cps.push_back(c);
   for (char32_t c : {U'\u011E', U'\u011F', U'\u0130', U'\u0131', U'\u015E', U'\u015F', U'\u2026', U'\u2013', U'\u2014'})
     cps.push_back(c);
+  // The game's icons: the hint's pointing hand and its ripple, the coin, the skip's arrow.
+  for (char32_t c : {U'\u261D', U'\u25EF', U'\u25CF', U'\u25B6'}) cps.push_back(c);
   return cps;
 }
 
@@ -385,7 +387,16 @@ Vec2 layoutText(const FontAtlas& font, const std::vector<TextRun>& runs, engine:
   for (const Line& line : lines) {
     const float lineScale = line.maxSize / base * scale;
     const float baseline = top - font.ascent() * lineScale;
-    float pen = column == 0 ? anchor.x : column == 1 ? anchor.x - line.width / 2 : anchor.x - line.width;
+    // Centred and right-aligned lines are placed by what they show: spaces at their ends
+    // ("LEVEL 1\n  Failed") would push the visible text off the middle.
+    float lead = 0, trail = 0;
+    std::size_t first = 0;
+    for (; first < line.items.size() && line.items[first].cp == U' '; ++first)
+      lead += font.glyph(U' ').advance * line.items[first].run->size / base * scale;
+    for (std::size_t k = line.items.size(); k > first && line.items[k - 1].cp == U' '; --k)
+      trail += font.glyph(U' ').advance * line.items[k - 1].run->size / base * scale;
+    const float shown = line.width - lead - trail;
+    float pen = column == 0 ? anchor.x : column == 1 ? anchor.x - shown / 2 - lead : anchor.x - shown - lead;
     for (const Item& item : line.items) {
       const Glyph& g = font.glyph(item.cp);
       const float s = item.run->size / base * scale;

@@ -147,7 +147,8 @@ void main() {
 
 // Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
 // mode, half width, half height, radius; uv = pixels from the centre), 2 a "no" sign (params:
-// mode, radius, thickness; uv = pixels from the centre).
+// mode, radius, thickness; uv = pixels from the centre), 3 an arc of a ring, clockwise from the
+// top (params: mode, radius, thickness, share of the full turn; uv = pixels from the centre).
 const char* const kUiFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -163,10 +164,18 @@ void main() {
     float edge = uEdge - vParams.y;
     float fill = smoothstep(edge - w, edge + w, d);
     float outline = smoothstep(edge - vParams.z - w, edge - vParams.z + w, d);
-    vec3 rgb = mix(vColor.rgb * 0.22, vColor.rgb, fill);
+    // A near-black rim: a red "50" must not read as a red member on the floor behind it.
+    vec3 rgb = mix(vColor.rgb * 0.06, vColor.rgb, fill);
     float a = vColor.a * max(fill, outline * 0.85);
     if (a < 0.004) discard;
     outColor = vec4(rgb, a);
+  } else if (vParams.x > 2.5) {
+    float r = length(vUv);
+    float ring = abs(r - vParams.y) - vParams.z * 0.5;
+    float turn = fract(atan(vUv.x, vUv.y) / 6.2831853 + 1.0);
+    float a = vColor.a * clamp(0.5 - ring, 0.0, 1.0) * step(turn, vParams.w);
+    if (a < 0.004) discard;
+    outColor = vec4(vColor.rgb, a);
   } else if (vParams.x > 1.5) {
     // "No": a ring of radius params.y and thickness params.z with a bar across it.
     float r = length(vUv);

@@ -5,6 +5,7 @@
 
 #include "engine/records/TapFeedback.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/Camera.h"
 
 namespace render {
 namespace {
@@ -15,6 +16,11 @@ constexpr float kFloorLift = 0.03f;      // just above the floor, as the members
 constexpr float kLandingSize = 1.7f;     // about a fist across
 constexpr float kSignRadius = 30;        // screen pixels
 constexpr float kSignThickness = 9;
+constexpr float kNoRadius = 44;          // out of reach, off the floor: a "no" a thumb does not cover
+constexpr float kNoThickness = 12;
+constexpr float kBusyRadius = 40;        // the busy hand's wait, filling up where the player tapped
+constexpr float kBusyThickness = 10;
+constexpr float kHandFlashRadius = 90;   // around the busy hand, on the screen
 
 bool onButton(engine::Vec2 p, const std::vector<ScreenRect>& buttons) {
   for (const ScreenRect& r : buttons)
@@ -57,11 +63,39 @@ void gatherTapMarks(engine::Engine& eng, const std::vector<ScreenRect>& buttons,
     } else {
       if (age > kRefusalMarkSeconds || onButton(r.screen, buttons)) continue;
       const float t = age / kRefusalMarkSeconds;
+      const float fade = 1 - t * t;
+      // Not red: red is what a player aims at.
+      if (r.outcome == engine::TapOutcome::HandBusy) {
+        // A wait, not a mistake: an arc fills where the player tapped, and the busy hand
+        // flashes, so the player sees which hand is still on its way.
+        ScreenMark arc;
+        arc.kind = ScreenMark::Arc;
+        arc.centre = r.screen;
+        arc.radius = kBusyRadius;
+        arc.thickness = kBusyThickness;
+        arc.share = std::min(1.0f, 0.15f + t);
+        arc.color = {1, 0.85f, 0.3f, fade};
+        screen.push_back(arc);
+        engine::Camera* camera = engine::Camera::main();
+        const engine::Vec3 hand = camera && engine::math::finite(r.landing) ? camera->worldToScreenPoint(r.landing) : engine::Vec3{};
+        if (camera && hand.z > 0 && std::isfinite(hand.x) && std::isfinite(hand.y)) {
+          ScreenMark flash;
+          flash.kind = ScreenMark::Arc;
+          flash.centre = {hand.x, hand.y};
+          flash.radius = kHandFlashRadius * (0.8f + 0.4f * t);
+          flash.thickness = kBusyThickness;
+          flash.color = {1, 0.85f, 0.3f, 0.9f * (1 - t)};
+          screen.push_back(flash);
+        }
+        continue;
+      }
+      const bool far = r.outcome == engine::TapOutcome::OutOfReach || r.outcome == engine::TapOutcome::MissedFloor ||
+                       r.outcome == engine::TapOutcome::TooSteep;
       ScreenMark sign;
       sign.centre = r.screen;
-      sign.radius = kSignRadius;
-      sign.thickness = kSignThickness;
-      sign.color = {1, 1, 1, 1 - t * t};  // not red: red is what a player aims at
+      sign.radius = far ? kNoRadius : kSignRadius;
+      sign.thickness = far ? kNoThickness : kSignThickness;
+      sign.color = engine::Rgba{1, 1, 1, fade};
       screen.push_back(sign);
     }
   }

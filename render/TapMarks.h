@@ -1,7 +1,8 @@
 #pragma once
 // What the player is shown of the taps (engine::TapFeedback): the floor beyond the hands' reach
 // a little darker with a faint rim at its edge, a ring where an accepted tap's fist will come
-// down, and a small "no" sign where a tap was refused. Taps on a UI button are the button's:
+// down, a "no" sign where a tap was refused, and for a tap refused because its hand is still
+// busy, a filling arc where the player tapped and a flash around that hand. Taps on a UI button are the button's:
 // no sign is shown for them.
 
 #include <vector>
@@ -25,11 +26,15 @@ struct FloorMark {
   engine::Rgba color{};
 };
 
-/// A "no" sign in screen space (engine screen pixels, origin bottom-left).
+/// A mark in screen space (engine screen pixels, origin bottom-left): a "no" sign, or an arc of
+/// a ring (the busy hand's wait, filling up; the busy hand's flash, a whole ring).
 struct ScreenMark {
+  enum Kind { No, Arc };
+  Kind kind = No;
   engine::Vec2 centre{};
   float radius = 0;
   float thickness = 0;
+  float share = 1;  ///< Arc: the part of the full turn drawn, clockwise from the top
   engine::Rgba color{};
 };
 

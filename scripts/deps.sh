@@ -14,6 +14,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries
   nlohmann-json3-dev libbullet-dev libsdl2-dev libcli11-dev libstb-dev
+  # the model reader (glTF binary files)
+  libtinygltf-dev
   # the inspector in the window (its GL ES 3 and SDL back ends are built from the package's sources)
   libimgui-dev
   # the font the game draws its labels with
@@ -28,6 +30,8 @@ PACKAGES=(
   emscripten dpkg-dev
   # the browser tests: Debian's chromium (driven from node, see .ci/run)
   chromium
+  # the Ogg Vorbis encoder of scripts/make-sounds.sh (authoring only: the build reads the files)
+  vorbis-tools
 )
 
 if ! command -v dpkg-query >/dev/null 2>&1; then

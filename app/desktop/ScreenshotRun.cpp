@@ -9,8 +9,13 @@
 
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
+#include "app/LevelObserver.h"
+#include "app/TapLog.h"
 #include "app/desktop/WindowInspector.h"
+#include "ZevoTools/RandomReal.h"
+#include "engine/core/Random.h"
 #include "engine/device/SettingsStore.h"
+#include "engine/records/TapFeedback.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/GameComponents.h"
@@ -38,6 +43,14 @@ int runScreenshot(const Options& o) {
     return 1;
   }
   registerGameComponents();
+  // A picture of frame N is the same whatever ran before it in this process (the first start's
+  // reload, the counters).
+  resetProgramState();
+  engine::TapFeedback::reset();
+  // As the headless runner does: the same seed draws the same picture, also in a later run.
+  const std::uint32_t seed = o.seed.value_or(engine::Random::kDefaultSeed);
+  engine::Random::seed(seed);
+  ZevoTools::RandomReal::setTickSource([seed] { return static_cast<std::int64_t>(seed); });
   const auto scratch = prepareData(o, /*playersSave=*/false);
   std::unique_ptr<render::Renderer> ownedRenderer;
   try {
@@ -48,7 +61,18 @@ int runScreenshot(const Options& o) {
   }
   std::unique_ptr<engine::Engine> eng = makeEngine(/*virtualClock=*/true, o);
   render::Renderer& renderer = eng->installSystem(std::move(ownedRenderer));
-  if (!o.autoplay.empty()) eng->input().setSource(autoplayerFor(o));
+  if (!o.autoplay.empty()) {
+    eng->input().setSource(autoplayerFor(o));
+  } else if (o.replay) {
+    // A picture of given taps: the answer to a tap (refused or not) at the frame asked for.
+    std::vector<Tap> taps;
+    std::string error;
+    if (!readTaps(*o.replay, taps, error)) {
+      std::fprintf(stderr, "skyfist: %s\n", error.c_str());
+      return 2;
+    }
+    eng->input().setSource(std::make_unique<ReplayInput>(std::move(taps)));
+  }
   fitToDrawable(*host, renderer);
   if (!eng->loadSceneNow(0)) {
     std::fprintf(stderr, "skyfist: cannot start: the first level scene %s could not be loaded (see the error above)\n",

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "ZevoTools/RandomReal.h"
 #include "app/Autoplayer.h"
 #include "app/LevelObserver.h"
@@ -20,7 +22,9 @@
 #include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/records/UiButton.h"
 #include "game/GameComponents.h"
+#include "game/GameMenu.h"
 #include "game/StageManager.h"
 #include "host/Host.h"
 #include "render/Font.h"
@@ -70,6 +74,37 @@ FileStamp stampOf(const std::string& file) {
   return {st.st_ino, st.st_size, static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
+// What the player sees now, for tests and bug reports beside the run's summary: the level's state
+// and the buttons that take a tap, at their share of the canvas from its top-left corner.
+nlohmann::json uiView(bool playersTurn) {
+  nlohmann::json view;
+  view["player"] = playersTurn;  // the player's taps drive the game (not the autoplayer)
+  const StageManager* sm = StageManager::instance.tryGet();
+  const GameMenu* menu = GameMenu::instance.tryGet();
+  std::string state = "loading";
+  if (sm) {
+    if (menu && menu->paused()) state = "paused";
+    else if (!sm->win) state = "playing";
+    else if (sm->fail && sm->fail->activeInHierarchy()) state = "failed";
+    else if (sm->winUI && sm->winUI->activeInHierarchy()) state = "won";
+    else state = "finishing";
+  }
+  view["state"] = state;
+  view["hint"] = engine::Engine::current().findNode("First Punch Hint") != nullptr;
+  nlohmann::json buttons = nlohmann::json::array();
+  const float left = static_cast<float>(engine::Screen::left()), bottom = static_cast<float>(engine::Screen::bottom());
+  const float width = static_cast<float>(engine::Screen::width()), height = static_cast<float>(engine::Screen::height());
+  engine::Engine::current().activeScene().forEachNode([&](engine::SceneNode& n) {
+    if (!n.activeInHierarchy()) return;
+    const engine::UiButton* b = n.getComponent<engine::UiButton>();
+    if (!b || !b->acceptsClicks()) return;
+    const engine::Vec3 p = n.position();
+    buttons.push_back({{"name", n.name()}, {"x", (p.x - left) / width}, {"y", 1 - (p.y - bottom) / height}});
+  });
+  view["buttons"] = std::move(buttons);
+  return view;
+}
+
 struct BrowserGame {
   UrlOptions url;
   std::unique_ptr<host::Host> host;
@@ -83,13 +118,27 @@ struct BrowserGame {
   long long frames = 0;
   int kills = 0;
   bool over = false;
+  std::string runResult;  // an autoplayed run's summary, kept once the player has taken over
+
+  // The autoplayed run is over: its result stays what summary() says, and the page goes on as
+  // the player's, on the real clock, so the panel's buttons work.
+  void handOver() {
+    runResult = summaryJson(observer->summary(frames));
+    auto input = std::make_unique<host::PointerInput>();
+    pointer = input.get();
+    eng->input().setSource(std::move(input));
+    auto realClock = std::make_unique<BrowserClock>();
+    clock = realClock.get();
+    clock->setNow(host->frameTime());
+    eng->setClock(std::move(realClock));
+  }
 
   void afterEachFrame() {
     ++frames;
     observer->afterFrame();
     if (const StageManager* sm = StageManager::instance.tryGet()) {
       const int k = sm->deadRedCount() + sm->deadBlueCount();
-      if (k > kills) host->vibrate(kKillVibrationMs);
+      if (k > kills && settingOn("Vibration")) host->vibrate(kKillVibrationMs);
       kills = k;
     }
     const FileStamp now = stampOf(settingsFile);
@@ -117,14 +166,20 @@ struct BrowserGame {
       // An autoplayed run ends as the headless one does; a player plays on.
       if (virtualClock && observer->finished()) over = true;
     }
+    if (over) {
+      handOver();
+      over = false;
+    }
     if (!drew) {
       renderer->setDrawing(true);
       renderer->draw();
     }
     host->swap();
-    host->publishSummary(summaryJson(observer->summary(frames)));
+    nlohmann::json shown = nlohmann::json::parse(runResult.empty() ? summaryJson(observer->summary(frames)) : runResult);
+    shown["ui"] = uiView(pointer != nullptr);
+    host->publishSummary(shown.dump());
     host->frameDone(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count());
-    return !over && !eng->quitRequested();
+    return !eng->quitRequested();
   }
 };
 

@@ -28,6 +28,12 @@ foreach(dir nlohmann stb CLI)
   endif()
   file(CREATE_LINK "${SKYFIST_SYSTEM_INCLUDE}/${dir}" "${_web_headers}/${dir}" SYMBOLIC)
 endforeach()
+# The glTF reader is one header beside them.
+if(NOT EXISTS "${SKYFIST_SYSTEM_INCLUDE}/tiny_gltf.h")
+  message(FATAL_ERROR "${SKYFIST_SYSTEM_INCLUDE}/tiny_gltf.h is missing: run scripts/deps.sh")
+endif()
+file(CREATE_LINK "${SKYFIST_SYSTEM_INCLUDE}/tiny_gltf.h" "${_web_headers}/tiny_gltf.h" SYMBOLIC)
+set(TINYGLTF_INCLUDE_DIR "${_web_headers}")
 
 # nlohmann/json, with the version the desktop asks find_package for.
 file(STRINGS "${SKYFIST_SYSTEM_INCLUDE}/nlohmann/detail/abi_macros.hpp" _json_version REGEX "#define NLOHMANN_JSON_VERSION_(MAJOR|MINOR) ")

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/audio/Sound.h"
 #include "engine/device/AnalyticsClient.h"
 #include "engine/device/SocialClient.h"
 #include "engine/records/TapFeedback.h"
@@ -31,6 +32,7 @@ void resetEngineState() {
   TapFeedback::reset();
   AnalyticsClient::reset();
   SocialClient::reset();
+  Sound::reset();  // no music left playing, no sound events left over, both switches on
 }
 
 }  // namespace engine

@@ -16,7 +16,7 @@ class ProgramState {
   static void resetAll();
 };
 
-/// The engine layer's program-wide state as at the start: the tap marks and the service clients.
+/// The engine layer's program-wide state as at the start: the tap marks, the service clients, the sound.
 void resetEngineState();
 
 }  // namespace engine

@@ -1,12 +1,66 @@
 #include "engine/records/Animator.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/loop/Time.h"
 
 namespace engine {
 
 void Animator::describe(TypeBuilder<Animator>& t) {
-  t.field("speed", &Animator::speed).field("currentState", &Animator::currentState);
+  t.field("speed", &Animator::speed)
+      .field("currentState", &Animator::currentState)
+      .field("model", &Animator::model)
+      .field("crossFade", &Animator::crossFade);
 }
+
+int Animator::stateIndex(std::string_view name) {
+  for (int i = 0; i < kStateCount; ++i)
+    if (kStates[static_cast<std::size_t>(i)] == name) return i;
+  return -1;
+}
+
+void Animator::advance(float seconds) {
+  // Triggers in the order fired; the last one that names a state wins this step.
+  static const std::array<int, kStateCount> stateHashes = [] {
+    std::array<int, kStateCount> h{};
+    for (int i = 0; i < kStateCount; ++i) h[static_cast<std::size_t>(i)] = stringToHash(kStates[static_cast<std::size_t>(i)]);
+    return h;
+  }();
+  int next = -1;
+  for (auto it = setTriggers_.begin(); it != setTriggers_.end();) {
+    const auto found = std::find(stateHashes.begin(), stateHashes.end(), *it);
+    if (found == stateHashes.end()) {
+      ++it;
+      continue;
+    }
+    next = static_cast<int>(found - stateHashes.begin());
+    it = setTriggers_.erase(it);
+  }
+  if (next >= 0 && next != playback_.state) {  // a trigger for the state playing leaves it playing on
+    playback_.previous = playback_.state;
+    playback_.previousTime = playback_.time;
+    playback_.state = next;
+    playback_.time = 0;
+    playback_.weight = crossFade > 0 ? 0.0f : 1.0f;
+  }
+
+  // A speed that is not a number would make every later pose one: it plays as a standstill.
+  const double rate = std::isfinite(speed) ? speed : 0.0f;
+  const double step = std::isfinite(seconds) ? seconds : 0.0f;
+  playback_.time += step * rate;
+  if (playback_.previous >= 0) {
+    playback_.previousTime += step * rate;
+    playback_.weight = crossFade > 0 && std::isfinite(crossFade) ? std::min(1.0f, playback_.weight + static_cast<float>(step) / crossFade) : 1.0f;
+    if (playback_.weight >= 1.0f) {
+      playback_.weight = 1;
+      playback_.previous = -1;
+      playback_.previousTime = 0;
+    }
+  }
+}
+
+void Animator::lateUpdate() { advance(Time::deltaTime()); }
 
 std::string Animator::nameOf(int hash) const {
   auto it = triggerNames_.find(hash);
@@ -20,7 +74,9 @@ void Animator::setTrigger(std::string_view name) {
 }
 
 void Animator::setTrigger(int hash) {
-  if (std::find(setTriggers_.begin(), setTriggers_.end(), hash) == setTriggers_.end()) setTriggers_.push_back(hash);
+  // Kept in the order last fired: the state machine plays the latest.
+  setTriggers_.erase(std::remove(setTriggers_.begin(), setTriggers_.end(), hash), setTriggers_.end());
+  setTriggers_.push_back(hash);
   std::string name = nameOf(hash);
   firedTriggers.push_back(name);
   currentState = std::move(name);

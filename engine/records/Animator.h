@@ -1,11 +1,21 @@
 #pragma once
-// The animation controller record. It holds what game code drives (triggers, speed, float, int
-// and bool parameters by hash) and what a renderer shows (the current state); it plays nothing.
+// The animation controller: what game code drives (triggers, speed, float, int and bool
+// parameters by hash), and a small state machine that plays it.
 //
-// A trigger stays set until consumed (consumeTrigger, by whoever plays the animation) or reset.
+// A trigger stays set until consumed (consumeTrigger, or the state machine) or reset.
 // Parameters are keyed by stringToHash(name); reading one never set gives 0 / false. The
 // component's enabled flag is the controller's on/off switch; a disabled controller still records.
+//
+// Playing. The states are kStates ("Idle", "Walk", "Pray", "Sit"); each plays the clip of the
+// same name of the model the controller animates (`model`, an asset path; see
+// AnimationSampler.h for turning the state into a pose). A trigger that names a state moves the
+// machine there from any state, consumed after the frame's steps (the late step), in the order
+// the triggers were fired; other triggers stay set for whoever reads them. A change of state
+// blends from the old clip to the new one over `crossFade` seconds. Clip time runs on the
+// engine's game time times `speed`, so headless runs and replays play the same poses. A disabled
+// controller holds its pose and plays on when enabled again.
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,6 +32,14 @@ class Animator : public SceneComponent {
   float speed = 1;                         ///< playback speed
   std::string currentState = "Idle";       ///< "Idle", then the name of the last trigger fired
   std::vector<std::string> firedTriggers;  ///< every setTrigger, in order (history for tests)
+  std::string model;                       ///< the model asset it animates ("models/person.glb"), "" for none
+  float crossFade = 0.2f;                  ///< seconds over which a change of state blends
+
+  /// The states of the machine, in the order of their indices.
+  static constexpr std::array<std::string_view, 4> kStates = {"Idle", "Walk", "Pray", "Sit"};
+  static constexpr int kStateCount = static_cast<int>(kStates.size());
+  /// The index of a state name in kStates, -1 for none.
+  static int stateIndex(std::string_view name);
 
   static void describe(TypeBuilder<Animator>& t);
 
@@ -54,6 +72,22 @@ class Animator : public SceneComponent {
   /// True when a float, int or bool parameter with this id was set.
   bool hasParameter(int hash) const;
 
+  // --- playback -------------------------------------------------------------------------------
+  /// What the machine plays now: the state, and the one it is blending out of.
+  struct Playback {
+    int state = 0;             ///< index in kStates
+    double time = 0;           ///< clip seconds played in `state` (speed applied)
+    int previous = -1;         ///< the state blending out, -1 when none
+    double previousTime = 0;   ///< clip seconds of `previous`
+    float weight = 1;          ///< share of `state` in the pose (1 = no blend)
+  };
+  const Playback& playback() const { return playback_; }
+  std::string_view playingState() const { return kStates[static_cast<std::size_t>(playback_.state)]; }
+  /// One step of the machine: takes the pending triggers that name states, then plays
+  /// `seconds` of game time. The late step calls it with the frame time.
+  void advance(float seconds);
+  void lateUpdate() override;
+
  private:
   std::string nameOf(int hash) const;
 
@@ -62,6 +96,7 @@ class Animator : public SceneComponent {
   std::unordered_map<int, float> floats_;
   std::unordered_map<int, int> ints_;
   std::unordered_map<int, bool> bools_;
+  Playback playback_;
 };
 
 }  // namespace engine

@@ -1,19 +1,29 @@
 #include "engine/records/Audio.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
 
+#include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
 #include "engine/loop/Time.h"
+
+#if SKYFIST_HAVE_STB_VORBIS
+// The decoder's code is compiled once elsewhere (the system's stb library, or the browser
+// build's own copy); here only its declarations.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+#endif
 
 namespace engine {
 
 namespace {
 AudioOutput* installedOutput = nullptr;
+constexpr int kSourcePriority = soundPriority::Hit;
 
 std::uint32_t readU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
 std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
@@ -66,6 +76,62 @@ bool parseWav(const std::vector<unsigned char>& bytes, Pcm& out, std::string& wh
                                : static_cast<std::int16_t>(readU16(data + 2 * i)) / 32768.0f;
   return true;
 }
+// Walks the Ogg pages: each must be whole, and the last one must end the stream, so a file cut
+// short is refused rather than played as far as it goes.
+bool checkOggPages(const std::vector<unsigned char>& bytes, std::string& why) {
+  std::size_t pos = 0;
+  bool ended = false;
+  while (pos < bytes.size()) {
+    const std::size_t left = bytes.size() - pos;
+    if (left < 27 || std::memcmp(bytes.data() + pos, "OggS", 4) != 0) {
+      why = left < 27 ? "the file ends inside an Ogg page (truncated)" : "no Ogg page at byte " + std::to_string(pos);
+      return false;
+    }
+    const std::size_t segments = bytes[pos + 26];
+    if (left < 27 + segments) {
+      why = "the file ends inside an Ogg page (truncated)";
+      return false;
+    }
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += bytes[pos + 27 + i];
+    if (left < 27 + segments + body) {
+      why = "the file ends inside an Ogg page (truncated)";
+      return false;
+    }
+    ended = (bytes[pos + 5] & 4) != 0;  // the page that ends the stream
+    pos += 27 + segments + body;
+  }
+  if (!ended) {
+    why = "the file ends before its stream does (truncated)";
+    return false;
+  }
+  return true;
+}
+
+bool parseOgg(const std::vector<unsigned char>& bytes, Pcm& out, std::string& why) {
+  if (!checkOggPages(bytes, why)) return false;
+#if SKYFIST_HAVE_STB_VORBIS
+  int channels = 0, rate = 0;
+  short* decoded = nullptr;
+  const int frames = stb_vorbis_decode_memory(bytes.data(), static_cast<int>(bytes.size()), &channels, &rate, &decoded);
+  if (frames < 0 || !decoded || channels < 1 || rate < 1) {
+    std::free(decoded);
+    why = "not an Ogg Vorbis stream the decoder can read";
+    return false;
+  }
+  out.channels = channels;
+  out.sampleRate = rate;
+  const std::size_t count = static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels);
+  out.samples.resize(count);
+  for (std::size_t i = 0; i < count; ++i) out.samples[i] = decoded[i] / 32768.0f;
+  std::free(decoded);
+  return true;
+#else
+  why = "this build has no Ogg Vorbis decoder";
+  return false;
+#endif
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
@@ -83,18 +149,21 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
   std::string why;
   auto file = paths::resolveAsset(assetPath, &why);
   if (!file) {
-    log::warning("Sound '" + key + "' refused: " + why);
+    log::error("Sound '" + key + "' refused: " + why + "; it plays silent");
     return clip;
   }
   std::ifstream in(*file, std::ios::binary);
   if (!in) {
-    log::warning("Sound '" + key + "' could not be opened; it stays silent");
+    log::error("Sound '" + key + "' could not be opened (" + file->string() + " is missing or unreadable); it plays silent");
     return clip;
   }
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   Pcm pcm;
-  if (!parseWav(bytes, pcm, why)) {
-    log::warning("Sound '" + key + "' could not be read (" + why + "); it stays silent");
+  const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+  const bool wav = bytes.size() >= 4 && std::memcmp(bytes.data(), "RIFF", 4) == 0;
+  if (!ogg && !wav) why = bytes.empty() ? "the file is empty" : "neither an Ogg Vorbis nor a WAVE file";
+  if ((!ogg && !wav) || (ogg && !parseOgg(bytes, pcm, why)) || (wav && !parseWav(bytes, pcm, why))) {
+    log::error("Sound '" + key + "' could not be read (" + why + "); it plays silent");
     return clip;
   }
   clip->sampleRate_ = pcm.sampleRate;
@@ -112,9 +181,14 @@ std::shared_ptr<AudioClip> AudioClip::fromSamples(std::string name, std::vector<
   return clip;
 }
 
+void AudioOutput::play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& how) {
+  if (clip && how.bus == AudioBus::Effects && !how.loop) playOneShot(*clip, how.volume, Vec3{});
+}
+
 AudioOutput* AudioOutput::install(AudioOutput* output) {
   AudioOutput* previous = installedOutput;
   installedOutput = output;
+  Sound::attach(output);
   return previous;
 }
 
@@ -147,7 +221,11 @@ void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& sound, float vol
   const float v = volume * volumeScale;
   played_.push_back({sound->name(), v, Time::time()});
   if (mute) return;
-  if (AudioOutput* out = AudioOutput::current()) out->playOneShot(*sound, v, node().position());
+  SoundPlay how;
+  how.volume = v;
+  how.priority = kSourcePriority;
+  how.useFallback = true;  // a scene's source whose file is broken still sounds
+  Sound::play(sound, how);
 }
 
 }  // namespace engine

@@ -3,15 +3,17 @@
 //
 // An AudioSource records every sound it plays (clip, volume, game time) and hands it to the
 // installed AudioOutput; with none installed (headless runs, tests) playing is silent.
-// Clips named by an AssetPath load lazily on first play: 16-bit PCM WAV files give their samples
-// and duration; a missing or unreadable file is reported once and the clip stays silent (its
-// duration is 0).
+// Clips named by an AssetPath are decoded whole when loaded (on first play, or before, by the
+// game's own load step): Ogg Vorbis and 8/16-bit PCM WAV files give their samples and duration; a
+// missing, truncated or unreadable file is reported once, naming it, and the clip stays silent
+// (its duration is 0).
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/audio/SoundPlay.h"
 #include "engine/math/Vec.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneComponent.h"
@@ -47,6 +49,13 @@ class AudioOutput {
   virtual ~AudioOutput() = default;
   /// Plays a clip once at `volume` (0..1) from a world position.
   virtual void playOneShot(const AudioClip& clip, float volume, Vec3 position) = 0;
+  /// Plays a clip on a bus as `how` says. An output without buses (the default) hands one-shot
+  /// effects to playOneShot and drops the rest.
+  virtual void play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& how);
+  /// Loops `clip` on the music bus in place of what played there; null stops the music.
+  virtual void playMusic(const std::shared_ptr<const AudioClip>& /*clip*/, float /*volume*/) {}
+  /// Mutes or unmutes a bus (the player's switches).
+  virtual void setBusMuted(AudioBus /*bus*/, bool /*muted*/) {}
 
   /// Installs the output (not owned; null = silent). Returns the previous one.
   static AudioOutput* install(AudioOutput* output);

@@ -41,6 +41,8 @@ void TapFeedback::accepted(Vec2 screen, Vec3 landing) { add(TapOutcome::Accepted
 
 void TapFeedback::refused(TapOutcome why, Vec2 screen) { add(why, screen, {}); }
 
+void TapFeedback::handBusy(Vec2 screen, Vec3 hand) { add(TapOutcome::HandBusy, screen, hand); }
+
 void TapFeedback::setReach(Vec3 centre, float radius) {
   Store& s = store();
   s.reachCentre = centre;

@@ -32,7 +32,7 @@ struct TapRecord {
   std::int64_t frame = 0;  ///< frame count of the tap
   double realTime = 0;     ///< real time of the tap, seconds
   Vec2 screen{};           ///< where the pointer went down, screen pixels (origin bottom-left)
-  Vec3 landing{};          ///< accepted: the floor point the fist comes down on
+  Vec3 landing{};          ///< accepted: the floor point the fist comes down on; busy: the busy hand
   const Engine* engine = nullptr;
   int sceneLoad = 0;
 };
@@ -43,6 +43,8 @@ class TapFeedback {
 
   static void accepted(Vec2 screen, Vec3 landing);      ///< a punch starts towards `landing`
   static void refused(TapOutcome why, Vec2 screen);     ///< the tap at `screen` does nothing
+  /// The tap at `screen` does nothing: the hand at world point `hand` is still busy.
+  static void handBusy(Vec2 screen, Vec3 hand);
   /// The floor within `radius` of `centre` is in reach this frame (the punch controller says so
   /// every frame it runs).
   static void setReach(Vec3 centre, float radius);

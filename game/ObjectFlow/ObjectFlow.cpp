@@ -6,6 +6,7 @@
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/loop/Time.h"
+#include "game/GameSounds.h"
 
 namespace skyfist {
 
@@ -75,6 +76,7 @@ void ObjectFlow::Flow() {
 void ObjectFlow::update() {
   if (!flowing) return;
   const float dt = engine::Time::deltaTime();
+  int homeNow = -1;  // the latest of this frame's coins to reach the counter
   std::size_t i = 0;
   while (i < flowObjects.size()) {
     FlowObject& o = *flowObjects[i];
@@ -96,12 +98,15 @@ void ObjectFlow::update() {
       flowObjects.erase(flowObjects.begin() + static_cast<std::ptrdiff_t>(i));
       done->SetActive(false);
       pool->Return(std::move(done));
+      homeNow = Amount - static_cast<int>(flowObjects.size()) - 1;
       continue;
     }
     // The burst is over, or the counter moved away: fly (again) to where it is now.
     o.Init(body.position(), counter, engine::Random::range(1.0f / MinSpeed, 1.0f / MaxSpeed), FlowCurveX, FlowCurveY);
     ++i;
   }
+  // Each coin home rings a little higher than the one before; coins landing together ring once.
+  if (homeNow >= 0) GameSounds::play(Cue::Coin, GameSounds::coinPitch(homeNow, Amount));
 }
 
 }  // namespace skyfist

@@ -1,21 +1,20 @@
 #pragma once
-// Sound out through SDL2: the audio output the engine's audio sources play one-shot clips on.
-// Clips are mixed in SDL's audio thread from copies made at the clip's first play (resampled to
-// the device rate and folded to mono), so a clip freed by the game never leaves the mixer
-// reading freed memory. A clip without samples (its file is missing or unreadable) plays the
-// built-in hit sound, and says so once per clip.
+// Sound out through SDL2: the engine's mixer, fed to the default audio device. SDL's audio thread
+// pulls blocks from the mixer while holding the device lock; every call from the game takes the
+// same lock, so the mixer only ever sees one caller at a time. A clip without samples (its file
+// is missing or unreadable) that a scene's audio source plays sounds as the built-in hit sound,
+// and says so once per clip; the game's other sounds stay silent then.
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
-#include <unordered_map>
-#include <vector>
 
-#include "engine/records/Audio.h"
+#include "engine/audio/MixerOutput.h"
 
 namespace host::sdl {
 
-class SdlAudio final : public engine::AudioOutput {
+class SdlAudio final : public engine::MixerOutput {
  public:
   /// Opens the default audio device. Null with the reason in `error` when there is none.
   static std::unique_ptr<SdlAudio> open(std::string& error);
@@ -23,26 +22,17 @@ class SdlAudio final : public engine::AudioOutput {
   SdlAudio(const SdlAudio&) = delete;
   SdlAudio& operator=(const SdlAudio&) = delete;
 
-  void playOneShot(const engine::AudioClip& clip, float volume, engine::Vec3 position) override;
-  int playsStarted() const { return plays_; }  ///< one-shots handed to the mixer so far
-  int sampleRate() const { return rate_; }
+ protected:
+  void lock() override;
+  void unlock() override;
+  std::shared_ptr<const engine::AudioClip> standIn(const engine::AudioClip& broken) override;
 
  private:
-  using Samples = std::shared_ptr<const std::vector<float>>;
-  struct Voice {
-    Samples samples;
-    std::size_t at = 0;
-    float volume = 1;
-  };
   SdlAudio() = default;
   static void mix(void* self, std::uint8_t* stream, int bytes);
-  Samples prepare(const engine::AudioClip& clip);
 
   std::uint32_t device_ = 0;
-  int rate_ = 44100;
-  int plays_ = 0;
-  std::vector<Voice> voices_;  // touched under the device lock only
-  std::unordered_map<std::string, Samples> prepared_;
+  std::set<std::string> reported_;
 };
 
 }  // namespace host::sdl

@@ -17,14 +17,17 @@ extern "C" {
 void skyfist_persist();
 void skyfist_vibrate(int ms);
 void skyfist_audio_init();
-void skyfist_audio_clip(int key, const float* samples, int count, int channels, int rate);
-int skyfist_audio_play(int key, float volume);
+int skyfist_audio_running();
 int skyfist_query(char* buffer, int size);
 void skyfist_publish_summary(const char* json);
 void skyfist_first_frame();
 void skyfist_frame_time(double ms);
 void skyfist_fatal(const char* message);
 }
+
+// Called by the page's sound processor (host/web/library_skyfist.js) for each block it plays:
+// the next `frames` samples of the mix at `rate`, in the module's memory.
+extern "C" EMSCRIPTEN_KEEPALIVE float* skyfist_audio_render(int frames, int rate);
 
 namespace host {
 
@@ -103,18 +106,41 @@ EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
 
 // --- sound ----------------------------------------------------------------------------------
 
-WebAudio::WebAudio() { skyfist_audio_init(); }
+namespace {
+WebAudio* activeAudio = nullptr;  // the one the page's sound processor pulls from
+}  // namespace
 
-void WebAudio::playOneShot(const engine::AudioClip& clip, float volume, engine::Vec3) {
-  auto it = keys_.find(&clip);
-  if (it == keys_.end()) {
-    const int key = nextKey_++;
-    it = keys_.emplace(&clip, key).first;
-    const std::vector<float>& s = clip.samples();
-    skyfist_audio_clip(key, s.data(), static_cast<int>(s.size()), clip.channels(), clip.sampleRate());
-  }
-  plays_ += skyfist_audio_play(it->second, volume);
+WebAudio::WebAudio() : engine::MixerOutput(44100) {
+  activeAudio = this;
+  skyfist_audio_init();
 }
+
+WebAudio::~WebAudio() {
+  if (activeAudio == this) activeAudio = nullptr;
+}
+
+void WebAudio::play(const std::shared_ptr<const engine::AudioClip>& clip, const engine::SoundPlay& how) {
+  // Until the page is touched nothing pulls the mix: effects asked for then would pile up and
+  // all sound at the first touch, so they are dropped. The music waits and starts then.
+  if (!skyfist_audio_running()) return;
+  engine::MixerOutput::play(clip, how);
+}
+
+float* WebAudio::renderBlock(int frames, int rate) {
+  frames = std::clamp(frames, 0, kMaxBlock);
+  if (rate > 0 && rate != sampleRate()) mixer().setSampleRate(rate);
+  block_.resize(kMaxBlock);
+  render(block_.data(), frames);
+  return block_.data();
+}
+
+}  // namespace host::web
+
+extern "C" EMSCRIPTEN_KEEPALIVE float* skyfist_audio_render(int frames, int rate) {
+  return host::web::activeAudio ? host::web::activeAudio->renderBlock(frames, rate) : nullptr;
+}
+
+namespace host::web {
 
 // --- the host -------------------------------------------------------------------------------
 

@@ -12,26 +12,27 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-#include "engine/records/Audio.h"
+#include "engine/audio/MixerOutput.h"
 #include "host/Host.h"
 
 namespace host::web {
 
-/// One-shot clips through Web Audio. Clips are copied to the page at their first play; sound
-/// starts once the page has been touched (browsers allow it no sooner).
-class WebAudio final : public engine::AudioOutput {
+/// Sound through Web Audio: the engine's mixer, pulled block by block by a sound processor on the
+/// page, which runs on the page's one thread (as the game does). The page's audio context starts
+/// on its first touch, click or key (browsers, WebKit among them, allow it no sooner).
+class WebAudio final : public engine::MixerOutput {
  public:
   WebAudio();
-  void playOneShot(const engine::AudioClip& clip, float volume, engine::Vec3 position) override;
-  int playsStarted() const { return plays_; }
+  ~WebAudio() override;
+  void play(const std::shared_ptr<const engine::AudioClip>& clip, const engine::SoundPlay& how) override;
+  /// The next `frames` samples (at most kMaxBlock) of the mix at `rate`, in a buffer of its own.
+  float* renderBlock(int frames, int rate);
+  static constexpr int kMaxBlock = 4096;
 
  private:
-  std::unordered_map<const engine::AudioClip*, int> keys_;
-  int nextKey_ = 1;
-  int plays_ = 0;
+  std::vector<float> block_;
 };
 
 class WebHost final : public Host {

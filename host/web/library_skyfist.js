@@ -23,53 +23,53 @@ mergeInto(LibraryManager.library, {
 
   // --- sound -----------------------------------------------------------------------------------
   // Browsers keep sound off until the page is touched: the context is made on the first touch,
-  // click or key, and clips given before that wait as plain samples.
-  $SkyfistAudio: { context: null, clips: {}, unlocked: false },
+  // click or key. A script processor then pulls the game's mix (skyfist_audio_render, the
+  // engine's mixer) block by block on the page's thread; WebKit has it too, under its old name.
+  $SkyfistAudio: { context: null, node: null },
   skyfist_audio_init__deps: ['$SkyfistAudio'],
   skyfist_audio_init: function () {
+    var events = ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'];
     var unlock = function () {
       var Ctor = window.AudioContext || window.webkitAudioContext;
       if (!Ctor) return;
       try {
-        if (!SkyfistAudio.context) SkyfistAudio.context = new Ctor();
-        if (SkyfistAudio.context.state !== 'running') SkyfistAudio.context.resume();
-        SkyfistAudio.unlocked = true;
+        var ctx = SkyfistAudio.context;
+        if (!ctx) {
+          ctx = SkyfistAudio.context = new Ctor();
+          var make = ctx.createScriptProcessor || ctx.createJavaScriptNode;
+          // 1024 frames (about 21 ms): a punch is heard with its frame, and phones keep up.
+          var node = SkyfistAudio.node = make.call(ctx, 1024, 0, 1);
+          node.onaudioprocess = function (e) {
+            var out = e.outputBuffer.getChannelData(0);
+            var render = Module['_skyfist_audio_render'];
+            var ptr = render ? render(out.length, ctx.sampleRate) : 0;
+            if (ptr) out.set(HEAPF32.subarray(ptr >> 2, (ptr >> 2) + out.length));
+            else out.fill(0);
+          };
+          node.connect(ctx.destination);
+        }
+        if (ctx.state !== 'running') ctx.resume();
       } catch (e) {
         console.warn('skyfist: no sound: ' + e.message);
       }
       if (SkyfistAudio.context && SkyfistAudio.context.state === 'running') {
-        ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) { window.removeEventListener(t, unlock, true); });
+        events.forEach(function (t) { window.removeEventListener(t, unlock, true); });
       }
     };
-    ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) { window.addEventListener(t, unlock, true); });
+    events.forEach(function (t) { window.addEventListener(t, unlock, true); });
+    // A hidden page is silent: the game stands still then, and its music should too.
+    document.addEventListener('visibilitychange', function () {
+      var ctx = SkyfistAudio.context;
+      if (!ctx) return;
+      try {
+        if (document.hidden) ctx.suspend();
+        else ctx.resume();
+      } catch (e) {}
+    });
   },
-  // Keeps a copy of a clip's interleaved samples under `key`.
-  skyfist_audio_clip__deps: ['$SkyfistAudio'],
-  skyfist_audio_clip: function (key, samples, count, channels, rate) {
-    var copy = new Float32Array(HEAPF32.buffer, samples, count).slice();
-    SkyfistAudio.clips[key] = { samples: copy, channels: Math.max(1, channels), rate: rate, buffer: null };
-  },
-  skyfist_audio_play__deps: ['$SkyfistAudio'],
-  skyfist_audio_play: function (key, volume) {
-    var ctx = SkyfistAudio.context, clip = SkyfistAudio.clips[key];
-    if (!ctx || ctx.state !== 'running' || !clip || clip.samples.length === 0) return 0;
-    if (!clip.buffer) {
-      var frames = Math.floor(clip.samples.length / clip.channels);
-      var buffer = ctx.createBuffer(clip.channels, Math.max(1, frames), clip.rate);
-      for (var c = 0; c < clip.channels; c++) {
-        var out = buffer.getChannelData(c);
-        for (var i = 0; i < frames; i++) out[i] = clip.samples[i * clip.channels + c];
-      }
-      clip.buffer = buffer;
-    }
-    var source = ctx.createBufferSource();
-    var gain = ctx.createGain();
-    gain.gain.value = Math.max(0, Math.min(1, volume));
-    source.buffer = clip.buffer;
-    source.connect(gain);
-    gain.connect(ctx.destination);
-    source.start();
-    return 1;
+  skyfist_audio_running__deps: ['$SkyfistAudio'],
+  skyfist_audio_running: function () {
+    return SkyfistAudio.context && SkyfistAudio.context.state === 'running' ? 1 : 0;
   },
 
   // --- the rest --------------------------------------------------------------------------------

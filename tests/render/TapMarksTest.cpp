@@ -1,5 +1,5 @@
 // Every tap shows its answer on the frame it is made: a ring where the fist will come down when
-// the tap is taken, a small "no" where it is refused. Each picture is compared with the same
+// the tap is taken, a "no" where it is refused, and a filling amber arc when the hand is busy. Each picture is compared with the same
 // frame drawn without the tap.
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@ const SightMoment kStanding{0, 0, 0.4, "standing"};
 
 bool pale(int r, int g, int b) { return r > 225 && g > 215 && b > 150; }
 bool white(int r, int g, int b) { return r > 228 && g > 228 && b > 228; }
+bool amber(int r, int g, int b) { return r > 200 && g > 160 && g < 235 && b < 130; }
 
 int around(const Picture& p, Vec2 at, int half, const std::function<bool(int, int, int)>& test) {
   return p.count(test, static_cast<int>(at.x) - half, static_cast<int>(at.y) - half, static_cast<int>(at.x) + half,
@@ -79,16 +80,18 @@ TEST(TapMarks, ARefusedTapShowsANoAtTheTapPointOnItsFrame) {
     std::vector<const Vec2*> taps;
     Vec2 at;
     TapOutcome outcome;
+    bool (*mark)(int, int, int);
+    int half;
   };
   const Case cases[] = {
-      {"out of reach", {&beyondReach}, beyondReach, TapOutcome::OutOfReach},
-      // The same hand again while its first punch is still on its way.
-      {"hand busy", {&member, nullptr, &member}, member, TapOutcome::HandBusy},
+      {"out of reach", {&beyondReach}, beyondReach, TapOutcome::OutOfReach, white, 25},
+      // The same hand again while its first punch is still on its way: a wait, not a "no".
+      {"hand busy", {&member, nullptr, &member}, member, TapOutcome::HandBusy, amber, 30},
   };
   for (const Case& c : cases) {
     Shot s = shoot(c.taps);
     EXPECT_EQ(s.outcome, c.outcome) << c.what;
-    const int with = around(s.withTaps, c.at, 25, white), without = around(s.without, c.at, 25, white);
+    const int with = around(s.withTaps, c.at, c.half, c.mark), without = around(s.without, c.at, c.half, c.mark);
     EXPECT_GT(with - without, 40) << c.what << ": " << s.withTaps.save(std::string("tap-refused-") + c.what + ".png");
     if (std::getenv("SKYFIST_SIGHT_PICTURES")) s.withTaps.save(std::string("tap-refused-") + c.what + ".png");
   }

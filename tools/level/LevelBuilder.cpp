@@ -28,6 +28,8 @@
 #include "game/DiamondBox.h"
 #include "game/Direction.h"
 #include "game/Exp.h"
+#include "game/FirstPunchHint.h"
+#include "game/GameMenu.h"
 #include "game/GameComponents.h"
 #include "game/Hand.h"
 #include "game/ObjectFlow/ObjectFlow.h"
@@ -242,6 +244,10 @@ void LevelScene::buildRig() {
 
 void LevelScene::buildUi() {
   canvas_ = &node("Canvas", nullptr);
+  // Drawn in child order: the flying score labels and the hint go under the counters, so a
+  // label on its way never hides the score, the coins or the level.
+  SceneNode& pool = node("Score Labels", canvas_);
+  SceneNode& hint = node("First Punch Hint", canvas_);
   SceneNode& hud = node("HUD", canvas_);
   // Score counter: the floating labels fly to this node.
   SceneNode& score = node("Score", &hud, Vec3{230, kUiHeight - 110, 0});
@@ -250,37 +256,54 @@ void LevelScene::buildUi() {
   scoreText.text = "Score 0";
   scoreText.fontSize = 64;
   exp_->ExpText = &scoreText;
-  SceneNode& coins = node("Coins", &hud, Vec3{kUiWidth - 200, kUiHeight - 110, 0});
+  SceneNode& coins = node("Coins", &hud, Vec3{kUiWidth - 250, kUiHeight - 110, 0});
   coin_ = &coins.addComponent<Coin>();
   auto& coinText = coins.addComponent<engine::TextLabel>();
   coinText.text = "0";
   coinText.fontSize = 64;
   coinText.color = Rgba{1, 0.85f, 0.2f, 1};
+  coinText.alignment = engine::TextAlignment::MiddleLeft;
   coin_->text = &coinText;
+  label(coins, "Coin Icon", Vec2{-48, 4}, "\u25CF", 64, Rgba{1, 0.78f, 0.1f, 1});
   engine::TextLabel& level = label(hud, "Level Label", Vec2{kUiWidth / 2, kUiHeight - 230}, "Level 1", 72);
-  engine::TextLabel& skip = label(hud, "Skip Stage", Vec2{kUiWidth - 130, kUiHeight - 230}, ">>", 56, Rgba{1, 1, 1, 0.8f});
-  (void)skip;
+
+  // Within the thumb's reach: the menu keeps it at the bottom edge of any screen.
+  engine::TextLabel& skip = label(hud, "Skip Stage", Vec2{kUiWidth - 175, 120}, "SKIP \u25B6", 54, Rgba{1, 1, 1, 1});
+  skip.node().addComponent<engine::UiButton>().size = Vec2{290, 130};
+  engine::TextLabel& pause = label(hud, "Pause Button", Vec2{100, kUiHeight - 230}, "II", 60, Rgba{1, 1, 1, 1});
+  pause.node().addComponent<engine::UiButton>().size = Vec2{130, 110};
 
   // More labels than can fly at once: a kill every few frames, a flight of about two seconds.
-  SceneNode& pool = node("Score Labels", canvas_);
   for (int i = 0; i < 12; ++i) {
     engine::TextLabel& l = label(pool, "Score Label " + std::to_string(i), Vec2{kUiWidth / 2, kUiHeight / 2}, "50", 60);
     l.node().setActive(false);
     exp_->exps.push_back(&l);
   }
 
-  // Panels.
+  // First run: what to punch and what to spare, over the crowds until the first red kill.
+  auto& firstHint = hint.addComponent<FirstPunchHint>();
+  label(hint, "Hint Text", Vec2{kUiWidth / 2, kUiHeight - 370},
+        "Punch the <color=#ff5a48>red</color> crowd.\nSpare the <color=#6a9cff>blue</color>!", 72, Rgba::white(), true);
+  firstHint.ripple = &label(hint, "Hint Ripple", Vec2{kUiWidth / 2, kUiHeight / 2}, "\u25EF", 200, Rgba{1, 1, 1, 1});
+  firstHint.hand = &label(hint, "Hint Hand", Vec2{kUiWidth / 2, kUiHeight / 2}, "\u261D", 330, Rgba{1, 1, 1, 1}).node();
+
+  // Panels, their content centred on the screen's middle (960).
   SceneNode& win = node("Win Panel", canvas_);
   auto& winGroup = win.addComponent<engine::CanvasGroup>();
   winGroup.alpha = 1;
   label(win, "Win Backdrop", Vec2{kUiWidth / 2, kUiHeight / 2}, "", 10);
   engine::TextLabel& done = label(win, "Level_Completed_Count", Vec2{kUiWidth / 2, 1300}, "LEVEL 1\n COMPLETED ", 96, Rgba{1, 0.9f, 0.3f, 1}, true);
-  engine::TextLabel& reds = label(win, "Red Count", Vec2{kUiWidth / 2, 1080}, "Red  0X", 72, kRed, true);
-  engine::TextLabel& blues = label(win, "Blue Count", Vec2{kUiWidth / 2, 980}, "Blue 0X", 72, kBlue, true);
+  engine::TextLabel& reds = label(win, "Red Count", Vec2{kUiWidth / 2, 1080}, "Red  0X", 72, Rgba{1, 0.42f, 0.36f, 1}, true);
+  engine::TextLabel& blues = label(win, "Blue Count", Vec2{kUiWidth / 2, 980}, "Blue 0X", 72, Rgba{0.48f, 0.66f, 1, 1}, true);
   (void)done;
   SceneNode& fail = node("Fail Panel", canvas_);
   fail.addComponent<engine::CanvasGroup>();
-  label(fail, "level_failed_count", Vec2{kUiWidth / 2, 1200}, "LEVEL 1\n  Failed", 96, Rgba{1, 0.4f, 0.35f, 1}, true);
+  label(fail, "level_failed_count", Vec2{kUiWidth / 2, 1230}, "LEVEL 1\n  Failed", 96, Rgba{1, 0.4f, 0.35f, 1}, true);
+  label(fail, "Fail Reason", Vec2{kUiWidth / 2, 1030},
+        "You punched the <color=#6a9cff>blue</color> crowd.\nSpare the blue ones!", 54, Rgba::white(), true);
+  SceneNode& pausePanel = node("Pause Panel", canvas_);
+  pausePanel.addComponent<engine::CanvasGroup>();
+  label(pausePanel, "Pause Title", Vec2{kUiWidth / 2, 1320}, "PAUSED", 96, Rgba{1, 0.95f, 0.6f, 1});
 
   SceneNode& levelNode = node("Level", nullptr);
   stageManager_ = &levelNode.addComponent<StageManager>();
@@ -289,13 +312,37 @@ void LevelScene::buildUi() {
   stageManager_->fail = &fail;
   stageManager_->redCountText = &static_cast<engine::RichTextLabel&>(reds);
   stageManager_->blueCountText = &static_cast<engine::RichTextLabel&>(blues);
-  button(win, "Next Button", Vec2{kUiWidth / 2, 700}, "NEXT", *stageManager_, "NextLevel");
-  button(fail, "Restart Button", Vec2{kUiWidth / 2, 800}, "RETRY", *stageManager_, "RestartLevel");
-  button(fail, "Skip Button", Vec2{kUiWidth / 2, 600}, "SKIP STAGE", *stageManager_, "IncrementLevel");
-  skip.node().addComponent<engine::UiButton>().onClick.wire(*stageManager_, "IncrementLevel");
-  skip.node().getComponent<engine::UiButton>()->size = Vec2{140, 110};
+  button(win, "Next Button", Vec2{kUiWidth / 2, 790}, "NEXT", *stageManager_, "NextLevel");
+  button(fail, "Restart Button", Vec2{kUiWidth / 2, 820}, "RETRY", *stageManager_, "RestartLevel");
+  // A failed level cannot be played on; its skip moves on to the next level instead.
+  button(fail, "Skip Button", Vec2{kUiWidth / 2, 660}, "SKIP LEVEL", *stageManager_, "NextLevel");
+  skip.node().getComponent<engine::UiButton>()->onClick.wire(*stageManager_, "IncrementLevel");
+
+  auto& menu = canvas_->addComponent<GameMenu>();
+  menu.skipButton = &skip.node();
+  menu.pauseButton = &pause.node();
+  menu.pausePanel = &pausePanel;
+  pause.node().getComponent<engine::UiButton>()->onClick.wire(menu, "Pause");
+  button(pausePanel, "Resume Button", Vec2{kUiWidth / 2, 1120}, "RESUME", menu, "Resume");
+  auto switchButton = [&](const char* name, float y, const char* method) -> engine::TextLabel& {
+    engine::UiButton& b = button(pausePanel, name, Vec2{kUiWidth / 2, y}, "", menu, method);
+    b.size = Vec2{600, 130};
+    engine::TextLabel& l = *b.node().getComponent<engine::TextLabel>();
+    l.fontSize = 56;
+    return l;
+  };
+  engine::TextLabel& soundLabel = switchButton("Sound Switch", 950, "ToggleSound");
+  soundLabel.text = "SOUND: ON";
+  menu.soundLabel = &soundLabel;
+  engine::TextLabel& musicLabel = switchButton("Music Switch", 790, "ToggleMusic");
+  musicLabel.text = "MUSIC: ON";
+  menu.musicLabel = &musicLabel;
+  engine::TextLabel& vibrationLabel = switchButton("Vibration Switch", 630, "ToggleVibration");
+  vibrationLabel.text = "VIBRATION: ON";
+  menu.vibrationLabel = &vibrationLabel;
   win.setActive(false);
   fail.setActive(false);
+  pausePanel.setActive(false);
 
   // The reward flight: from the middle of the screen to the coin counter, in the UI plane.
   SceneNode& emitter = node("Reward Emitter", canvas_, Vec3{kUiWidth / 2, kUiHeight / 2, 0});

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
+#include "engine/resources/Model.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
@@ -177,6 +179,7 @@ class Validator {
       else if (auto* t = dynamic_cast<const CharacterSpawner*>(c)) check(*t);
       else if (auto* t = dynamic_cast<const Direction*>(c)) check(*t);
       else if (auto* t = dynamic_cast<const DiamondBox*>(c)) check(*t);
+      else if (auto* t = dynamic_cast<const engine::Animator*>(c)) check(*t);
     }
   }
 
@@ -365,10 +368,22 @@ class Validator {
 
   void check(const DiamondBox& b) { requireSet(b.node(), b.particle, "DiamondBox.particle"); }
 
+  // A model the game could not use would be drawn as a plain shape: each file is read once.
+  void check(const engine::Animator& a) {
+    if (a.model.empty()) return;
+    auto it = modelProblems_.find(a.model);
+    if (it == modelProblems_.end()) {
+      const engine::ModelResult r = engine::readModelAsset(a.model, engine::personNeeds());
+      it = modelProblems_.emplace(a.model, r.error).first;
+    }
+    if (!it->second.empty()) report(&a.node(), "Animator.model: " + it->second);
+  }
+
   const engine::Scene& scene_;
   const std::string& file_;
   std::set<const Character*> templates_;
   std::vector<SceneIssue> issues_;
+  std::map<std::string, std::string> modelProblems_;  // asset path -> why it is refused, "" when it reads
 };
 
 /// Loads and validates one file, printing its issues or why it cannot be loaded; true when clean.

@@ -1,10 +1,14 @@
-// The animation controller record: triggers (history, pending set, consumption) and parameters
-// by hash.
+// The animation controller: triggers (history, pending set, consumption), parameters by hash,
+// and the state machine that plays them on the engine's clock.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "engine/records/Animator.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/SceneFile.h"
 
 using namespace engine;
 
@@ -55,6 +59,78 @@ TEST_F(AnimatorTest, ParametersByHashAndByNameAreOneParameterPerKind) {
   anim.setTrigger("Walk");
   EXPECT_EQ(anim.getFloat(blend), 1);
   EXPECT_TRUE(anim.isTriggerSet("Walk"));
+}
+
+TEST_F(AnimatorTest, StateTriggersMoveTheMachineAfterTheFrameAndCrossFade) {
+  eng.runFrames(1);  // the first frame has no frame time
+  EXPECT_EQ(anim.playingState(), "Idle");
+  anim.setTrigger("Walk");
+  anim.setTrigger("Blend");  // names no state: stays set for whoever reads it
+  EXPECT_EQ(anim.playingState(), "Idle");
+  eng.runFrames(1);
+  EXPECT_EQ(anim.playingState(), "Walk");
+  EXPECT_FALSE(anim.isTriggerSet("Walk"));
+  EXPECT_TRUE(anim.isTriggerSet("Blend"));
+  EXPECT_EQ(anim.playback().previous, Animator::stateIndex("Idle"));
+  EXPECT_GT(anim.playback().weight, 0.0f);
+  EXPECT_LT(anim.playback().weight, 1.0f);
+
+  eng.runFrames(12);  // 0.2 s at 60 frames a second: the blend is over
+  EXPECT_EQ(anim.playback().previous, -1);
+  EXPECT_EQ(anim.playback().weight, 1.0f);
+  const double walked = anim.playback().time;
+  EXPECT_NEAR(walked, 13.0 / 60, 1e-6);
+
+  anim.setTrigger("Walk");  // walking already: walks on without starting over
+  eng.runFrames(1);
+  EXPECT_NEAR(anim.playback().time, walked + 1.0 / 60, 1e-6);
+
+  // The last state trigger of a frame wins; the record keeps them all.
+  anim.setTrigger("Sit");
+  anim.setTrigger("Pray");
+  eng.runFrames(1);
+  EXPECT_EQ(anim.playingState(), "Pray");
+  EXPECT_EQ(anim.playback().previous, Animator::stateIndex("Walk"));
+  EXPECT_EQ(anim.currentState, "Pray");
+  EXPECT_EQ(anim.triggerCount("Walk"), 2);
+}
+
+TEST_F(AnimatorTest, SpeedScalesClipTimeAndADisabledControllerHoldsItsPose) {
+  eng.runFrames(1);
+  anim.setTrigger("Walk");
+  anim.speed = 1.4f;
+  eng.runFrames(60);
+  EXPECT_NEAR(anim.playback().time, 1.4, 1e-4);
+
+  anim.setEnabled(false);
+  anim.setTrigger("Pray");  // recorded, played once enabled again
+  eng.runFrames(30);
+  EXPECT_NEAR(anim.playback().time, 1.4, 1e-4);
+  EXPECT_EQ(anim.playingState(), "Walk");
+  anim.setEnabled(true);
+  eng.runFrames(1);
+  EXPECT_EQ(anim.playingState(), "Pray");
+
+  anim.speed = std::numeric_limits<float>::quiet_NaN();  // a broken speed stands still, never NaN
+  eng.runFrames(5);
+  EXPECT_TRUE(std::isfinite(anim.playback().time));
+}
+
+TEST_F(AnimatorTest, SceneFilesWithoutAModelLoadAsBefore) {
+  registerEngineComponents();
+  const std::string text = R"({"nodes": [
+      {"id": 1, "name": "Member", "components": [{"id": 2, "type": "Animator", "fields": {"speed": 2}}]},
+      {"id": 3, "name": "Winner", "components": [{"id": 4, "type": "Animator",
+                                                  "fields": {"model": "models/person.glb", "crossFade": 0.3}}]}]})";
+  Scene scene("Animators", -1);
+  scenefile::load(scene, scenefile::parse(text, "animators.json"), "animators.json");
+  const Animator* plain = scene.findAny("Member")->getComponent<Animator>();
+  const Animator* winner = scene.findAny("Winner")->getComponent<Animator>();
+  EXPECT_EQ(plain->speed, 2);
+  EXPECT_EQ(plain->model, "");
+  EXPECT_EQ(plain->crossFade, 0.2f);
+  EXPECT_EQ(winner->model, "models/person.glb");
+  EXPECT_EQ(winner->crossFade, 0.3f);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(AudioSourceTest, OneShotsAreRecordedAndReachTheInstalledOutput) {
   EXPECT_EQ(broken->duration(), 0);
   EXPECT_TRUE(broken->samples().empty());
   EXPECT_EQ(AudioClip::load("sfx/broken.wav"), broken);
-  EXPECT_EQ(captured.count(LogLevel::Warning), 1);  // reported once
+  EXPECT_EQ(captured.count(LogLevel::Error), 1);  // reported once
 
   AudioOutput::install(previous);
   log::setStderrEnabled(true);

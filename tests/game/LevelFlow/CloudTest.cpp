@@ -47,8 +47,12 @@ TEST_F(CloudTest, WinnersAtTheGateAreSeatedOnePerFrameInChildOrder) {
   EXPECT_EQ(first.parent(), cloud.clouds[0].get());
   EXPECT_EQ(second.parent(), cloud.characters.get());
   EXPECT_EQ(first.getComponent<engine::Animator>()->triggerCount("Pray"), 1);
+  // The controllers play what they were told: the seated winner prays, the other walks on.
+  EXPECT_EQ(first.getComponent<engine::Animator>()->playingState(), "Pray");
+  EXPECT_EQ(second.getComponent<engine::Animator>()->playingState(), "Walk");
   eng.frame();
   EXPECT_EQ(second.parent(), cloud.clouds[1].get());
+  EXPECT_EQ(second.getComponent<engine::Animator>()->playingState(), "Pray");
   EXPECT_EQ(cloud.seatsTaken(), 2);
   EXPECT_FALSE(cloud.allSeated());
 

@@ -80,6 +80,7 @@ TEST_F(PlayerControllerTest, FirstCrowdsStartAfterPointEightSecondsOfRealTime) {
   EXPECT_TRUE(firstGroup.isActive);
   EXPECT_TRUE(secondGroup.isActive);
   EXPECT_EQ(first.characters[0]->getComponent<engine::Animator>()->triggerCount("Walk"), 1);
+  EXPECT_EQ(first.characters[0]->getComponent<engine::Animator>()->playingState(), "Walk");
 }
 
 TEST_F(PlayerControllerTest, FinishTiltsTheCameraByTenFrameTimesSquaredPerFrame) {

@@ -238,6 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
                      engine::Objects::destroyImmediate(*t.findNode("Winner 1").child(0).getComponent<engine::ParticleEffect>());
                    },
                    "Winners/Winner 1", "a winner without a flash: its first child has no ParticleEffect"},
+        BrokenCase{"WinnerModelThatIsNoPerson",
+                   [](SceneValidatorTest& t, Level&) { t.findNode("Winner 1").getComponent<engine::Animator>()->model = "models/gate.glb"; },
+                   "Winners/Winner 1", "Animator.model: Model 'models/gate.glb' refused: it has no skinned mesh"},
         BrokenCase{"EmitterAndCounterInDifferentZ",
                    [](auto&, Level& l) { l.flow->Target->setPosition({0, 0, 5}); }, "Canvas/Emitter",
                    "emitter and coin counter in different z planes (z 0 and 5): the reward objects never arrive"},
