@@ -83,7 +83,7 @@ void resetProgramState() {
   engine::resetEngineState();
 }
 
-std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
+std::optional<RunSummary> playHeadless(const Options& o, std::string& error, const FrameRunner& runFrame) {
   registerGameComponents();
   resetProgramState();
   // A recording that cannot be kept is refused now, not after the whole run.
@@ -149,7 +149,8 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error) {
   long long frames = 0;
   const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
   while (withinLimit() && !eng.quitRequested() && !observer.finished()) {
-    eng.frame();
+    if (runFrame) runFrame(eng);
+    else eng.frame();
     ++frames;
     observer.afterFrame();
   }

@@ -7,11 +7,16 @@
 //   runSceneHeadless   any one scene file (--scene with --headless, or without a display).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/Options.h"
+
+namespace engine {
+class Engine;
+}
 
 namespace skyfist {
 
@@ -37,8 +42,11 @@ std::string levelSceneFile(int buildIndex);
 
 /// Runs the levels headless as the options say; prints events and the summary. Exit code.
 int runLevelsHeadless(const Options& options);
+/// Runs one frame of a headless run; a test or benchmark may wrap the call to look at each frame.
+using FrameRunner = std::function<void(engine::Engine&)>;
+
 /// The same run, returning the summary; on bad files or arguments nullopt and `error`.
-std::optional<RunSummary> playHeadless(const Options& options, std::string& error);
+std::optional<RunSummary> playHeadless(const Options& options, std::string& error, const FrameRunner& runFrame = {});
 /// Runs one scene file headless (--scene): the engine demo, or any scene a designer wants to try.
 int runSceneHeadless(const Options& options);
 

@@ -33,6 +33,10 @@ struct FieldCodec<ZevoTools::Move::RTS> {
   static Json save(const ZevoTools::Move::RTS& v, SaveContext& c) { return saveFields(info(), &v, c); }
   /// Reads the fields given.
   static void load(ZevoTools::Move::RTS& v, const Json& j, LoadContext& c) { loadFields(info(), &v, j, c); }
+  /// Copies all six fields, as a clone does.
+  static void copy(const ZevoTools::Move::RTS& from, ZevoTools::Move::RTS& to, CloneContext& c) {
+    copyFields(info(), &from, &to, c);
+  }
 };
 
 }  // namespace engine

@@ -129,6 +129,7 @@ void Objects::emptyGraveyard() {
     std::vector<std::unique_ptr<Object>> batch;
     batch.swap(g);
     batch.clear();
+    if (g.empty()) g.swap(batch);  // keeps the room for the next frame's dead
   }
 }
 

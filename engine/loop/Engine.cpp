@@ -137,8 +137,18 @@ void Engine::routePointer() {
   if (pressed == 0 || pickCollider(at) != pressed) return;
   auto* collider = dynamic_cast<Collider*>(Object::find(pressed));
   if (!collider) return;
-  // Copy first: a hook may add or destroy components of its node.
+  // Copy first: a hook may add or destroy components of its node. The list borrows the kept
+  // one's room (a release handled from inside a hook finds it lent out and makes its own).
   std::vector<Ref<SceneComponent>> targets;
+  targets.swap(pointerTargets_);
+  struct GiveBack {
+    std::vector<Ref<SceneComponent>>& list;
+    std::vector<Ref<SceneComponent>>& kept;
+    ~GiveBack() {
+      list.clear();
+      if (list.capacity() > kept.capacity()) kept.swap(list);
+    }
+  } giveBack{targets, pointerTargets_};
   for (const auto& c : collider->node().components()) targets.emplace_back(c.get());
   for (Ref<SceneComponent>& c : targets) {
     if (!c || !c->isActiveAndEnabled()) continue;

@@ -189,6 +189,7 @@ class Engine {
   bool quit_ = false;
   bool inFrame_ = false;
   ObjectId pressedCollider_ = 0;   // the collider the held pointer went down on, 0 for none
+  std::vector<Ref<SceneComponent>> pointerTargets_;  // kept for its room: the release hooks' list
 
   std::vector<SceneSource> buildList_;
   std::unique_ptr<Scene> active_;

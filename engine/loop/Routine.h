@@ -23,6 +23,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Recycled.h"
 
 namespace engine {
 
@@ -75,7 +76,12 @@ class RoutineHandle {
 class Routine {
  public:
   struct promise_type {
-    std::shared_ptr<detail::RoutineState> state = std::make_shared<detail::RoutineState>();
+    std::shared_ptr<detail::RoutineState> state =
+        std::allocate_shared<detail::RoutineState>(recycled::Allocator<detail::RoutineState>());
+
+    // Routines start and end all through play: their frames come from the recycled blocks.
+    static void* operator new(std::size_t size) { return recycled::allocate(size); }
+    static void operator delete(void* frame, std::size_t size) noexcept { recycled::release(frame, size); }
 
     Routine get_return_object() {
       state->frame = CoroutineHandle<promise_type>::from_promise(*this);

@@ -6,6 +6,7 @@
 namespace engine {
 
 PhysicsWorld::Impl::Impl() {
+  useBlockPoolForBullet();
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<Dispatcher>(configuration.get(), this);
   dispatcher->setNearCallback(&Dispatcher::nearCallback);
@@ -18,6 +19,21 @@ PhysicsWorld::Impl::Impl() {
   world->setGravity(toBt(gravity));
   // Static and sleeping objects keep their boxes; the sync updates the ones game code moves.
   world->setForceUpdateAllAabbs(false);
+  // Room for a busy level's contacts from the start, so that a new high of overlapping pairs in
+  // the middle of play does not regrow them during a frame.
+  manifoldTouching.reserve(1024);
+  // The map's nodes come back to a per-thread spare list; fill it once with as many, so that the
+  // first pair beyond the last high finds one too. The keys are never read as manifolds.
+  thread_local bool sparesMade = false;
+  if (!sparesMade) {
+    sparesMade = true;
+    for (std::uintptr_t i = 1; i <= 512; ++i) manifoldTouching.emplace(reinterpret_cast<const btPersistentManifold*>(i * 64), false);
+    manifoldTouching.clear();
+  }
+  refreshed.reserve(256);
+  events.reserve(64);
+  spareEvents.reserve(64);
+  spareReceivers.reserve(16);
   SceneNode::addMoveReader();
 }
 

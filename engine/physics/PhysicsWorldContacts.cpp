@@ -204,13 +204,22 @@ void PhysicsWorld::Impl::sendEvents() {
     if (x.enter != y.enter) return !x.enter;
     return x.key < y.key;
   });
+  // Hooks may cause events of their own; they go out with the next step. The batch and the
+  // scratch list borrow the spare vectors' capacity (a step run from inside a hook, which finds
+  // them lent out, works the same on fresh ones) and give it back at the end.
   std::vector<ContactEvent> batch;
-  batch.swap(events);  // hooks may cause events of their own; they go out with the next step
+  batch.swap(spareEvents);
+  batch.swap(events);
   std::vector<Ref<SceneComponent>> scratch;
+  scratch.swap(spareReceivers);
   for (const ContactEvent& e : batch) {
     if (Collider* low = e.low.tryGet(); low && e.high) sendTo(*low, e.high, e, true, scratch);
     if (Collider* high = e.high.tryGet(); high && e.low) sendTo(*high, e.low, e, false, scratch);
   }
+  batch.clear();
+  scratch.clear();
+  if (batch.capacity() > spareEvents.capacity()) spareEvents.swap(batch);
+  if (scratch.capacity() > spareReceivers.capacity()) spareReceivers.swap(scratch);
 }
 
 }  // namespace engine

@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <string>
 #include <unordered_map>
 
@@ -66,6 +68,10 @@ inline std::unique_ptr<btBoxShape> makeBox(Vec3 half) {
 }
 
 enum class BodyKind : std::uint8_t { Static, Kinematic, Dynamic, Controller };
+
+/// Routes the collision library's small blocks through a pool (PhysicsWorldMemory.cpp). Done
+/// once, at the program's start; worlds call it again in case their file's statics came later.
+void useBlockPoolForBullet();
 
 constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
 
@@ -121,6 +127,42 @@ inline bool touching(const btPersistentManifold& m, bool wasTouching) {
     if (m.getContactPoint(i).getDistance() <= gap) return true;
   return false;
 }
+
+/// An allocator that keeps freed single nodes and hands them out again: the manifold map gains
+/// and loses an entry whenever a pair starts or stops overlapping, and a steady frame must not
+/// reach the heap for it. Kept per thread; the spare nodes live as long as the thread.
+template <class T>
+struct NodeRecycler {
+  using value_type = T;
+  NodeRecycler() = default;
+  template <class U>
+  NodeRecycler(const NodeRecycler<U>&) noexcept {}
+  T* allocate(std::size_t n) {
+    if (n == 1 && kRecycled && spare()) {
+      void* node = spare();
+      spare() = *static_cast<void**>(node);
+      return static_cast<T*>(node);
+    }
+    return static_cast<T*>(::operator new(n * sizeof(T)));
+  }
+  void deallocate(T* p, std::size_t n) noexcept {
+    if (n == 1 && kRecycled) {
+      *reinterpret_cast<void**>(p) = spare();
+      spare() = p;
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const NodeRecycler<U>&) const noexcept { return true; }
+
+ private:
+  static constexpr bool kRecycled = sizeof(T) >= sizeof(void*) && alignof(T) <= alignof(std::max_align_t);
+  static void*& spare() {
+    thread_local void* head = nullptr;
+    return head;
+  }
+};
 
 /// One contact event, gathered after the step and sent after all are gathered.
 struct ContactEvent {
@@ -182,12 +224,18 @@ struct PhysicsWorld::Impl {
   Vec3 gravity = Physics::gravity;
   std::int64_t steps = 0;
 
-  std::unordered_map<const btPersistentManifold*, bool> manifoldTouching;
+  std::unordered_map<const btPersistentManifold*, bool, std::hash<const btPersistentManifold*>,
+                     std::equal_to<const btPersistentManifold*>,
+                     NodeRecycler<std::pair<const btPersistentManifold* const, bool>>>
+      manifoldTouching;
   std::vector<btPersistentManifold*> refreshed;  // manifolds the narrowphase ran this step
   std::vector<CarriedPair> carried;
   int touchingCount = 0;
   bool tearingDown = false;
   std::vector<ContactEvent> events;
+  // Kept between steps for their capacity: the batch being sent and the receivers' components.
+  std::vector<ContactEvent> spareEvents;
+  std::vector<Ref<SceneComponent>> spareReceivers;
   btAlignedObjectArray<btPersistentManifold*> scratchManifolds;
 
   Impl();

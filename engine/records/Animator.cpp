@@ -69,7 +69,7 @@ std::string Animator::nameOf(int hash) const {
 
 void Animator::setTrigger(std::string_view name) {
   const int hash = stringToHash(name);
-  triggerNames_.emplace(hash, std::string(name));
+  triggerNames_.try_emplace(hash, name);  // builds the entry only for a name not seen before
   setTrigger(hash);
 }
 

@@ -15,6 +15,19 @@ void FieldCodec<std::shared_ptr<Material>>::load(std::shared_ptr<Material>& v, c
   v = std::move(shared);
 }
 
+void FieldCodec<std::shared_ptr<Material>>::copy(const std::shared_ptr<Material>& from, std::shared_ptr<Material>& to,
+                                                 CloneContext& c) {
+  Object* o = c.remap(from.get());
+  if (!o) {
+    to = nullptr;
+    return;
+  }
+  auto* m = dynamic_cast<Material*>(o);
+  std::shared_ptr<Material> shared = m ? m->weak_from_this().lock() : nullptr;
+  if (!shared) throw CloneRefused{};
+  to = std::move(shared);
+}
+
 void MeshRenderer::describe(TypeBuilder<MeshRenderer>& t) {
   t.field("mesh", &MeshRenderer::mesh)
       .field("visible", &MeshRenderer::visible)

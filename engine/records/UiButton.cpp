@@ -32,8 +32,11 @@ UiButton* UiButton::buttonAt(const Scene& scene, Vec2 screenPoint) {
   UiButton* hit = nullptr;
   scene.forEachNode([&](SceneNode& n) {
     if (!n.activeInHierarchy()) return;
-    for (UiButton* b : n.getComponents<UiButton>())
-      if (b->acceptsClicks() && CanvasGroup::blocksRaycastsAt(n) && b->contains(screenPoint)) hit = b;
+    // Straight over the components: asked on every tap, it must not build a list per node.
+    for (const auto& component : n.components())
+      if (auto* b = dynamic_cast<UiButton*>(component.get()); b && !b->isDestroyed() && b->acceptsClicks() &&
+                                                              CanvasGroup::blocksRaycastsAt(n) && b->contains(screenPoint))
+        hit = b;
   });
   return hit;
 }

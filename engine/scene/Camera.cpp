@@ -21,8 +21,9 @@ Camera* mainIn(const Scene& scene) {
   Camera* found = nullptr;
   scene.forEachNode([&](SceneNode& n) {
     if (found || !n.activeInHierarchy() || !n.compareTag("MainCamera")) return;
-    for (Camera* c : n.getComponents<Camera>())
-      if (c->enabled()) {
+    // Straight over the components: asked for every frame, it must not build a list.
+    for (const auto& component : n.components())
+      if (auto* c = dynamic_cast<Camera*>(component.get()); c && !c->isDestroyed() && c->enabled()) {
         found = c;
         return;
       }

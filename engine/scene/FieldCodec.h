@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -35,13 +36,9 @@ struct HasDescribeStruct<S, std::void_t<decltype(S::describe(std::declval<TypeBu
 /// A scene file was refused: which file, where in it, and what is wrong.
 class SceneFileError : public std::runtime_error {
  public:
-  /// The error of `file`, at `place` (a node path or field), for `reason`.
   SceneFileError(std::string file, std::string place, std::string reason);
-  /// The file refused.
   const std::string& file() const { return file_; }
-  /// Where in the file (or in the object) the problem is.
   const std::string& place() const { return place_; }
-  /// What is wrong.
   const std::string& reason() const { return reason_; }
 
  private:
@@ -52,11 +49,8 @@ class SceneFileError : public std::runtime_error {
 /// names the field, outermost first ("speed", "rts/position"); empty until a field is known.
 class NonFiniteNumberError : public std::runtime_error {
  public:
-  /// The error before its field is known.
   NonFiniteNumberError() : std::runtime_error("the number is not finite") {}
-  /// Where in the file (or in the object) the problem is.
   const std::string& place() const { return place_; }
-  /// Puts the field that holds the bad number in front of the place.
   void enclose(const std::string& step) { place_ = place_.empty() ? step : step + "/" + place_; }
 
  private:
@@ -66,7 +60,6 @@ class NonFiniteNumberError : public std::runtime_error {
 /// A path to a file under the assets folder. Scene files refuse paths that leave it.
 struct AssetPath {
   std::string path;
-  /// No path given.
   bool empty() const { return path.empty(); }
   bool operator==(const AssetPath&) const = default;
 };
@@ -98,6 +91,66 @@ class SaveContext {
   bool finiteOnly_ = false;
 };
 
+/// A clone copies a value directly only where writing and reading it would give that value;
+/// where the text would be refused (a NaN, a reference that cannot be written, ...) the copy
+/// gives up with this, and the clone is made through the text instead, which reports the fault
+/// as it always did.
+struct CloneRefused {};
+
+/// State of one clone: which objects of the original part have copies, so that references
+/// inside the part are remapped to the copies and references leaving it stay as they are.
+class CloneContext {
+ public:
+  CloneContext();
+  ~CloneContext();
+  CloneContext(const CloneContext&) = delete;
+  CloneContext& operator=(const CloneContext&) = delete;
+
+  /// Notes an object of the original part and its copy (null: it has none, as for components of
+  /// unregistered types, which scene files leave out).
+  void add(const Object& original, Object* copy);
+  /// Call once every object is added, before the first remap().
+  void seal();
+  /// What a reference to `original` becomes in the copy: its copy inside the part, itself
+  /// outside it, null for null or a destroyed object. Refuses a reference to an object of the
+  /// part that has no copy.
+  Object* remap(const Object* original) const;
+
+  /// For field types without a direct copy: the contexts of a text clone of the same part, made
+  /// on first use; such a field goes through its JSON on its own.
+  SaveContext& saveContext();
+  LoadContext& loadContext();
+
+ private:
+  std::vector<std::pair<const Object*, Object*>> copies_;  // sorted by original once sealed
+  std::unique_ptr<SaveContext> save_;
+  std::unique_ptr<LoadContext> load_;
+};
+
+/// Whether FieldCodec<F> copies directly (`static void copy(const F&, F&, CloneContext&)`).
+template <class F, class = void>
+struct HasFieldCopy : std::false_type {};
+template <class F>
+struct HasFieldCopy<F, std::void_t<decltype(FieldCodec<F>::copy(std::declval<const F&>(), std::declval<F&>(),
+                                                                std::declval<CloneContext&>()))>> : std::true_type {};
+
+/// Copies one value as a clone does: directly where the codec can, else through its JSON.
+template <class F>
+void copyValue(const F& from, F& to, CloneContext& c) {
+  if constexpr (HasFieldCopy<F>::value) {
+    FieldCodec<F>::copy(from, to, c);
+  } else {
+    Json text = FieldCodec<F>::save(from, c.saveContext());
+    FieldCodec<F>::load(to, text, c.loadContext());
+  }
+}
+
+/// A float as a clone's text would carry it: finite, or refused.
+inline float finiteCopy(float v) {
+  if (!std::isfinite(v)) throw CloneRefused{};
+  return v;
+}
+
 /// The one-line JSON of `value` cut to about `width` characters, for messages. Never writes more
 /// than that, however large or deeply nested the value.
 std::string jsonPreview(const Json& value, std::size_t width = 60);
@@ -105,11 +158,8 @@ std::string jsonPreview(const Json& value, std::size_t width = 60);
 /// State of one load: the objects by file id and the place being read, for error messages.
 class LoadContext {
  public:
-  /// Loading from `file` (named in errors).
   explicit LoadContext(std::string file) : file_(std::move(file)) {}
-  /// Notes the object made for a file id, for references to it.
   void assign(std::int64_t fileId, Object& object);
-  /// The object made for a file id, or null.
   Object* objectWithFileId(std::int64_t fileId) const;
   /// Resolves {"ref": id} (an object of this file) or {"oid": id} (a live engine object).
   Object* resolve(const Json& value);
@@ -139,9 +189,8 @@ class LoadContext {
 
 template <>
 struct FieldCodec<bool> {
-  /// The value as scene-file JSON.
   static Json save(const bool& v, SaveContext&) { return v; }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const bool& from, bool& to, CloneContext&) { to = from; }
   static void load(bool& v, const Json& j, LoadContext& c) {
     c.expect(j.is_boolean(), "true or false", j);
     v = j.get<bool>();
@@ -150,9 +199,13 @@ struct FieldCodec<bool> {
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
-  /// The value as scene-file JSON.
   static Json save(const I& v, SaveContext&) { return v; }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const I& from, I& to, CloneContext&) {
+    // The text reads integers back as long long: wider unsigned values do not come back.
+    if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(long long))
+      if (from > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) throw CloneRefused{};
+    to = from;
+  }
   static void load(I& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer", j);
     auto wide = j.get<long long>();
@@ -166,9 +219,8 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
-  /// The value as scene-file JSON.
   static Json save(const E& v, SaveContext&) { return static_cast<long long>(v); }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const E& from, E& to, CloneContext&) { to = from; }
   static void load(E& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
     v = static_cast<E>(j.get<U>());
@@ -177,12 +229,20 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
-  /// The value as scene-file JSON.
   static Json save(const F& v, SaveContext& c) {
     if constexpr (std::is_same_v<F, float>) return c.real(v);
     else return c.real(static_cast<double>(v));
   }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const F& from, F& to, CloneContext&) {
+    if constexpr (std::is_same_v<F, float>) {
+      to = finiteCopy(from);
+    } else {
+      // Written as a double and read back as one.
+      const double d = static_cast<double>(from);
+      if (!std::isfinite(d)) throw CloneRefused{};
+      to = static_cast<F>(d);
+    }
+  }
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
     if constexpr (std::is_same_v<F, float>) {
@@ -197,9 +257,8 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct FieldCodec<std::string> {
-  /// The value as scene-file JSON.
   static Json save(const std::string& v, SaveContext&) { return v; }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const std::string& from, std::string& to, CloneContext&) { to = from; }
   static void load(std::string& v, const Json& j, LoadContext& c) {
     c.expect(j.is_string(), "a string", j);
     v = j.get<std::string>();
@@ -208,10 +267,9 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<AssetPath> {
-  /// The value as scene-file JSON.
   static Json save(const AssetPath& v, SaveContext&) { return v.path; }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(AssetPath& v, const Json& j, LoadContext& c);
+  static void copy(const AssetPath& from, AssetPath& to, CloneContext& c);
 };
 
 // --- math types: arrays of numbers -------------------------------------------------------------
@@ -221,26 +279,27 @@ void loadNumbers(const Json& j, LoadContext& c, float* out, int count);
 
 template <>
 struct FieldCodec<Vec2> {
-  /// The value as scene-file JSON.
   static Json save(const Vec2& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y)}); }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const Vec2& from, Vec2& to, CloneContext&) { to = Vec2{finiteCopy(from.x), finiteCopy(from.y)}; }
   static void load(Vec2& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 2); }
 };
 template <>
 struct FieldCodec<Vec3> {
-  /// The value as scene-file JSON.
   static Json save(const Vec3& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y), c.real(v.z)}); }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const Vec3& from, Vec3& to, CloneContext&) {
+    to = Vec3{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z)};
+  }
   static void load(Vec3& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 3); }
 };
 template <>
 struct FieldCodec<Vec4> {
-  /// The value as scene-file JSON.
   static Json save(const Vec4& v, SaveContext& c) {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Vec4& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 4); }
+  static void copy(const Vec4& from, Vec4& to, CloneContext&) {
+    to = Vec4{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z), finiteCopy(from.w)};
+  }
 };
 template <>
 struct FieldCodec<Quat> {
@@ -248,24 +307,25 @@ struct FieldCodec<Quat> {
   static Json save(const Quat& v, SaveContext& c) {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Quat& v, const Json& j, LoadContext& c);
+  /// Normalised on the way, as reading the four numbers back normalises them.
+  static void copy(const Quat& from, Quat& to, CloneContext& c);
 };
 template <>
 struct FieldCodec<Rgba> {
-  /// The value as scene-file JSON.
   static Json save(const Rgba& v, SaveContext& c) {
     return Json::array({c.real(v.r), c.real(v.g), c.real(v.b), c.real(v.a)});
   }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Rgba& v, const Json& j, LoadContext& c);  // [r,g,b] or [r,g,b,a]
+  static void copy(const Rgba& from, Rgba& to, CloneContext&) {
+    to = Rgba{finiteCopy(from.r), finiteCopy(from.g), finiteCopy(from.b), finiteCopy(from.a)};
+  }
 };
 template <>
 struct FieldCodec<Rgba8> {
-  /// The value as scene-file JSON.
   static Json save(const Rgba8& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Rgba8& v, const Json& j, LoadContext& c);
+  static void copy(const Rgba8& from, Rgba8& to, CloneContext&) { to = from; }
 };
 template <>
 struct FieldCodec<Curve> {
@@ -273,6 +333,7 @@ struct FieldCodec<Curve> {
   // three may be left out.
   static Json save(const Curve& v, SaveContext&);
   static void load(Curve& v, const Json& j, LoadContext& c);
+  static void copy(const Curve& from, Curve& to, CloneContext& c);
 };
 
 // --- references and events ----------------------------------------------------------------------
@@ -282,9 +343,17 @@ std::string describeRefType(const std::type_info& type);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
-  /// The value as scene-file JSON.
   static Json save(const Ref<T>& v, SaveContext& c) { return c.refTo(v.tryGet()); }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const Ref<T>& from, Ref<T>& to, CloneContext& c) {
+    Object* o = c.remap(from.tryGet());
+    if (!o) {
+      to = nullptr;
+      return;
+    }
+    T* t = dynamic_cast<T*>(o);
+    if (!t) throw CloneRefused{};
+    to = t;
+  }
   static void load(Ref<T>& v, const Json& j, LoadContext& c) {
     if (j.is_null()) {
       v = nullptr;
@@ -304,13 +373,13 @@ struct FieldCodec<WiredEvent> {
   // [{"target": {"ref": id}, "method": "Name"}, ...]
   static Json save(const WiredEvent& v, SaveContext& c);
   static void load(WiredEvent& v, const Json& j, LoadContext& c);
+  static void copy(const WiredEvent& from, WiredEvent& to, CloneContext& c);
 };
 
 // --- containers and described structs -----------------------------------------------------------
 
 template <class E>
 struct FieldCodec<std::vector<E>> {
-  /// The value as scene-file JSON.
   static Json save(const std::vector<E>& v, SaveContext& c) {
     Json a = Json::array();
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -323,7 +392,12 @@ struct FieldCodec<std::vector<E>> {
     }
     return a;
   }
-  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
+  static void copy(const std::vector<E>& from, std::vector<E>& to, CloneContext& c) {
+    // Fresh elements, each copied, as reading the array back makes them.
+    std::vector<E> out(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) copyValue<E>(from[i], out[i], c);
+    to = std::move(out);
+  }
   static void load(std::vector<E>& v, const Json& j, LoadContext& c) {
     c.expect(j.is_array(), "an array", j);
     std::vector<E> out(j.size());
@@ -345,6 +419,7 @@ struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<O
                                       HasDescribeStruct<S>::value>> {
   static Json save(const S& v, SaveContext& c);
   static void load(S& v, const Json& j, LoadContext& c);
+  static void copy(const S& from, S& to, CloneContext& c);
 };
 
 }  // namespace engine

@@ -214,6 +214,20 @@ void FieldCodec<AssetPath>::load(AssetPath& v, const Json& j, LoadContext& c) {
   v.path = std::move(p);
 }
 
+namespace {
+
+// Four numbers as a unit rotation; false when they are too short to give one. Shared by the
+// reader and the clone, so that both give the very same floats.
+bool normalisedQuat(const float q[4], Quat& out) {
+  Quat r{q[0], q[1], q[2], q[3]};
+  float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
+  if (n < 1e-6f) return false;
+  out = Quat{r.x / n, r.y / n, r.z / n, r.w / n};
+  return true;
+}
+
+}  // namespace
+
 void FieldCodec<Quat>::load(Quat& v, const Json& j, LoadContext& c) {
   if (j.is_array() && j.size() == 3) {
     Vec3 e;
@@ -223,10 +237,17 @@ void FieldCodec<Quat>::load(Quat& v, const Json& j, LoadContext& c) {
   }
   float q[4];
   loadNumbers(j, c, q, 4);
-  Quat r{q[0], q[1], q[2], q[3]};
-  float n = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z + r.w * r.w);
-  if (n < 1e-6f) c.fail("the rotation quaternion has zero length");
-  v = Quat{r.x / n, r.y / n, r.z / n, r.w / n};
+  if (!normalisedQuat(q, v)) c.fail("the rotation quaternion has zero length");
+}
+
+void FieldCodec<Quat>::copy(const Quat& from, Quat& to, CloneContext&) {
+  const float q[4] = {finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z), finiteCopy(from.w)};
+  if (!normalisedQuat(q, to)) throw CloneRefused{};
+}
+
+void FieldCodec<AssetPath>::copy(const AssetPath& from, AssetPath& to, CloneContext&) {
+  if (!from.path.empty() && !paths::resolveAsset(from.path, nullptr)) throw CloneRefused{};
+  to = from;
 }
 
 void FieldCodec<Rgba>::load(Rgba& v, const Json& j, LoadContext& c) {
@@ -285,6 +306,24 @@ void FieldCodec<Curve>::load(Curve& v, const Json& j, LoadContext& c) {
   v = Curve(std::move(keys));
 }
 
+void FieldCodec<Curve>::copy(const Curve& from, Curve& to, CloneContext&) {
+  std::vector<Keyframe> keys;
+  keys.reserve(from.keys().size());
+  for (const Keyframe& k : from.keys()) {
+    Keyframe key = k;
+    key.time = finiteCopy(k.time);
+    key.value = finiteCopy(k.value);
+    key.inTangent = finiteCopy(k.inTangent);
+    key.outTangent = finiteCopy(k.outTangent);
+    key.inWeight = finiteCopy(k.inWeight);
+    key.outWeight = finiteCopy(k.outWeight);
+    const int mode = static_cast<int>(k.weightedMode);
+    if (mode < 0 || mode > 3) throw CloneRefused{};
+    keys.push_back(key);
+  }
+  to = Curve(std::move(keys));  // ordered again by time, as the reader does
+}
+
 std::string describeRefType(const std::type_info& type) {
   if (const TypeInfo* t = TypeRegistry::find(std::type_index(type))) return "a " + t->name;
   if (type == typeid(SceneNode)) return "a SceneNode";
@@ -319,6 +358,73 @@ void FieldCodec<WiredEvent>::load(WiredEvent& v, const Json& j, LoadContext& c) 
     }
     v.wire(*comp, method);
     c.pop();
+  }
+}
+
+void FieldCodec<WiredEvent>::copy(const WiredEvent& from, WiredEvent& to, CloneContext& c) {
+  to.wires().clear();
+  for (const auto& w : from.wires()) {
+    // A wire must reach a live component with that method, as the reader demands.
+    auto* comp = dynamic_cast<SceneComponent*>(c.remap(w.target.tryGet()));
+    if (!comp) throw CloneRefused{};
+    const TypeInfo* t = TypeRegistry::of(*comp);
+    if (!t || !t->findMethod(w.method)) throw CloneRefused{};
+    to.wire(*comp, w.method);
+  }
+}
+
+// --- clone context ------------------------------------------------------------------------------
+
+namespace {
+// The list of one clone's objects, kept between clones for its room (a clone made from inside
+// another, in onValidate, finds it lent out and makes its own).
+thread_local std::vector<std::pair<const Object*, Object*>> keptCopies;
+}  // namespace
+
+CloneContext::CloneContext() { copies_.swap(keptCopies); }
+CloneContext::~CloneContext() {
+  copies_.clear();
+  if (copies_.capacity() > keptCopies.capacity()) keptCopies.swap(copies_);
+}
+
+void CloneContext::add(const Object& original, Object* copy) { copies_.emplace_back(&original, copy); }
+
+void CloneContext::seal() {
+  std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+}
+
+Object* CloneContext::remap(const Object* original) const {
+  if (original == nullptr || original->isDestroyed()) return nullptr;
+  auto it = std::lower_bound(copies_.begin(), copies_.end(), original,
+                             [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+  if (it == copies_.end() || it->first != original) return const_cast<Object*>(original);  // outside the part
+  if (it->second == nullptr) throw CloneRefused{};  // inside, but the clone leaves it out
+  return it->second;
+}
+
+SaveContext& CloneContext::saveContext() {
+  if (!save_) {
+    save_ = std::make_unique<SaveContext>(true);
+    load_ = std::make_unique<LoadContext>("clone");
+    std::int64_t id = 1;
+    for (const auto& [original, copy] : copies_) {
+      save_->assign(*original, id);
+      if (copy) load_->assign(id, *copy);
+      ++id;
+    }
+  }
+  return *save_;
+}
+
+LoadContext& CloneContext::loadContext() {
+  saveContext();
+  return *load_;
+}
+
+void copyFields(const TypeInfo& type, const void* from, void* to, CloneContext& ctx) {
+  for (const auto& f : type.fields) {
+    if (f.copy) f.copy(from, to, ctx);
+    else f.load(to, f.save(from, ctx.saveContext()), ctx.loadContext());  // declared by hand, without a copy
   }
 }
 

@@ -40,11 +40,15 @@ class LoadContext;
 
 using Json = nlohmann::json;
 
-/// One declared field: how to write it to JSON and read it back.
+class CloneContext;
+
+/// One declared field: how to write it to JSON and read it back, and how to copy it from one
+/// owner to another when cloning (the same result as writing and reading it, without the text).
 struct FieldInfo {
   std::string name;
   std::function<Json(const void* owner, SaveContext& ctx)> save;
   std::function<void(void* owner, const Json& value, LoadContext& ctx)> load;
+  std::function<void(const void* from, void* to, CloneContext& ctx)> copy;
 };
 
 /// One declared method that scenes may wire to events and delayed calls may name.
@@ -119,12 +123,16 @@ class TypeBuilder {
     for (auto& f : tmp.fields) {
       auto save = f.save;
       auto load = f.load;
+      auto copy = f.copy;
       info_.fields.push_back({f.name,
                               [save](const void* o, SaveContext& c) {
                                 return save(static_cast<const B*>(static_cast<const T*>(o)), c);
                               },
                               [load](void* o, const Json& v, LoadContext& c) {
                                 load(static_cast<B*>(static_cast<T*>(o)), v, c);
+                              },
+                              [copy](const void* from, void* to, CloneContext& c) {
+                                copy(static_cast<const B*>(static_cast<const T*>(from)), static_cast<B*>(static_cast<T*>(to)), c);
                               }});
     }
     for (auto& m : tmp.methods) {
@@ -164,6 +172,9 @@ TypeBuilder<T>& TypeBuilder<T>::field(const char* name, F T::*member) {
        },
        [member](void* owner, const Json& value, LoadContext& ctx) {
          FieldCodec<F>::load(static_cast<T*>(owner)->*member, value, ctx);
+       },
+       [member](const void* from, void* to, CloneContext& ctx) {
+         copyValue<F>(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
        }});
   return *this;
 }
@@ -210,6 +221,8 @@ const TypeInfo& structInfo() {
 Json saveFields(const TypeInfo& type, const void* owner, SaveContext& ctx);
 /// Reads the fields given in `object` (others keep their values); unknown names are refused.
 void loadFields(const TypeInfo& type, void* owner, const Json& object, LoadContext& ctx);
+/// Copies every declared field from one owner to another, as saveFields then loadFields would.
+void copyFields(const TypeInfo& type, const void* from, void* to, CloneContext& ctx);
 
 template <class S>
 Json FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
@@ -222,6 +235,13 @@ void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Obj
                                     HasDescribeStruct<S>::value>>::load(S& v, const Json& j,
                                                                          LoadContext& c) {
   loadFields(structInfo<S>(), &v, j, c);
+}
+
+template <class S>
+void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
+                                    HasDescribeStruct<S>::value>>::copy(const S& from, S& to,
+                                                                         CloneContext& c) {
+  copyFields(structInfo<S>(), &from, &to, c);
 }
 
 }  // namespace engine

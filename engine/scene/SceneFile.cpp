@@ -300,6 +300,83 @@ Json saveScene(const Scene& scene, bool shortFloats, bool finiteOnly = false, bo
   return doc;
 }
 
+// Cloning -----------------------------------------------------------------------------------------
+//
+// A clone copies the part directly, through the same field declarations, in the order a text
+// clone reads it back: each node with its settings and components, then its children; then the
+// components' fields and onValidate, in the same order. Object ids, the scene's order and every
+// value come out as writing the part to JSON and reading it back would make them.
+
+struct PendingCopy {
+  const SceneComponent* from;
+  SceneComponent* to;
+  const TypeInfo* type;
+};
+
+// The lists of one clone, kept between clones for their room, as CloneContext keeps its own.
+struct CloneLists {
+  std::vector<PendingCopy> pending;
+  std::vector<SceneNode*> created;
+  static std::vector<PendingCopy>& keptPending() {
+    thread_local std::vector<PendingCopy> kept;
+    return kept;
+  }
+  static std::vector<SceneNode*>& keptCreated() {
+    thread_local std::vector<SceneNode*> kept;
+    return kept;
+  }
+  CloneLists() {
+    pending.swap(keptPending());
+    created.swap(keptCreated());
+  }
+  ~CloneLists() {
+    pending.clear();
+    created.clear();
+    if (pending.capacity() > keptPending().capacity()) keptPending().swap(pending);
+    if (created.capacity() > keptCreated().capacity()) keptCreated().swap(created);
+  }
+};
+
+void copyNode(Scene& scene, SceneNode* parent, const SceneNode& from, CloneContext& ctx, std::vector<PendingCopy>& pending,
+              std::vector<SceneNode*>& created, bool* rootActive = nullptr, int depth = 1) {
+  if (depth > kMaxNodeDepth) throw CloneRefused{};
+  SceneNode& node = scene.createNode(from.name(), parent);
+  created.push_back(&node);
+  ctx.add(from, &node);
+  if (rootActive) {
+    *rootActive = true;
+    node.setActive(false);
+  }
+  if (from.tag() != "Untagged") node.setTag(from.tag());
+  if (from.layer() != 0) node.setLayer(from.layer());
+  Vec3 position, scale;
+  Quat rotation;
+  FieldCodec<Vec3>::copy(from.localPosition(), position, ctx);
+  node.setLocalPosition(position);
+  FieldCodec<Quat>::copy(from.localRotation(), rotation, ctx);
+  node.setLocalRotation(rotation);
+  FieldCodec<Vec3>::copy(from.localScale(), scale, ctx);
+  node.setLocalScale(scale);
+  if (!from.activeSelf()) {
+    if (rootActive) *rootActive = false;
+    else node.setActive(false);
+  }
+  for (const auto& c : from.components()) {
+    const TypeInfo* type = TypeRegistry::of(*c);
+    if (!type) {
+      ctx.add(*c, nullptr);  // unregistered helpers are not part of scene files
+      continue;
+    }
+    if (!type->create) throw CloneRefused{};
+    std::unique_ptr<SceneComponent> comp = type->create();
+    if (!c->enabled()) comp->setEnabled(false);
+    SceneComponent& added = node.addComponent(std::move(comp));
+    ctx.add(*c, &added);
+    pending.push_back({c.get(), &added, type});
+  }
+  for (const auto& ch : from.children()) copyNode(scene, &node, *ch, ctx, pending, created, nullptr, depth + 1);
+}
+
 void destroyCreated(std::vector<SceneNode*>& created) {
   // Roots of what was created (children go with them), newest first.
   for (auto it = created.rbegin(); it != created.rend(); ++it) {
@@ -369,7 +446,7 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
   std::filesystem::rename(tmp, file);
 }
 
-SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {
+SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {
   if (original.isDestroyed()) throw MissingReferenceError("the object to clone has been destroyed");
   // One declaration serves: the copy is written with the same field codecs as a scene file,
   // references inside the copied part by file id, those outside by engine id.
@@ -385,6 +462,45 @@ SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldP
   try {
     createNode(scene, parent, nodeJson, lctx, pending, created, &wasActive);
     loadPendingFields(pending, lctx);
+  } catch (...) {
+    destroyCreated(created);
+    throw;
+  }
+  SceneNode& copy = *created.front();
+  if (worldPositionStays) {
+    copy.setPosition(original.position());
+    copy.setRotation(original.rotation());
+  }
+  if (wasActive) copy.setActive(true);
+  return copy;
+}
+
+SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {
+  if (original.isDestroyed()) throw MissingReferenceError("the object to clone has been destroyed");
+  // A copy placed inside its own original would grow the tree being copied: the text, written
+  // whole before anything is made, serves that case.
+  for (const SceneNode* n = parent; n; n = n->parent())
+    if (n == &original) return instantiateThroughText(original, parent, worldPositionStays);
+  Scene& scene = parent ? parent->scene() : original.scene();
+  CloneContext ctx;
+  CloneLists lists;
+  std::vector<PendingCopy>& pending = lists.pending;
+  std::vector<SceneNode*>& created = lists.created;
+  bool wasActive = true;
+  try {
+    copyNode(scene, parent, original, ctx, pending, created, &wasActive);
+    ctx.seal();
+    for (const PendingCopy& p : pending) {
+      copyFields(*p.type, p.type->fromComponent(const_cast<SceneComponent*>(p.from)), p.type->fromComponent(p.to), ctx);
+      p.to->onValidate();
+    }
+  } catch (const CloneRefused&) {
+    // Something the text would refuse: made again through it, which reports why.
+    destroyCreated(created);
+    return instantiateThroughText(original, parent, worldPositionStays);
+  } catch (const SceneFileError&) {
+    destroyCreated(created);
+    return instantiateThroughText(original, parent, worldPositionStays);
   } catch (...) {
     destroyCreated(created);
     throw;

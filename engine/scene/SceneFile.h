@@ -60,8 +60,15 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).
 /// References inside the copied part point at the copies; references outside stay as they are.
 /// The copy keeps the original's local transform relative to the new parent unless
-/// `worldPositionStays`, in which case it keeps the original's world transform.
+/// `worldPositionStays`, in which case it keeps the original's world transform. Nodes,
+/// components and fields are copied directly through the field declarations, with the result
+/// (object order, values, references) that writing the part as a scene file and reading it back
+/// gives.
 SceneNode& instantiate(const SceneNode& original, SceneNode* parent = nullptr, bool worldPositionStays = false);
+/// The same clone made the way scene files are: the part written to JSON and read back. Slower;
+/// instantiate() gives the same result directly and falls back to this where the text would
+/// refuse the part (a NaN field, a reference the text cannot carry), so the error is the same.
+SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent = nullptr, bool worldPositionStays = false);
 /// Clones and places the copy at a world position and rotation.
 SceneNode& instantiate(const SceneNode& original, Vec3 position, Quat rotation, SceneNode* parent = nullptr);
 

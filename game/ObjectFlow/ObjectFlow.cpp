@@ -41,6 +41,13 @@ void ObjectFlow::start() {
 std::shared_ptr<FlowObject> ObjectFlow::CreateFlowObject() {
   auto object = std::make_shared<FlowObject>();
   object->transform = engine::scenefile::instantiate(*Projectile, &node(), false);
+  // Room for either leg's curves from the start (Init overwrites the values), so that a later
+  // leg copies its curves into kept memory instead of allocating in the middle of play.
+  const auto longer = [](const engine::Curve& a, const engine::Curve& b) -> const engine::Curve& {
+    return a.length() >= b.length() ? a : b;
+  };
+  object->curveX = longer(ExplosionCurveX, FlowCurveX);
+  object->curveY = longer(ExplosionCurveY, FlowCurveY);
   ++created;
   return object;
 }

@@ -1,11 +1,11 @@
 // Headless runs are exact: the same scene and the same scripted input give the same state, frame
 // by frame; and a steady frame of a 1,000-node scene allocates nothing.
 
-#include <gtest/gtest.h>
+// This program's counting allocator (one definition per program).
+#define SKYFIST_COUNTING_ALLOCATOR_DEFINE
+#include "tests/support/CountingAllocator.h"
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <gtest/gtest.h>
 
 #include "engine/core/Random.h"
 #include "engine/loop/Engine.h"
@@ -14,8 +14,6 @@
 using namespace engine;
 
 namespace {
-
-std::atomic<long> allocations{0};
 
 // Wanders about, reacting to taps, with a routine that waits on game time.
 struct Wanderer : SceneComponent {
@@ -57,25 +55,6 @@ std::vector<std::uint64_t> run(int nodes, int frames) {
 
 }  // namespace
 
-// Every plain and array form goes through malloc/free, so that no pair is mismatched.
-void* operator new(std::size_t n) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
 TEST(Determinism, SameSceneSameInputSameHashEveryFrame) {
   auto a = run(50, 120);
   auto b = run(50, 120);
@@ -87,7 +66,7 @@ TEST(Determinism, SteadyFrameOfAThousandNodesAllocatesNothing) {
   Engine eng;
   for (int i = 0; i < 1000; ++i) eng.activeScene().createNode("w").addComponent<Wanderer>();
   eng.runFrames(30);  // warm up: starts, routines, list growth
-  long before = allocations.load();
+  allocs::Counting counting;
   eng.runFrames(60);
-  EXPECT_EQ(allocations.load() - before, 0);
+  EXPECT_EQ(counting.count(), 0u);
 }

@@ -1,0 +1,57 @@
+#pragma once
+// Small blocks handed back and out again instead of going to the heap each time: what is made
+// and dropped in the middle of play (routine frames and their states) reaches the heap only
+// until the pool holds as many as were ever alive at once. Kept per thread, by size in steps
+// of 16 bytes up to 512; larger blocks go to the heap as usual. Nothing is given back to the
+// heap: the pool is as large as the busiest moment so far.
+
+#include <cstddef>
+#include <new>
+
+namespace engine::recycled {
+
+constexpr std::size_t kStep = 16;
+constexpr std::size_t kLargest = 512;
+
+inline void*& spareList(std::size_t sizeClass) {
+  thread_local void* heads[kLargest / kStep] = {};
+  return heads[sizeClass];
+}
+
+inline void* allocate(std::size_t size) {
+  if (size > kLargest) return ::operator new(size);
+  const std::size_t sizeClass = size == 0 ? 0 : (size - 1) / kStep;
+  void*& head = spareList(sizeClass);
+  if (void* block = head) {
+    head = *static_cast<void**>(block);
+    return block;
+  }
+  return ::operator new((sizeClass + 1) * kStep);
+}
+
+inline void release(void* block, std::size_t size) noexcept {
+  if (block == nullptr) return;
+  if (size > kLargest) {
+    ::operator delete(block);
+    return;
+  }
+  void*& head = spareList(size == 0 ? 0 : (size - 1) / kStep);
+  *static_cast<void**>(block) = head;
+  head = block;
+}
+
+/// An allocator over the pool, for std::allocate_shared and containers of single nodes.
+template <class T>
+struct Allocator {
+  static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned types need their own allocator");
+  using value_type = T;
+  Allocator() = default;
+  template <class U>
+  Allocator(const Allocator<U>&) noexcept {}
+  T* allocate(std::size_t n) { return static_cast<T*>(recycled::allocate(n * sizeof(T))); }
+  void deallocate(T* p, std::size_t n) noexcept { recycled::release(p, n * sizeof(T)); }
+  template <class U>
+  bool operator==(const Allocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace engine::recycled
