@@ -186,7 +186,8 @@ struct Pool {
 };
 
 Pool& pool() {
-  static Pool p;
+  // Never destroyed: its references must not outlive the engine's own statics at exit.
+  static Pool& p = *new Pool;
   return p;
 }
 
