@@ -3,6 +3,7 @@
 #include "game/Cloud.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
+#include "game/GameMenu.h"
 #include "game/ObjectFlow/ObjectFlow.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
@@ -23,6 +24,8 @@ void resetGameState() {
   Coin::instance = nullptr;
   Coin::amount = 0;
   ObjectFlow::instance = nullptr;
+  GameMenu::instance = nullptr;
+  GameMenu::forgetPauseLeftBehind();
 }
 
 }  // namespace skyfist
