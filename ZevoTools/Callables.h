@@ -80,9 +80,11 @@ class Callable<R(Args...)> {
     }
   }
 
+  /// A copy: the same callable, equal to the original.
   Callable(const Callable& other) noexcept : invoke_(other.invoke_), storage_(other.storage_), tag_(other.tag_) {
     if (onHeap()) block()->refs.fetch_add(1, std::memory_order_relaxed);
   }
+  /// Takes the callable over; the source is left empty.
   Callable(Callable&& other) noexcept : invoke_(other.invoke_), storage_(other.storage_), tag_(other.tag_) {
     other.invoke_ = nullptr;
     other.tag_ = 0;
@@ -97,6 +99,7 @@ class Callable<R(Args...)> {
     swap(moved);
     return *this;
   }
+  /// Lets go of the callable (its shared block goes with the last copy).
   ~Callable() {
     if (onHeap() && block()->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) block()->destroy(block());
   }
@@ -119,6 +122,7 @@ class Callable<R(Args...)> {
   /// A value equal for equal callables (0 when empty), for hashing.
   std::uint64_t identity() const noexcept { return tag_; }
 
+  /// Exchanges two callables, identities included.
   void swap(Callable& other) noexcept {
     std::swap(invoke_, other.invoke_);
     std::swap(tag_, other.tag_);
@@ -181,6 +185,7 @@ using Action = Callable<void(T)>;
 
 template <class Signature>
 struct std::hash<ZevoTools::Callable<Signature>> {
+  /// The callable's identity as a hash.
   std::size_t operator()(const ZevoTools::Callable<Signature>& c) const noexcept {
     return std::hash<std::uint64_t>()(c.identity());
   }

@@ -64,6 +64,7 @@ template <class T>
 class CoroutineData : public detail::ChainData<Callback, T> {
  public:
   using detail::ChainData<Callback, T>::ChainData;
+  /// A chain made from its shared data (what the delays hand back).
   CoroutineData(detail::ChainData<Callback, T> base) : detail::ChainData<Callback, T>(std::move(base)) {}
 
   /// Appends an entry; returns a copy so calls chain.
@@ -78,6 +79,7 @@ template <class T>
 class CoroutineDataWired : public detail::ChainData<engine::WiredEvent, T> {
  public:
   using detail::ChainData<engine::WiredEvent, T>::ChainData;
+  /// A chain of wired events made from its shared data.
   CoroutineDataWired(detail::ChainData<engine::WiredEvent, T> base)
       : detail::ChainData<engine::WiredEvent, T>(std::move(base)) {}
 

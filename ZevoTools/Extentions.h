@@ -49,11 +49,11 @@ using engine::Vec3;
 /// (0, pos.y, 0).
 inline Vec3 OnlyY(Vec3 pos) { return {0, pos.y, 0}; }
 /// (0, value, 0).
-inline Vec3 OnlyY(Vec3 pos, float value) { return {0, value, 0}; }
+inline Vec3 OnlyY(Vec3 /*pos*/, float value) { return {0, value, 0}; }
 /// (x, pos.y, z).
 inline Vec3 WithoutY(Vec3 pos, float x, float z) { return {x, pos.y, z}; }
 /// (0, 0, value).
-inline Vec3 OnlyZ(Vec3 pos, float value) { return {0, 0, value}; }
+inline Vec3 OnlyZ(Vec3 /*pos*/, float value) { return {0, 0, value}; }
 
 /// Sets the node's world Euler y to that of `quaternion`, keeping its world x and z; returns
 /// the node's new world rotation.

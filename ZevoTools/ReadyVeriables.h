@@ -29,7 +29,7 @@ class ReadyVeriables {
   static inline std::int32_t Ground = 1 << engine::kFloorLayer;
 
   /// An event handler of the (sender, event arguments) form that does nothing.
-  static void EmptyArgs(const void* sender, const void* e) {}
+  static void EmptyArgs(const void* /*sender*/, const void* /*e*/) {}
 };
 
 /// Names of eight help colours; nothing here maps them to colour values.

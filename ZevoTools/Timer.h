@@ -30,6 +30,7 @@ class Timer : public Update::ITickable {
   static std::shared_ptr<Timer> Create(float defaultTime, Callback endAction, std::int32_t calledObjectId = 0,
                                        bool OtoReset = false, std::string name = "");
 
+  /// Made through Create only (the key says so), which registers it.
   Timer(Key, float defaultTime, Callback endAction, std::int32_t calledObjectId, bool OtoReset, std::string name);
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;

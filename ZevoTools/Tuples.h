@@ -88,6 +88,7 @@ class Tuple1 {
   T1 value{};
 
   Tuple1() = default;
+  /// A tuple holding t1.
   explicit Tuple1(T1 t1) : value(std::move(t1)) {}
 
   /// value equals other.value.
@@ -103,6 +104,7 @@ class Tuple2 {
   T2 value1{};
 
   Tuple2() = default;
+  /// A tuple holding t1 and t2.
   Tuple2(T1 t1, T2 t2) : value(std::move(t1)), value1(std::move(t2)) {}
 
   void ValueSet(T1 v) { value = std::move(v); }    ///< sets value
@@ -118,6 +120,7 @@ class Tuple2 {
 template <class T1, class T2, class T3>
 class Tuple3 {
  public:
+  /// A tuple holding t1, t2 and t3.
   Tuple3(T1 t1, T2 t2, T3 t3) : value(std::move(t1)), value1(std::move(t2)), value2(std::move(t3)) {}
 
   const T1 value;
@@ -159,6 +162,7 @@ class OneFloat {
 
 template <class T1, class T2, class T3>
 struct std::hash<ZevoTools::Tuple3<T1, T2, T3>> {
+  /// A hash of the three values, consistent with ==.
   std::size_t operator()(const ZevoTools::Tuple3<T1, T2, T3>& t) const noexcept {
     return static_cast<std::size_t>(static_cast<std::uint32_t>(t.GetHashCode()));
   }

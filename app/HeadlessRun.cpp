@@ -31,7 +31,10 @@
 #include "game/Exp.h"
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
+#include "ZevoTools/ProgramState.h"
+#include "engine/loop/ProgramState.h"
 
 namespace skyfist {
 namespace {
@@ -85,16 +88,9 @@ int runLevelsHeadless(const Options& o) {
 // The program's static state as at its start, so that several runs in one process (tests) each
 // begin like a fresh program: the first-start flag, the counters, the scheduler's lists.
 void resetProgramState() {
-  StageManager::firstEnter = true;
-  StageManager::instance = nullptr;
-  PlayerController::Finish = false;
-  Exp::exp = 0;
-  Exp::expIndex = 0;
-  Coin::amount = 0;
-  ZevoTools::Update::ZevoUpdate::Tasks.clear();
-  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
-  engine::Sound::reset();  // no music left playing, no sound events left over, both switches on
+  skyfist::resetGameState();
+  ZevoTools::resetToolkitState();
+  engine::resetEngineState();
 }
 
 std::optional<RunSummary> playHeadless(const Options& o, std::string& error, const FrameRunner& runFrame) {

@@ -1,6 +1,7 @@
 # What `cmake --install` puts under the prefix:
-#   include/engine, include/ZevoTools, include/game   headers, the same include paths as in the tree
-#   (and include/render, include/host)
+#   include/skyfist/engine, .../ZevoTools, .../game   headers (and .../render, .../host), reached by
+#                                                     the tree's include lines ("engine/loop/Engine.h")
+#                                                     through the targets' include folder include/skyfist
 #   lib/libskyfist-engine.a ...                       the static libraries
 #   lib/cmake/Skyfist/                                the package: find_package(Skyfist 0.1 CONFIG)
 #   bin/skyfist, share/skyfist/                       the game and its assets
@@ -37,7 +38,7 @@ endif()
 # writer) stay in the tree.
 foreach(layer engine ZevoTools game render host)
   if(EXISTS ${PROJECT_SOURCE_DIR}/${layer}/CMakeLists.txt)
-    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${layer}
+    install(DIRECTORY ${PROJECT_SOURCE_DIR}/${layer}/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/skyfist/${layer}
             FILES_MATCHING PATTERN "*.h" PATTERN "PhysicsWorldImpl.h" EXCLUDE PATTERN "SceneFileText.h" EXCLUDE)
   endif()
 endforeach()

@@ -22,8 +22,10 @@ function(skyfist_layer name dir)
   add_library(Skyfist::${name} ALIAS ${name})
   # Installed archives sit among other packages' libraries: libskyfist-engine.a, not libengine.a.
   set_target_properties(${name} PROPERTIES OUTPUT_NAME skyfist-${name})
+  # Installed headers sit in a folder of their own (include/skyfist/engine/...), so that our
+  # engine/ and game/ cannot meet another package's; the include lines stay "engine/...".
   target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
-                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+                                            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}/skyfist>)
   # Our headers use C++20: whoever includes them compiles as C++20 at least.
   target_compile_features(${name} PUBLIC cxx_std_20)
   target_compile_options(${name} PRIVATE -Wall -Wextra -Wno-unused-parameter)

@@ -33,6 +33,8 @@ class GameMenu : public engine::SceneComponent {
   void ToggleVibration();
 
   bool paused() const { return paused_; }
+  /// Forgets a pause left behind with its scene (part of the game's program-wide reset).
+  static void forgetPauseLeftBehind() { pausedAway_ = -1; }
 
   static void describe(engine::TypeBuilder<GameMenu>& t);
 

@@ -7,6 +7,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
@@ -61,21 +62,39 @@ float footOf(engine::MeshShape shape) {
 
 }  // namespace
 
-void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForward) {
+void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForward, const Mat4* viewProj) {
   cameraPosition_ = cameraPosition;
   cameraForward_ = cameraForward;
+  cull_ = viewProj != nullptr;
+  if (viewProj) {
+    // The view's six planes from the rows of its matrix, normals inward and unit length.
+    const Mat4& m = *viewProj;
+    auto row = [&](int r) { return engine::Vec4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    const engine::Vec4 w = row(3);
+    for (int i = 0; i < 3; ++i) {
+      const engine::Vec4 r = row(i);
+      planes_[2 * i] = {w.x + r.x, w.y + r.y, w.z + r.z, w.w + r.w};
+      planes_[2 * i + 1] = {w.x - r.x, w.y - r.y, w.z - r.z, w.w - r.w};
+    }
+    for (engine::Vec4& p : planes_) {
+      const float len = std::sqrt(p.x * p.x + p.y * p.y + p.z * p.z);
+      if (len > 0) p = {p.x / len, p.y / len, p.z / len, p.w / len};
+    }
+  }
   glyphs = 0;
   for (MeshBatch& b : batches) {
     b.data.clear();
     b.order.clear();
   }
+  for (ModelBatch& b : modelBatches) b.data.clear();
+  jointTexelCount = 0;
   particles.clear();
   spriteData.clear();
   ui.clear();
   buttonRects_.clear();
   const double now = eng.time().time;
   for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
-    for (const auto& root : scene->roots()) visit(*root, now);
+    for (const auto& root : scene->roots()) visit(*root, now, false);
   addTapMarks(eng);
 }
 
@@ -108,7 +127,7 @@ void DrawList::addSign(Vec2 centre, float radius, float thickness, Rgba c, float
   v(-half, -half), v(half, -half), v(half, half), v(-half, -half), v(half, half), v(-half, half);
 }
 
-void DrawList::visit(const engine::SceneNode& node, double time) {
+void DrawList::visit(const engine::SceneNode& node, double time, bool plainHidden) {
   if (!node.activeInHierarchy()) return;
   // Backdrops and buttons go under the labels of the same node, whatever the component order.
   const engine::Animator* animator = nullptr;
@@ -119,21 +138,150 @@ void DrawList::visit(const engine::SceneNode& node, double time) {
     }
     if (dynamic_cast<const engine::CanvasGroup*>(c.get())) addPanel(node);
     else if (auto* button = dynamic_cast<const engine::UiButton*>(c.get())) addButton(node, *button);
-    else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
+    else if (auto* model = dynamic_cast<const engine::ModelRenderer*>(c.get())) {
+      // A model drawn hides the plain shapes standing in for it, here and below.
+      if (model->visible && addModel(node, *model)) plainHidden = true;
+    } else if (!animator) animator = dynamic_cast<const engine::Animator*>(c.get());
   }
   if (animator && node.layer() != engine::kUiLayer) addShadow(node);
   for (const auto& c : node.components()) {
     if (c->isDestroyed() || !c->enabled()) continue;
     engine::SceneComponent* comp = c.get();
     if (auto* mesh = dynamic_cast<engine::MeshRenderer*>(comp)) {
-      addMesh(node, *mesh, time);
+      if (!plainHidden) addMesh(node, *mesh, time);
     } else if (auto* label = dynamic_cast<engine::TextLabel*>(comp)) {
       addLabel(node, *label);
     } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(comp)) {
       collectParticles(*fx, node.position(), time, static_cast<std::uint32_t>(fx->id()), particles);
     }
   }
-  for (const auto& child : node.children()) visit(*child, time);
+  for (const auto& child : node.children()) visit(*child, time, plainHidden);
+}
+
+bool DrawList::outOfView(const Mat4& world, const Sphere& bounds, float scale) const {
+  if (!cull_) return false;
+  const Vec3 c = world.multiplyPoint3x4(bounds.centre);
+  const float r = bounds.radius * std::abs(scale);
+  for (const engine::Vec4& p : planes_)
+    if (p.x * c.x + p.y * c.y + p.z * c.z + p.w < -r) return true;
+  return false;
+}
+
+DrawList::ModelEntry* DrawList::modelEntry(const engine::ModelRenderer& renderer, bool animated) {
+  auto it = models_.find(renderer.model.path);
+  if (it == models_.end()) {
+    ModelEntry entry;
+    // A model that plays a controller must have what the controller plays; one that lacks it
+    // is refused (and reported) like a broken file, and the plain shape stands in.
+    entry.model = engine::ModelCache::get(renderer.model.path, animated ? engine::personNeeds() : engine::ModelNeeds{});
+    if (entry.model) {
+      entry.clips = engine::ClipSet::of(*entry.model);
+      for (const engine::Mesh& mesh : entry.model->meshes) {
+        Vec3 lo{}, hi{};
+        for (std::size_t i = 0; i < mesh.positions.size(); ++i) {
+          const Vec3 p = mesh.positions[i];
+          lo = i == 0 ? p : Vec3{std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z)};
+          hi = i == 0 ? p : Vec3{std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z)};
+        }
+        // A skinned mesh reaches further than its rest pose when it moves: a generous margin.
+        const float margin = mesh.skinned() ? 1.5f : 1.0f;
+        entry.bounds.push_back({(lo + hi) * 0.5f, 0.5f * (hi - lo).magnitude() * margin + 0.01f});
+      }
+    }
+    it = models_.emplace(renderer.model.path, std::move(entry)).first;
+  }
+  return it->second.model ? &it->second : nullptr;
+}
+
+ModelBatch& DrawList::modelBatch(const std::shared_ptr<const engine::Model>& model, int mesh, bool skinned) {
+  for (ModelBatch& b : modelBatches)
+    if (b.model == model && b.mesh == mesh) return b;
+  modelBatches.emplace_back();
+  ModelBatch& b = modelBatches.back();
+  b.model = model;
+  b.mesh = mesh;
+  b.skinned = skinned;
+  return b;
+}
+
+bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRenderer& renderer) {
+  if (renderer.model.empty() || node.layer() == engine::kUiLayer) return false;
+  const engine::Animator* animator = node.getComponent<engine::Animator>();
+  if (!animator && node.parent()) animator = node.parent()->getComponent<engine::Animator>();
+  ModelEntry* entry = modelEntry(renderer, animator != nullptr);
+  if (!entry) return false;
+  const engine::Model& model = *entry->model;
+  int part = -1;
+  if (!renderer.part.empty()) {
+    auto found = std::find_if(entry->parts.begin(), entry->parts.end(), [&](const auto& p) { return p.first == renderer.part; });
+    if (found == entry->parts.end()) {
+      // Asked of the cache once, so that a part missing from the file is reported once.
+      engine::ModelNeeds needs;
+      needs.nodes.push_back(renderer.part);
+      const int index = engine::ModelCache::get(renderer.model.path, needs) ? model.findNode(renderer.part) : -1;
+      entry->parts.emplace_back(renderer.part, index);
+      found = entry->parts.end() - 1;
+    }
+    part = found->second;
+    if (part < 0) return false;
+  }
+  const Vec3 position = node.position();
+  const float scale = renderer.scale;
+  if (!engine::math::finite(position) || !std::isfinite(scale)) return true;
+  const Mat4 place = Mat4::trs(position, node.rotation(), {scale, scale, scale});
+  const Rgba tint = renderer.color;
+
+  if (model.skinnedMesh >= 0 && part < 0 && !outOfView(place, entry->bounds[static_cast<std::size_t>(model.skinnedMesh)], scale)) {
+    const std::size_t joints = model.skeleton.joints.size();
+    skinScratch_.resize(engine::kMaxJoints);
+    int n = 0;
+    if (animator) {
+      // Out of step with its neighbours: a crowd does not walk like one machine.
+      const double offset = static_cast<double>((static_cast<std::uint32_t>(node.id()) * 2654435761u) % 1000u) / 1000.0;
+      n = engine::sampleSkin(entry->clips, *animator, skinScratch_, offset);
+    } else {
+      std::array<engine::JointPose, engine::kMaxJoints> rest;
+      for (std::size_t j = 0; j < joints && j < rest.size(); ++j) rest[j] = model.skeleton.joints[j].rest;
+      if (joints <= rest.size()) {
+        engine::skinningMatrices(model.skeleton, std::span<const engine::JointPose>(rest.data(), joints), skinScratch_);
+        n = static_cast<int>(joints);
+      }
+    }
+    if (n > 0) {
+      const std::size_t base = static_cast<std::size_t>(jointTexelCount);
+      jointTexelCount += 3 * n;
+      const std::size_t need = static_cast<std::size_t>((jointTexelCount + kJointTextureWidth - 1) / kJointTextureWidth) * kJointTextureWidth * 4;
+      if (jointTexels.size() < need) jointTexels.resize(need);
+      float* out = jointTexels.data() + base * 4;
+      for (int j = 0; j < n; ++j) {
+        const Mat4 world = place * skinScratch_[static_cast<std::size_t>(j)];
+        for (int row = 0; row < 3; ++row)
+          for (int col = 0; col < 4; ++col) *out++ = world(row, col);
+      }
+      ModelBatch& batch = modelBatch(entry->model, model.skinnedMesh, true);
+      batch.data.insert(batch.data.end(), {tint.r, tint.g, tint.b, tint.a, static_cast<float>(base)});
+    }
+  }
+  // Static meshes: every node of the model with a mesh, or the part and the nodes below it.
+  const Mat4 partInverse = part >= 0 ? model.nodeWorld(part).inverse() : Mat4::identity();
+  for (int i = 0; i < static_cast<int>(model.nodes.size()); ++i) {
+    const engine::ModelNode& mn = model.nodes[static_cast<std::size_t>(i)];
+    if (mn.mesh < 0 || mn.mesh == model.skinnedMesh) continue;
+    if (part >= 0) {
+      int up = i;
+      while (up >= 0 && up != part) up = model.nodes[static_cast<std::size_t>(up)].parent;
+      if (up != part) continue;
+    }
+    const Mat4 world = place * partInverse * model.nodeWorld(i);
+    if (outOfView(world, entry->bounds[static_cast<std::size_t>(mn.mesh)], scale)) continue;
+    float normals[9];
+    normalMatrix(world, normals);
+    ModelBatch& batch = modelBatch(entry->model, mn.mesh, false);
+    batch.data.insert(batch.data.end(), world.m.begin(), world.m.end());
+    batch.data.insert(batch.data.end(), normals, normals + 9);
+    batch.data.insert(batch.data.end(), {tint.r, tint.g, tint.b, tint.a, 1, 1, 0, 0});
+  }
+  return true;
 }
 
 void DrawList::addShadow(const engine::SceneNode& member) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneNode.h"
 #include "render/Meshes.h"
@@ -47,6 +48,21 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     mp.tex = gl::GetUniformLocation(mp.id, "uTexture");
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
   }
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    const std::string vertex = std::string("#version 300 es\n") + (skinned ? "#define SKINNED 1\n" : "") + shaders::kModelVertex;
+    ModelProgram& mp = modelPrograms_[skinned];
+    mp.id = gl::buildProgram(vertex.c_str(), shaders::kModelFragment, skinned ? "skinned model" : "model");
+    mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
+    mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
+    mp.joints = gl::GetUniformLocation(mp.id, "uJoints");
+  }
+  gl::GenBuffers(1, &modelInstanceBuffer_);
+  gl::GenTextures(1, &jointTexture_);
+  gl::BindTexture(GL_TEXTURE_2D, jointTexture_);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   skyProgram_ = gl::buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
   skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop")};
   spriteProgram_ = gl::buildProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "particles");
@@ -180,6 +196,14 @@ Renderer::~Renderer() {
   GLuint own[] = {whiteTexture_, fontTexture_};
   gl::DeleteTextures(2, own);
   for (const MeshProgram& mp : meshPrograms_) gl::DeleteProgram(mp.id);
+  for (const ModelProgram& mp : modelPrograms_) gl::DeleteProgram(mp.id);
+  for (auto& [key, m] : modelMeshes_) {
+    gl::DeleteVertexArrays(1, &m.mesh.vao);
+    gl::DeleteBuffers(1, &m.mesh.vertices);
+    gl::DeleteBuffers(1, &m.mesh.indices);
+  }
+  gl::DeleteBuffers(1, &modelInstanceBuffer_);
+  gl::DeleteTextures(1, &jointTexture_);
   gl::DeleteProgram(skyProgram_);
   gl::DeleteProgram(spriteProgram_);
   gl::DeleteProgram(uiProgram_);
@@ -261,12 +285,13 @@ void Renderer::draw() {
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!eng) return;
 
-  list_.gather(*eng, cameraPosition_, cameraForward_);
+  list_.gather(*eng, cameraPosition_, cameraForward_, camera ? &viewProj : nullptr);
   stats_.glyphs = list_.glyphs;
   if (camera) {
     auto mixTo = [](Rgba a, Rgba b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; };
     uploadMeshes(false);
     drawMeshes(viewProj, false, false);
+    drawModels(viewProj);
     drawSky(mixTo(background, Rgba::black(), 0.12f), mixTo(background, Rgba::white(), 0.22f));
     drawMeshes(viewProj, false, true);
     drawSprites(viewProj, right, up);
@@ -383,6 +408,151 @@ void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace, bool transparent) 
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_CULL_FACE);
   gl::Disable(GL_BLEND);
+}
+
+namespace {
+// One vertex of a model mesh as the model programs read it.
+struct ModelVertex {
+  float position[3];
+  float normal[3];
+  std::uint8_t color[4];
+  std::uint8_t joints[4];
+  float weights[4];
+  float team;
+};
+}  // namespace
+
+const Renderer::GpuMesh& Renderer::gpuMeshOf(const ModelBatch& batch) {
+  const engine::Mesh& wanted = batch.model->meshes[static_cast<std::size_t>(batch.mesh)];
+  auto found = modelMeshes_.find(&wanted);
+  if (found != modelMeshes_.end()) return found->second.mesh;
+  // Every mesh of the model at once: the parts of a place come into view one by one, and each
+  // upload in a frame of its own would make a slow frame of each.
+  for (std::size_t index = 0; index < batch.model->meshes.size(); ++index)
+    uploadModelMesh(batch.model, static_cast<int>(index), static_cast<int>(index) == batch.model->skinnedMesh);
+  return modelMeshes_.at(&wanted).mesh;
+}
+
+void Renderer::uploadModelMesh(const std::shared_ptr<const engine::Model>& model, int index, bool skinned) {
+  const engine::Mesh& mesh = model->meshes[static_cast<std::size_t>(index)];
+  if (modelMeshes_.count(&mesh)) return;
+  std::vector<ModelVertex> vertices(mesh.positions.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    ModelVertex& v = vertices[i];
+    const Vec3 p = mesh.positions[i];
+    const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
+    const engine::Rgba8 c = i < mesh.colors.size() ? mesh.colors[i] : engine::Rgba8{255, 255, 255, 255};
+    v = ModelVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {0, 0, 0, 0}, {1, 0, 0, 0},
+                    i < mesh.team.size() && mesh.team[i] ? 1.0f : 0.0f};
+    if (i < mesh.joints.size() && i < mesh.weights.size()) {
+      for (int k = 0; k < 4; ++k) v.joints[k] = mesh.joints[i][static_cast<std::size_t>(k)];
+      const engine::Vec4 w = mesh.weights[i];
+      v.weights[0] = w.x, v.weights[1] = w.y, v.weights[2] = w.z, v.weights[3] = w.w;
+    }
+  }
+  GpuModelMesh& g = modelMeshes_[&mesh];
+  g.model = model;
+  GpuMesh& m = g.mesh;
+  gl::GenVertexArrays(1, &m.vao);
+  gl::BindVertexArray(m.vao);
+  gl::GenBuffers(1, &m.vertices);
+  gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(ModelVertex);
+  for (GLuint a = 0; a < 6; ++a) gl::EnableVertexAttribArray(a);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, position)));
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, team)));
+  gl::VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, joints)));
+  gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, weights)));
+  const int instanceAttributes = skinned ? 2 : 8;
+  for (int a = 0; a < instanceAttributes; ++a) {
+    gl::EnableVertexAttribArray(static_cast<GLuint>(6 + a));
+    gl::VertexAttribDivisor(static_cast<GLuint>(6 + a), 1);
+  }
+  gl::GenBuffers(1, &m.indices);
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
+                 GL_STATIC_DRAW);
+  m.indexCount = static_cast<GLsizei>(mesh.indices.size());
+  gl::BindVertexArray(0);
+}
+
+void Renderer::drawModels(const Mat4& viewProj) {
+  // One buffer for every batch's instances, then one draw per batch.
+  instanceData_.clear();
+  ranges_.clear();
+  bool any = false;
+  for (const ModelBatch& b : list_.modelBatches) any = any || !b.data.empty();
+  if (!any) return;
+  std::vector<std::size_t>& offsets = modelOffsets_;
+  offsets.clear();
+  for (const ModelBatch& b : list_.modelBatches) {
+    offsets.push_back(instanceData_.size() * sizeof(float));
+    instanceData_.insert(instanceData_.end(), b.data.begin(), b.data.end());
+  }
+  const std::size_t bytes = instanceData_.size() * sizeof(float);
+  gl::BindBuffer(GL_ARRAY_BUFFER, modelInstanceBuffer_);
+  if (bytes > modelInstanceCapacity_) {
+    modelInstanceCapacity_ = std::max(bytes, modelInstanceCapacity_ * 2);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(modelInstanceCapacity_), nullptr, GL_STREAM_DRAW);
+  }
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instanceData_.data());
+
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, jointTexture_);
+  if (list_.jointTexelCount > 0) {
+    const int rows = (list_.jointTexelCount + kJointTextureWidth - 1) / kJointTextureWidth;
+    if (rows > jointRows_) {
+      jointRows_ = std::max(rows, jointRows_ * 2);
+      gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kJointTextureWidth, jointRows_, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    gl::TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kJointTextureWidth, rows, GL_RGBA, GL_FLOAT, list_.jointTexels.data());
+    gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  }
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CW);
+  for (int skinned = 0; skinned < 2; ++skinned) {
+    const ModelProgram& mp = modelPrograms_[skinned];
+    bool used = false;
+    for (std::size_t i = 0; i < list_.modelBatches.size(); ++i) {
+      const ModelBatch& b = list_.modelBatches[i];
+      if (b.data.empty() || b.skinned != (skinned == 1)) continue;
+      if (!used) {
+        used = true;
+        gl::UseProgram(mp.id);
+        gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, viewProj.m.data());
+        gl::Uniform3f(mp.lightDir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+        if (mp.joints >= 0) gl::Uniform1i(mp.joints, 0);
+      }
+      const GpuMesh& m = gpuMeshOf(b);
+      gl::BindVertexArray(m.vao);
+      gl::BindBuffer(GL_ARRAY_BUFFER, modelInstanceBuffer_);
+      auto at = [&](std::size_t floats) { return reinterpret_cast<void*>(offsets[i] + floats * sizeof(float)); };
+      if (b.skinned) {
+        const GLsizei stride = kSkinnedFloats * sizeof(float);
+        gl::VertexAttribPointer(6, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+        gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, at(4));
+      } else {
+        const GLsizei stride = kInstanceFloats * sizeof(float);
+        for (int col = 0; col < 4; ++col) gl::VertexAttribPointer(static_cast<GLuint>(6 + col), 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
+        for (int col = 0; col < 3; ++col) gl::VertexAttribPointer(static_cast<GLuint>(10 + col), 3, GL_FLOAT, GL_FALSE, stride, at(16 + col * 3));
+        gl::VertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(25));
+      }
+      gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count());
+      ++stats_.drawCalls;
+      stats_.meshInstances += b.count();
+    }
+  }
+  gl::BindVertexArray(0);
+  gl::Disable(GL_CULL_FACE);
 }
 
 void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {

@@ -5,7 +5,9 @@
 // What it draws, in this order:
 //   1. every opaque MeshRenderer on an active node, instanced: one draw per (shape, texture), lit
 //      by one sun and a sky/ground ambient; crowd members with an enabled Animator move as its
-//      current state says (Poses.h);
+//      current state says (Poses.h); then every ModelRenderer's model (ModelRenderer.h), one
+//      draw per mesh of a model, skinned meshes posed on the GPU from a texture of joint
+//      matrices, so that a crowd of people is one draw;
 //   2. the main camera's background where nothing covers it, a soft vertical gradient of its
 //      background colour; then the see-through meshes, far to near;
 //   3. blob shadows under animated members and the particles of every particle effect
@@ -95,6 +97,7 @@ class Renderer final : public engine::EngineSystem {
   void uploadMeshes(bool uiSpace);
   void drawMeshes(const engine::Mat4& viewProj, bool uiSpace, bool transparent);
   void drawSprites(const engine::Mat4& viewProj, engine::Vec3 right, engine::Vec3 up);
+  void drawModels(const engine::Mat4& viewProj);
   void drawUi();
   void uploadUi(const std::vector<UiVertex>& vertices);
   GLuint textureFor(const std::shared_ptr<engine::Texture2D>& texture);
@@ -123,6 +126,22 @@ class Renderer final : public engine::EngineSystem {
     GLint screen, font, edge, origin;
   } uiU_{};
   GpuMesh meshes_[6];
+  struct ModelProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, lightDir = -1, joints = -1;
+  };
+  ModelProgram modelPrograms_[2];  // static, skinned
+  struct GpuModelMesh {
+    GpuMesh mesh;
+    std::shared_ptr<const engine::Model> model;  // keeps the mesh it was made from alive
+  };
+  const GpuMesh& gpuMeshOf(const ModelBatch& batch);
+  void uploadModelMesh(const std::shared_ptr<const engine::Model>& model, int index, bool skinned);
+  std::unordered_map<const engine::Mesh*, GpuModelMesh> modelMeshes_;
+  GLuint jointTexture_ = 0, modelInstanceBuffer_ = 0;
+  int jointRows_ = 0;
+  std::vector<std::size_t> modelOffsets_;  // bytes into the model instance buffer, per batch
+  std::size_t modelInstanceCapacity_ = 0;
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteBuffer_ = 0, skyVao_ = 0;

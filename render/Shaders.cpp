@@ -49,6 +49,70 @@ void main() {
 }
 )";
 
+// Models: lit per vertex like the built-in meshes. A skinned instance finds its joints' matrices
+// in a float texture (three texels a joint: the rows of its world matrix), from the texel its
+// instance data names, so a whole crowd is one draw.
+const char* const kModelVertex = R"(
+precision highp float;
+precision highp int;
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aTeam;
+#ifdef SKINNED
+layout(location = 4) in vec4 aJoints;
+layout(location = 5) in vec4 aWeights;
+layout(location = 6) in vec4 iTint;
+layout(location = 7) in float iBase;
+uniform highp sampler2D uJoints;
+vec4 texel(int i) { return texelFetch(uJoints, ivec2(i % 1024, i / 1024), 0); }
+#else
+layout(location = 6) in vec4 iModel0;
+layout(location = 7) in vec4 iModel1;
+layout(location = 8) in vec4 iModel2;
+layout(location = 9) in vec4 iModel3;
+layout(location = 10) in vec3 iNormal0;
+layout(location = 11) in vec3 iNormal1;
+layout(location = 12) in vec3 iNormal2;
+layout(location = 13) in vec4 iTint;
+#endif
+uniform mat4 uViewProj;
+uniform vec3 uLightDir;
+out vec4 vColor;
+void main() {
+#ifdef SKINNED
+  int base = int(iBase + 0.5);
+  vec4 r0 = vec4(0.0), r1 = vec4(0.0), r2 = vec4(0.0);
+  for (int k = 0; k < 4; ++k) {
+    float w = aWeights[k];
+    if (w <= 0.0) continue;
+    int at = base + int(aJoints[k] + 0.5) * 3;
+    r0 += w * texel(at);
+    r1 += w * texel(at + 1);
+    r2 += w * texel(at + 2);
+  }
+  vec4 p = vec4(aPosition, 1.0);
+  vec3 world = vec3(dot(r0, p), dot(r1, p), dot(r2, p));
+  vec3 n = normalize(vec3(dot(r0.xyz, aNormal), dot(r1.xyz, aNormal), dot(r2.xyz, aNormal)));
+#else
+  vec3 world = (mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0)).xyz;
+  vec3 n = normalize(mat3(iNormal0, iNormal1, iNormal2) * aNormal);
+#endif
+  float sun = max(dot(n, uLightDir), 0.0);
+  vec3 ambient = mix(vec3(0.34, 0.32, 0.34), vec3(0.52, 0.54, 0.60), 0.5 + 0.5 * n.y);
+  vec3 albedo = aColor.rgb * mix(vec3(1.0), iTint.rgb, aTeam);
+  vColor = vec4(albedo * (ambient + vec3(0.58, 0.55, 0.50) * sun), 1.0);
+  gl_Position = uViewProj * vec4(world, 1.0);
+}
+)";
+
+const char* const kModelFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
 const char* const kSpriteVertex = R"(#version 300 es
 layout(location = 0) in vec2 aCorner;
 layout(location = 1) in vec4 iPositionSize;

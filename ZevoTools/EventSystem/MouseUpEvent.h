@@ -12,6 +12,7 @@ class MouseUpEvent : public engine::SceneComponent {
   engine::WiredEvent wiredEvent;
 
   void onPointerUpAsButton() override;  ///< invokes wiredEvent
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<MouseUpEvent>& t);
 };
 

@@ -10,6 +10,7 @@ class CollisionEnterEvent : public CollisionEventBase {
   engine::WiredEvent Event;
 
   void onCollisionEnter(const engine::Collision& collision) override;  ///< invokes Event
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<CollisionEnterEvent>& t);
 };
 

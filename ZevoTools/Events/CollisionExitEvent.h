@@ -12,6 +12,7 @@ class CollisionExitEvent : public CollisionEventBase {
   engine::WiredEvent wiredEvent;
 
   void onCollisionExit(const engine::Collision& collision) override;  ///< invokes wiredEvent on a match
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<CollisionExitEvent>& t);
 };
 

@@ -12,6 +12,7 @@ class TriggerExitEvent : public CollisionEventBase {
   engine::WiredEvent wiredEvent;
 
   void onTriggerExit(engine::Collider& other) override;  ///< invokes wiredEvent on a match
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<TriggerExitEvent>& t);
 };
 

@@ -31,8 +31,11 @@ class TransformWorker {
   bool moved() const { return progress_->moved; }      ///< the move task finished (or there is none)
   bool rotated() const { return progress_->rotated; }  ///< the rotation task finished (or none)
   bool scaled() const { return progress_->scaled; }    ///< the scale task finished (or none)
+  /// The move task, or null when the worker carries no position.
   const std::shared_ptr<MoveTask>& moveTask() const { return moveTask_; }
+  /// The rotation task, or null when it carries no rotation.
   const std::shared_ptr<RotateTask>& rotateTask() const { return rotateTask_; }
+  /// The scale task, or null when it carries no scale.
   const std::shared_ptr<ScaleTask>& scaleTask() const { return scaleTask_; }
   /// The end callback; empty once it has run (it is released then, with what it holds).
   const Callback& endAction() const { return progress_->endAction; }

@@ -22,6 +22,7 @@ class TransformationArrayData {
   /// One leg: its start node and its length (the distance to the next node).
   using Leg = std::pair<engine::Ref<engine::SceneNode>, float>;
 
+  /// A path through these nodes, a leg of mean length taking timePerPoint seconds.
   TransformationArrayData(std::vector<engine::Ref<engine::SceneNode>> transforms, float timePerPoint)
       : transforms(std::move(transforms)), timePerPoint(timePerPoint) {}
 

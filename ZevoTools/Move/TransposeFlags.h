@@ -20,6 +20,7 @@ enum class TransposeFlags : std::uint8_t {
 constexpr TransposeFlags operator|(TransposeFlags a, TransposeFlags b) {
   return static_cast<TransposeFlags>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
+/// The flags both sets hold.
 constexpr TransposeFlags operator&(TransposeFlags a, TransposeFlags b) {
   return static_cast<TransposeFlags>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
 }

@@ -17,7 +17,9 @@ namespace engine {
 /// read by loading that asset.
 template <>
 struct FieldCodec<std::shared_ptr<Texture2D>> {
+  /// The value as scene-file JSON.
   static Json save(const std::shared_ptr<Texture2D>& v, SaveContext&);
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(std::shared_ptr<Texture2D>& v, const Json& j, LoadContext& c);
 };
 
@@ -43,6 +45,7 @@ class Brush {
   int radius = 0;                      ///< radius of the circle, in pixels
   std::shared_ptr<engine::Texture2D> Decal;  ///< stamped in Texture mode
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<Brush>& t);
 };
 

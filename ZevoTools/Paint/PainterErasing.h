@@ -15,6 +15,7 @@ class PainterErasing : public engine::SceneComponent {
   int radius = 5;
   int delay = 1000;
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<PainterErasing>& t) {
     t.field("color", &PainterErasing::color)
         .field("layerMask", &PainterErasing::layerMask)

@@ -15,6 +15,7 @@ class RaycastPainter : public engine::SceneComponent {
 
   Brush brush;
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<RaycastPainter>& t);
 
   /// Casts from the pointer and paints or erases with the brush.

@@ -23,6 +23,7 @@ class ZevoMaterial : public MaterialBase {
   engine::Ref<engine::MeshRenderer> renderer;  ///< the renderer of this node, found at start
   bool transparentToTexture = false;           ///< start fully transparent instead of as a copy
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<ZevoMaterial>& t);
 
   /// Prepares the working texture and shows it.

@@ -43,12 +43,18 @@ class ValueSlot {
   V* field_ = nullptr;
 };
 
+/// How far apart two values are.
 inline float gap(float a, float b) { return a > b ? a - b : b - a; }
+/// How far apart two points are.
 inline float gap(engine::Vec2 a, engine::Vec2 b) { return engine::distance(a, b); }
+/// How far apart two points are.
 inline float gap(engine::Vec3 a, engine::Vec3 b) { return engine::distance(a, b); }
 
+/// A step of at most d from a towards b, never past it.
 inline float stepTowards(float a, float b, float d) { return engine::math::moveTowards(a, b, d); }
+/// A step of at most d from a towards b, never past it.
 inline engine::Vec2 stepTowards(engine::Vec2 a, engine::Vec2 b, float d) { return engine::moveTowards(a, b, d); }
+/// A step of at most d from a towards b, never past it.
 inline engine::Vec3 stepTowards(engine::Vec3 a, engine::Vec3 b, float d) { return engine::moveTowards(a, b, d); }
 
 /// One step of `newTarget` towards `target` in place. Curve behaves as lerp (movers have no

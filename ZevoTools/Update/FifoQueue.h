@@ -15,6 +15,7 @@ template <class T>
 class FifoQueue {
  public:
   FifoQueue() = default;
+  /// A copy of the queue and its entries.
   FifoQueue(const FifoQueue& other) : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {}
   FifoQueue(FifoQueue&&) noexcept = default;
   FifoQueue& operator=(const FifoQueue& other) {

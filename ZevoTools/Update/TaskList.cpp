@@ -48,6 +48,10 @@ void TaskList::removeAt(int index) {
   Item task = std::move(*at);
   items_.erase(at);
   plain_.erase(plain_.begin() + index);
+  // A walk that has passed this place would now skip the task that moved into it.
+  const std::size_t at_ = static_cast<std::size_t>(index);
+  for (Walk* w = walks_; w != nullptr; w = w->outer)
+    if (at_ < w->next) --w->next;
   retire(std::move(task));
 }
 
@@ -55,6 +59,7 @@ void TaskList::clear() {
   std::vector<Item> old;
   old.swap(items_);
   plain_.clear();
+  for (Walk* w = walks_; w != nullptr; w = w->outer) w->next = 0;
   for (Item& task : old) retire(std::move(task));
 }
 
@@ -79,9 +84,20 @@ void TaskList::tickAll() {
       if (--walkDepth_ == 0) releaseRetired();
     }
   } depth;
-  // The size is read again before every tick on purpose (see the header). Both arrays always
-  // have the same length.
-  for (std::size_t i = 0; i < plain_.size(); ++i) {
+  // The cursor lives in the list, so that removals during the walk can move it back (see the
+  // header). The size is read again before every tick; both arrays always have the same length.
+  struct Frame {
+    explicit Frame(TaskList& list) : list(list) {
+      walk.outer = list.walks_;
+      list.walks_ = &walk;
+    }
+    ~Frame() { list.walks_ = walk.outer; }
+    TaskList& list;
+    Walk walk;
+  } frame(*this);
+  std::size_t& next = frame.walk.next;
+  while (next < plain_.size()) {
+    const std::size_t i = next++;
     if (UpdateTask* task = plain_[i]) task->tickStage();
     else items_[i]->Tick();
   }

@@ -1,12 +1,20 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 
+#include "ZevoTools/ProgramState.h"
+#include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 
 namespace ZevoTools::Update {
 
 void ZevoUpdate::Register(std::shared_ptr<ITickable> task, UpdateType updateType) {
   const engine::Engine* eng = engine::Engine::tryCurrent();
-  if (eng == nullptr || !eng->isPlaying()) return;
+  if (eng == nullptr) {
+    // Nobody would ever tick it, and a later engine must not inherit it.
+    engine::log::warning("ZevoUpdate.Register: no engine is running, the task is dropped");
+    return;
+  }
+  if (!eng->isPlaying()) return;
+  addToolkitReset();
   Checkinstance();
   switch (updateType) {
     case UpdateType::normal: Tasks.add(std::move(task)); break;
@@ -21,6 +29,13 @@ void ZevoUpdate::Remove(const ITickable& tickable) {
   if (Tasks.remove(tickable)) return;
   if (FixedTasks.remove(tickable)) return;
   LateTasks.remove(tickable);
+}
+
+void ZevoUpdate::resetLists() {
+  Tasks.clear();
+  LateTasks.clear();
+  FixedTasks.clear();
+  // The ticking component stays: it dies with its scene, and its reference knows.
 }
 
 void ZevoUpdate::Checkinstance() {

@@ -6,7 +6,8 @@
 //   ZevoUpdate::Register(task, UpdateType::lateUpdate);  // ... each late step
 //   ZevoUpdate::Remove(*task);                           // first occurrence, frame list first
 //
-// The three lists are static: they outlive scene loads, and nothing clears them. The component
+// The three lists are static: they outlive scene loads. They do not outlive the engine: the last
+// engine to go empties them (ZevoTools::resetToolkitState). The component
 // that walks them is not placed in scenes: the first Register while the game runs creates a node
 // "Zevo Update" in the active scene. That node dies with its scene; the lists then keep their
 // tasks, unticked, until the next Register makes a new node. A second ZevoUpdate placed by hand
@@ -32,6 +33,7 @@ namespace detail {
 template <class T>
 class ValueTask final : public ITickable {
  public:
+  /// Holds the scheduler's own copy of v.
   explicit ValueTask(const T& v) : value(v) {}
   void Tick() override { value.Tick(); }
   std::int32_t InstanceId() const override { return value.InstanceId(); }
@@ -55,7 +57,8 @@ class ZevoUpdate : public engine::SceneComponent {
   static inline TaskList FixedTasks;
 
   /// Appends `task` to the list `updateType` selects, making the ticking node first if needed.
-  /// Does nothing while the game is not running; a type that selects no list drops the task.
+  /// Does nothing while the game is not running; with no engine at all it says so in the engine's
+  /// log. A type that selects no list drops the task.
   static void Register(std::shared_ptr<ITickable> task, UpdateType updateType = UpdateType::normal);
   /// Registers a copy of a value-type task; Remove finds that copy with any equal value.
   template <class T, class = std::enable_if_t<std::is_base_of_v<ITickable, T> && std::is_copy_constructible_v<T>>>
@@ -66,6 +69,8 @@ class ZevoUpdate : public engine::SceneComponent {
   static void Remove(const ITickable& tickable);
   /// Makes sure a live ticking component exists (creates the node "Zevo Update" if not).
   static void Checkinstance();
+  /// Empties the three lists, running no end callback (part of the toolkit's program-wide reset).
+  static void resetLists();
   /// The ticking component, or null when there is none (never made, or destroyed with its scene).
   static ZevoUpdate* instance() { return _instance.tryGet(); }
 

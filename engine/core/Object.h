@@ -63,7 +63,9 @@ void releaseSlot(ObjectSlot* slot);
 /// Base of every engine object. Not copyable or movable: its address is its identity.
 class Object {
  public:
+  /// A new object with a fresh id, in the registry of live objects.
   Object();
+  /// Leaves the registry; its references turn missing.
   virtual ~Object();
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
@@ -121,13 +123,20 @@ template <class T>
 class Ref {
  public:
   Ref() = default;
+  /// No object.
   Ref(std::nullptr_t) {}
+  /// A reference to object (null for none).
   Ref(T* object) { reset(object); }
+  /// A reference to object.
   Ref(T& object) { reset(&object); }
+  /// Another reference to the same object.
   Ref(const Ref& other) : slot_(other.slot_) { hold(); }
+  /// Takes the reference over; the source is left empty.
   Ref(Ref&& other) noexcept : slot_(other.slot_) { other.slot_ = nullptr; }
+  /// A reference to a derived type, as its base.
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
   Ref(const Ref<U>& other) : slot_(other.slot()) { hold(); }
+  /// Lets go of the slot.
   ~Ref() { drop(); }
 
   Ref& operator=(const Ref& other) {
@@ -168,6 +177,7 @@ class Ref {
     return static_cast<T*>(slot_->object);
   }
   T* operator->() const { return get(); }
+  /// The object; throws as get() does.
   T& operator*() const { return *get(); }
   /// The object or null, never throwing.
   T* tryGet() const noexcept { return *this ? static_cast<T*>(slot_->object) : nullptr; }
@@ -178,7 +188,9 @@ class Ref {
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
   friend bool operator==(const Ref& a, const T* b) { return a.tryGet() == b; }
 
+  /// The liveness slot (for the engine and fast paths).
   detail::ObjectSlot* slot() const noexcept { return slot_; }
+  /// A reference to whatever a slot holds.
   static Ref fromSlot(detail::ObjectSlot* slot) {
     Ref r;
     r.slot_ = slot;
@@ -210,6 +222,7 @@ template <class T>
 bool exists(const Ref<T>& ref) noexcept {
   return static_cast<bool>(ref);
 }
+/// The existence test for a plain pointer: not null and not destroyed.
 inline bool exists(const Object* object) noexcept { return object != nullptr && !object->isDestroyed(); }
 
 }  // namespace engine

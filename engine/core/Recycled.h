@@ -13,11 +13,13 @@ namespace engine::recycled {
 constexpr std::size_t kStep = 16;
 constexpr std::size_t kLargest = 512;
 
+/// The list of spare blocks of one size class.
 inline void*& spareList(std::size_t sizeClass) {
   thread_local void* heads[kLargest / kStep] = {};
   return heads[sizeClass];
 }
 
+/// A block of at least `size` bytes, a spare one when there is one.
 inline void* allocate(std::size_t size) {
   if (size > kLargest) return ::operator new(size);
   const std::size_t sizeClass = size == 0 ? 0 : (size - 1) / kStep;
@@ -29,6 +31,7 @@ inline void* allocate(std::size_t size) {
   return ::operator new((sizeClass + 1) * kStep);
 }
 
+/// Gives the block back: kept as a spare of its size class (a large one is freed).
 inline void release(void* block, std::size_t size) noexcept {
   if (block == nullptr) return;
   if (size > kLargest) {
@@ -46,9 +49,12 @@ struct Allocator {
   static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "over-aligned types need their own allocator");
   using value_type = T;
   Allocator() = default;
+  /// The same allocator for another element type.
   template <class U>
   Allocator(const Allocator<U>&) noexcept {}
+  /// Room for n elements, recycled when it can be.
   T* allocate(std::size_t n) { return static_cast<T*>(recycled::allocate(n * sizeof(T))); }
+  /// Gives the room back for reuse.
   void deallocate(T* p, std::size_t n) noexcept { recycled::release(p, n * sizeof(T)); }
   template <class U>
   bool operator==(const Allocator<U>&) const noexcept { return true; }

@@ -8,6 +8,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
+#include "engine/loop/ProgramState.h"
 #include "engine/loop/RoutineRunner.h"
 #include "engine/scene/SceneFile.h"
 
@@ -35,6 +36,10 @@ Engine::Engine(EngineOptions options)
 }
 
 Engine::~Engine() {
+  // The last engine to go takes the program-wide state with it (the toolkit's lists, the game's
+  // instances...): a run that makes another engine starts as a fresh program. Before the scenes
+  // go, so that what the lists release still finds its engine.
+  if (previous_ == nullptr) ProgramState::resetAll();
   // Tear scenes down while this engine is still current: components unregister from it.
   for (auto& s : systems_)
     if (active_) s->sceneUnloading(*active_);

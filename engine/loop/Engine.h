@@ -28,7 +28,7 @@
 // component (a failing routine ends).
 //
 // Waits on seconds resume on the first frame whose game (or real) time has reached the deadline
-// (>=), and never in the frame in which the wait began.
+// (>=, within kDeadlineTolerance), and never in the frame in which the wait began.
 
 #include <filesystem>
 #include <functional>
@@ -52,9 +52,9 @@ class RoutineRunner;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void fixedStep(float dt) {}        ///< after the fixed hooks of each fixed step
+  virtual void fixedStep(float /*dt*/) {}        ///< after the fixed hooks of each fixed step
   virtual void draw() {}                     ///< step 8
-  virtual void sceneUnloading(Scene& scene) {}  ///< before a scene's nodes are destroyed
+  virtual void sceneUnloading(Scene& /*scene*/) {}  ///< before a scene's nodes are destroyed
 };
 
 /// One entry of the build list: a scene file, or a function that builds the scene in code.
@@ -72,12 +72,15 @@ struct EngineOptions {
 
 class Engine {
  public:
+  /// A new engine, current from now on, with an empty active scene.
   explicit Engine(EngineOptions options = {});
+  /// Tears its scenes down; the last engine to go also resets the program-wide state.
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
   static Engine& current();         ///< the running engine; throws std::logic_error if none
+  /// The running engine, or null.
   static Engine* tryCurrent() { return current_; }
 
   // --- the run --------------------------------------------------------------------------------
@@ -108,12 +111,15 @@ class Engine {
     std::string file, place, reason;
     bool failed() const { return !reason.empty(); }
   };
+  /// Why the last loadSceneNow failed.
   const LoadFailure& lastLoadFailure() const { return lastFailure_; }
   /// A load the game asked for (loadScene) that could not be done, or nothing. It stays set: the
   /// game cannot go on to the scene it wanted, and a run that sees it ends, naming the file
   /// (a refused hot reload through loadSceneNow is no such failure).
   const std::optional<LoadFailure>& failedRequestedLoad() const { return requestedFailure_; }
+  /// A scene load waits for the end of the frame.
   bool sceneLoadPending() const { return pendingLoad_ >= 0; }
+  /// The scene being played.
   Scene& activeScene() { return *active_; }
   /// Nodes here survive scene loads.
   Scene& persistentScene() { return *persistent_; }
@@ -140,6 +146,7 @@ class Engine {
     systemIndex_.emplace(std::type_index(typeid(T)), systems_.size() - 1);
     return static_cast<T&>(*systems_.back());
   }
+  /// The system of type T, or null when none was made.
   template <class T>
   T* findSystem() const {
     auto it = systemIndex_.find(std::type_index(typeid(T)));

@@ -5,6 +5,7 @@
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/MeshRenderer.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
@@ -24,6 +25,7 @@ void registerEngineComponents() {
   TypeRegistry::add<CanvasGroup>("CanvasGroup");
   TypeRegistry::add<UiButton>("UiButton");
   TypeRegistry::add<MeshRenderer>("MeshRenderer");
+  TypeRegistry::add<ModelRenderer>("ModelRenderer");
   registerPhysicsComponents();
 }
 

@@ -54,10 +54,13 @@ struct RoutineState {
 class RoutineHandle {
  public:
   RoutineHandle() = default;
+  /// A handle of a started routine.
   explicit RoutineHandle(std::shared_ptr<detail::RoutineState> s) : state_(std::move(s)) {}
+  /// Whether it refers to a routine.
   bool valid() const { return state_ != nullptr; }
   bool finished() const { return !state_ || state_->finished; }  ///< ended, stopped or never ran
   bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
+  /// The routine's state (the runner's business).
   const std::shared_ptr<detail::RoutineState>& state() const { return state_; }
 
   // Awaiting a handle waits until that routine has finished.
@@ -99,8 +102,11 @@ class Routine {
   Routine(Routine&&) noexcept = default;
   Routine& operator=(Routine&& other) noexcept;
   Routine(const Routine&) = delete;
+  /// Frees the frame of a routine that was never started.
   ~Routine();
+  /// Whether it refers to a routine.
   bool valid() const { return state_ != nullptr; }
+  /// Hands the routine over to whoever starts it.
   std::shared_ptr<detail::RoutineState> release() { return std::move(state_); }
 
  private:
@@ -110,31 +116,43 @@ class Routine {
 
 /// Wait one frame.
 struct NextFrame {
+  /// Never ready: the routine always waits here.
   bool await_ready() const noexcept { return false; }
+  /// Hands the waiting routine to the engine until the wait is over.
   void await_suspend(CoroutineHandle<> h) const;
+  /// Nothing to hand back.
   void await_resume() const noexcept {}
 };
 
 /// Wait until the end of the current frame.
 struct EndOfFrame {
+  /// Never ready: the routine always waits here.
   bool await_ready() const noexcept { return false; }
+  /// Hands the waiting routine to the engine until the wait is over.
   void await_suspend(CoroutineHandle<> h) const;
+  /// Nothing to hand back.
   void await_resume() const noexcept {}
 };
 
 /// Wait a number of seconds of game time. Reusable: each await waits the full length.
 struct WaitForSeconds {
   float seconds = 0;
+  /// Never ready: the routine always waits here.
   bool await_ready() const noexcept { return false; }
+  /// Hands the waiting routine to the engine until the wait is over.
   void await_suspend(CoroutineHandle<> h) const;
+  /// Nothing to hand back.
   void await_resume() const noexcept {}
 };
 
 /// Wait a number of seconds of real (unscaled) time. Reusable.
 struct WaitForSecondsRealtime {
   float seconds = 0;
+  /// Never ready: the routine always waits here.
   bool await_ready() const noexcept { return false; }
+  /// Hands the waiting routine to the engine until the wait is over.
   void await_suspend(CoroutineHandle<> h) const;
+  /// Nothing to hand back.
   void await_resume() const noexcept {}
 };
 

@@ -127,7 +127,7 @@ void RoutineRunner::TimedWaits::mergeUnsorted() {
 void RoutineRunner::TimedWaits::takeDue(double now, std::int64_t frame, std::vector<Due>& out) {
   mergeUnsorted();
   std::size_t i = head_;
-  for (; i < sorted_.size() && sorted_[i].deadline <= now; ++i) {
+  for (; i < sorted_.size() && sorted_[i].deadline <= now + kDeadlineTolerance; ++i) {
     Timed& w = sorted_[i];
     if (w.sinceFrame < frame) out.push_back({w.seq, std::move(w.state)});
     else held_.push_back(std::move(w));
@@ -187,7 +187,7 @@ void RoutineRunner::resumeFrameWaits() {
   bool anyDone = false;
   for (std::size_t i = 0; i < m; ++i) {
     if (invokes_[i].cancelled) continue;
-    if (!(invokes_[i].sinceFrame < frame && t.time >= invokes_[i].due)) continue;
+    if (!(invokes_[i].sinceFrame < frame && t.time + kDeadlineTolerance >= invokes_[i].due)) continue;
     SceneComponent* host = invokes_[i].host.tryGet();
     std::string method = invokes_[i].method;
     if (invokes_[i].repeat > 0) {

@@ -39,15 +39,18 @@ class RoutineRunner {
   /// Frame step 9: routines waiting for the end of the frame.
   void resumeEndOfFrame();
 
+  /// Routines waiting on anything.
   std::size_t waitingCount() const {
     return frameWaits_.size() + endWaits_.size() + gameWaits_.size() + realWaits_.size();
   }
+  /// Delayed method calls pending.
   std::size_t invokeCount() const { return invokes_.size(); }
 
   /// Routines waiting, by what they wait for (tools show the running game with it).
   struct WaitCounts {
     std::size_t frame = 0, endOfFrame = 0, gameSeconds = 0, realSeconds = 0;
   };
+  /// Routines waiting, by kind of wait.
   WaitCounts waitCounts() const { return {frameWaits_.size(), endWaits_.size(), gameWaits_.size(), realWaits_.size()}; }
   /// Visits each pending delayed call: visit(host or null, method, due game time, repeat rate).
   template <class F>

@@ -11,6 +11,11 @@
 
 namespace engine {
 
+/// A clock within this many seconds of a deadline has reached it. The clocks sum frame times,
+/// and the sum of 30 frames of 1/60 s falls a hair short of 0.5: without the margin a wait of
+/// 0.5 s would come a frame late. Far below any frame's length.
+inline constexpr double kDeadlineTolerance = 1e-6;
+
 /// Where frame durations come from.
 class FrameClock {
  public:
@@ -62,17 +67,25 @@ struct TimeState {
 class Time {
  public:
   static float deltaTime();            ///< scaled frame time (fixed step length inside fixed hooks)
+  /// Real seconds of this frame.
   static float unscaledDeltaTime();
   static float time();                 ///< game time, seconds since the start
+  /// Game time in double precision (the fixed time inside fixed hooks).
   static double timeAsDouble();
   static float unscaledTime();         ///< real time, seconds since the start
+  /// Real time, seconds since the start.
   static float realtimeSinceStartup() { return unscaledTime(); }
+  /// The factor from real to game time.
   static float timeScale();
   static void setTimeScale(float scale);  ///< negative or NaN scales are refused
+  /// Seconds of one fixed step.
   static float fixedDeltaTime();
+  /// Sets the fixed step (positive and finite only).
   static void setFixedDeltaTime(float seconds);
+  /// The frame rate asked for (the headless clock runs at it).
   static int targetFrameRate();
   static void setTargetFrameRate(int fps);  ///< <= 0 means "as fast as possible" (60 headless)
+  /// Frames begun so far; the first frame is 1.
   static std::int64_t frameCount();
 };
 

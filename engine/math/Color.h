@@ -27,8 +27,11 @@ struct Rgba {
 
 constexpr Rgba operator+(Rgba x, Rgba y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
 constexpr Rgba operator-(Rgba x, Rgba y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
+/// Component-wise product (a tint).
 constexpr Rgba operator*(Rgba x, Rgba y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
+/// Every component times s.
 constexpr Rgba operator*(Rgba x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
+/// Every component times s.
 constexpr Rgba operator*(float s, Rgba x) { return x * s; }
 constexpr Rgba operator/(Rgba x, float s) { return {x.r / s, x.g / s, x.b / s, x.a / s}; }
 constexpr Rgba& operator+=(Rgba& x, Rgba y) { return x = x + y; }
@@ -40,6 +43,7 @@ inline Rgba lerp(Rgba x, Rgba y, float t) {
     t = math::clamp01(t);
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
+/// x + (y - x) * t per component, t not clamped.
 constexpr Rgba lerpUnclamped(Rgba x, Rgba y, float t) {
     return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
@@ -66,9 +70,11 @@ inline Rgba8 toRgba8(Rgba c) {
 /// Each component / 255.
 constexpr Rgba toRgba(Rgba8 c) { return {c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f}; }
 
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Rgba c) {
     return os << "rgba(" << c.r << ", " << c.g << ", " << c.b << ", " << c.a << ')';
 }
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Rgba8 c) {
     return os << "rgba8(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ')';
 }

@@ -16,9 +16,13 @@ namespace engine {
 struct Mat4 {
   std::array<float, 16> m{};  ///< column-major
 
+  /// The identity matrix.
   static Mat4 identity();
+  /// A move by t.
   static Mat4 translation(Vec3 t);
+  /// A scale by s along the axes.
   static Mat4 scale(Vec3 s);
+  /// The rotation q.
   static Mat4 rotation(Quat q);
   /// Translation * rotation * scale.
   static Mat4 trs(Vec3 t, Quat r, Vec3 s);
@@ -27,7 +31,9 @@ struct Mat4 {
   /// Orthographic projection; halfHeight is the half of the visible height in world units.
   static Mat4 orthographic(float halfHeight, float aspect, float nearPlane, float farPlane);
 
+  /// The element at row, col (stored by columns).
   float& operator()(int row, int col) { return m[col * 4 + row]; }
+  /// The element at row, col.
   float operator()(int row, int col) const { return m[col * 4 + row]; }
 
   /// The full product with w = 1, divided by the resulting w (projections).
@@ -39,6 +45,7 @@ struct Mat4 {
   /// The product with a 4-vector.
   Vec4 operator*(Vec4 v) const;
 
+  /// Rows and columns exchanged.
   Mat4 transposed() const;
   /// The inverse; a singular matrix gives the zero matrix.
   Mat4 inverse() const;

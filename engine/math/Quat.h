@@ -68,6 +68,7 @@ constexpr Vec3 operator*(Quat q, Vec3 v) {
     return v + t * q.w + cross(u, t);
 }
 
+/// The four-component dot product (1 or -1 for one rotation).
 constexpr float dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 namespace math {
@@ -75,6 +76,7 @@ namespace math {
 inline bool finite(Quat q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w); }
 }  // namespace math
 
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Quat q) {
     return os << '(' << q.x << ", " << q.y << ", " << q.z << ", " << q.w << ')';
 }

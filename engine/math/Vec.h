@@ -52,10 +52,13 @@ struct Vec2 {
 constexpr Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
 constexpr Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 constexpr Vec2 operator-(Vec2 a) { return {-a.x, -a.y}; }
+/// Every component times s.
 constexpr Vec2 operator*(Vec2 a, float s) { return {a.x * s, a.y * s}; }
+/// Every component times s.
 constexpr Vec2 operator*(float s, Vec2 a) { return {a.x * s, a.y * s}; }
 constexpr Vec2 operator/(Vec2 a, float s) { return {a.x / s, a.y / s}; }
 constexpr Vec2 operator/(float s, Vec2 a) { return {s / a.x, s / a.y}; }
+/// Component-wise product.
 constexpr Vec2 operator*(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
 constexpr Vec2 operator/(Vec2 a, Vec2 b) { return {a.x / b.x, a.y / b.y}; }
 constexpr Vec2& operator+=(Vec2& a, Vec2 b) { return a = a + b; }
@@ -99,10 +102,13 @@ struct Vec3 {
 constexpr Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 constexpr Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 constexpr Vec3 operator-(Vec3 a) { return {-a.x, -a.y, -a.z}; }
+/// Every component times s.
 constexpr Vec3 operator*(Vec3 a, float s) { return {a.x * s, a.y * s, a.z * s}; }
+/// Every component times s.
 constexpr Vec3 operator*(float s, Vec3 a) { return {a.x * s, a.y * s, a.z * s}; }
 constexpr Vec3 operator/(Vec3 a, float s) { return {a.x / s, a.y / s, a.z / s}; }
 constexpr Vec3 operator/(float s, Vec3 a) { return {s / a.x, s / a.y, s / a.z}; }
+/// Component-wise product.
 constexpr Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
 constexpr Vec3 operator/(Vec3 a, Vec3 b) { return {a.x / b.x, a.y / b.y, a.z / b.z}; }
 constexpr Vec3& operator+=(Vec3& a, Vec3 b) { return a = a + b; }
@@ -140,10 +146,13 @@ struct Vec4 {
 constexpr Vec4 operator+(Vec4 a, Vec4 b) { return {a.x + b.x, a.y + b.y, a.z + b.z, a.w + b.w}; }
 constexpr Vec4 operator-(Vec4 a, Vec4 b) { return {a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w}; }
 constexpr Vec4 operator-(Vec4 a) { return {-a.x, -a.y, -a.z, -a.w}; }
+/// Every component times s.
 constexpr Vec4 operator*(Vec4 a, float s) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
+/// Every component times s.
 constexpr Vec4 operator*(float s, Vec4 a) { return {a.x * s, a.y * s, a.z * s, a.w * s}; }
 constexpr Vec4 operator/(Vec4 a, float s) { return {a.x / s, a.y / s, a.z / s, a.w / s}; }
 constexpr Vec4 operator/(float s, Vec4 a) { return {s / a.x, s / a.y, s / a.z, s / a.w}; }
+/// Component-wise product.
 constexpr Vec4 operator*(Vec4 a, Vec4 b) { return {a.x * b.x, a.y * b.y, a.z * b.z, a.w * b.w}; }
 constexpr Vec4 operator/(Vec4 a, Vec4 b) { return {a.x / b.x, a.y / b.y, a.z / b.z, a.w / b.w}; }
 constexpr Vec4& operator+=(Vec4& a, Vec4 b) { return a = a + b; }
@@ -160,16 +169,23 @@ constexpr Vec2 scale(Vec2 a, Vec2 b) { return a * b; }
 constexpr Vec3 scale(Vec3 a, Vec3 b) { return a * b; }
 constexpr Vec4 scale(Vec4 a, Vec4 b) { return a * b; }
 
+/// Dot product.
 constexpr float dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+/// Dot product.
 constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+/// Dot product.
 constexpr float dot(Vec4 a, Vec4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
+/// The cross product a x b.
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 
+/// Distance between two points.
 inline float distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
+/// Distance between two points.
 inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
+/// Distance between two points.
 inline float distance(Vec4 a, Vec4 b) { return (a - b).magnitude(); }
 
 namespace math {
@@ -192,12 +208,14 @@ inline Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistanceDelta) {
     if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
+/// A step of at most maxDistanceDelta towards target, never past it.
 inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
     const Vec3 d = target - current;
     const float sq = d.sqrMagnitude();
     if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
     return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
+/// A step of at most maxDistanceDelta towards target, never past it.
 inline Vec4 moveTowards(Vec4 current, Vec4 target, float maxDistanceDelta) {
     const Vec4 d = target - current;
     const float sq = d.sqrMagnitude();
@@ -211,6 +229,7 @@ inline float angle(Vec3 a, Vec3 b) {
     if (denom < 1e-15f) return 0.0f;
     return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
 }
+/// The angle between two directions in degrees (0..180).
 inline float angle(Vec2 a, Vec2 b) {
     const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
     if (denom < 1e-15f) return 0.0f;
@@ -235,8 +254,11 @@ inline Vec3 vmin(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b
 inline Vec4 vmin(Vec4 a, Vec4 b) {
     return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), std::fmin(a.w, b.w)};
 }
+/// Component-wise maximum.
 inline Vec2 vmax(Vec2 a, Vec2 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y)}; }
+/// Component-wise maximum.
 inline Vec3 vmax(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
+/// Component-wise maximum.
 inline Vec4 vmax(Vec4 a, Vec4 b) {
     return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), std::fmax(a.w, b.w)};
 }
@@ -244,15 +266,22 @@ inline Vec4 vmax(Vec4 a, Vec4 b) {
 // ---------------------------------------------------------------------------------------------
 // Conversions and printing
 
+/// (x, y, 0).
 constexpr Vec3 toVec3(Vec2 v) { return {v.x, v.y, 0}; }
+/// (x, y): z dropped.
 constexpr Vec2 toVec2(Vec3 v) { return {v.x, v.y}; }
+/// (x, y, z, w).
 constexpr Vec4 toVec4(Vec3 v, float w) { return {v.x, v.y, v.z, w}; }
+/// (x, y, z): w dropped.
 constexpr Vec3 toVec3(Vec4 v) { return {v.x, v.y, v.z}; }
 
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Vec2 v) { return os << '(' << v.x << ", " << v.y << ')'; }
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Vec3 v) {
     return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
 }
+/// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Vec4 v) {
     return os << '(' << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ')';
 }

@@ -27,11 +27,15 @@ class CharacterController : public Collider {
  public:
   static constexpr float kSkin = 0.01f;  ///< gap kept to surfaces
 
+  /// The capsule's radius.
   float radius() const { return radius_; }
+  /// Sets the capsule's radius.
   void setRadius(float r);
   float height() const { return height_; }  ///< total height, caps included
+  /// Sets the capsule's height, ends included.
   void setHeight(float h);
   Vec3 center() const { return center_; }  ///< offset from the node, world axes (scaled)
+  /// Sets the capsule's centre in the node's space.
   void setCenter(Vec3 c);
   float slopeLimit = 45.0f;  ///< steepest walkable slope, degrees
   float stepOffset = 0.3f;   ///< kept for scenes; not applied (see above)
@@ -44,6 +48,7 @@ class CharacterController : public Collider {
   Vec3 velocity() const { return velocity_; }  ///< the last move's actual displacement / frame time
 
   ShapeSpec shapeSpec() const override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<CharacterController>& t);
 
  private:

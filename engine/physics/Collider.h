@@ -80,6 +80,7 @@ class Collider : public SceneComponent {
   /// The shape in the node's frame (the world applies the node's scale and pose).
   virtual ShapeSpec shapeSpec() const = 0;
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Collider>& t);
 
   void onEnable() override;
@@ -102,11 +103,16 @@ class Collider : public SceneComponent {
 /// A box: `center` and full `size` in the node's frame.
 class BoxCollider : public Collider {
  public:
+  /// The collider's centre in its node's space.
   Vec3 center() const { return center_; }
+  /// Sets the collider's centre in its node's space.
   void setCenter(Vec3 c);
+  /// The box's size along its node's axes.
   Vec3 size() const { return size_; }
+  /// Sets the box's size along its node's axes.
   void setSize(Vec3 s);
   ShapeSpec shapeSpec() const override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<BoxCollider>& t);
 
  private:
@@ -117,11 +123,16 @@ class BoxCollider : public Collider {
 /// A sphere: `center` and `radius`.
 class SphereCollider : public Collider {
  public:
+  /// The collider's centre in its node's space.
   Vec3 center() const { return center_; }
+  /// Sets the collider's centre in its node's space.
   void setCenter(Vec3 c);
+  /// The radius.
   float radius() const { return radius_; }
+  /// Sets the radius.
   void setRadius(float r);
   ShapeSpec shapeSpec() const override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<SphereCollider>& t);
 
  private:
@@ -133,15 +144,23 @@ class SphereCollider : public Collider {
 /// 2 z). A height below twice the radius makes a sphere.
 class CapsuleCollider : public Collider {
  public:
+  /// The collider's centre in its node's space.
   Vec3 center() const { return center_; }
+  /// Sets the collider's centre in its node's space.
   void setCenter(Vec3 c);
+  /// The radius.
   float radius() const { return radius_; }
+  /// Sets the radius.
   void setRadius(float r);
+  /// The capsule's height, ends included.
   float height() const { return height_; }
+  /// Sets the capsule's height, ends included.
   void setHeight(float h);
+  /// The capsule's axis: 0 x, 1 y, 2 z.
   int direction() const { return direction_; }
   void setDirection(int axis);  ///< 0, 1 or 2; another value is reported and ignores the collider
   ShapeSpec shapeSpec() const override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<CapsuleCollider>& t);
 
  protected:
@@ -164,13 +183,19 @@ struct EnumRange<FlatMesh> : EnumValues<0, 1> {};
 /// of its shorter side thick, 0.01 to 1), so bodies can rest on it; rays meet the face exactly.
 class MeshCollider : public Collider {
  public:
+  /// The flat mesh (triangles with texture coordinates).
   FlatMesh mesh() const { return mesh_; }
+  /// Sets the flat mesh.
   void setMesh(FlatMesh m);
   Vec2 size() const { return size_; }  ///< the two side lengths
+  /// Sets the flat mesh's size in its node's XZ plane.
   void setSize(Vec2 s);
+  /// The collider's centre in its node's space.
   Vec3 center() const { return center_; }
+  /// Sets the collider's centre in its node's space.
   void setCenter(Vec3 c);
   ShapeSpec shapeSpec() const override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<MeshCollider>& t);
 
  protected:
@@ -182,10 +207,12 @@ class MeshCollider : public Collider {
 /// A mesh collider preset to the engine's ground plane: XZ, facing +y, 10 x 10.
 class PlaneCollider : public MeshCollider {
  public:
+  /// A 10 x 10 plane in the XZ plane of its node.
   PlaneCollider() {
     mesh_ = FlatMesh::Plane;
     size_ = {10, 10};
   }
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<PlaneCollider>& t);
 };
 

@@ -48,6 +48,7 @@ namespace engine {
 
 class PhysicsWorld final : public EngineSystem {
  public:
+  /// An empty world (the engine makes one on first use).
   PhysicsWorld();
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;

@@ -121,7 +121,7 @@ void PhysicsWorld::Impl::examineContacts() {
   for (btPersistentManifold* m : refreshed) {
     auto it = manifoldTouching.find(m);
     if (it == manifoldTouching.end()) continue;
-    const bool now = touching(*m);
+    const bool now = touching(*m, it->second);
     if (now == it->second) continue;
     it->second = now;
     if (!now) {

@@ -114,9 +114,17 @@ inline std::uint64_t pairKey(ObjectId a, ObjectId b) {
   return (static_cast<std::uint64_t>(lo) << 32) | hi;
 }
 
-inline bool touching(const btPersistentManifold& m) {
+/// A pair that touches keeps touching while its closest point stays within this gap: a body at
+/// rest lets the solver open and close a hair's gap step after step, which must not read as
+/// leaving and landing again. Well inside the gap up to which Bullet keeps a manifold's points.
+constexpr btScalar kKeepTouchingGap = 0.01f;
+
+/// Whether the pair touches: a point at distance <= 0 makes a touch, and one within
+/// kKeepTouchingGap keeps one that was already there.
+inline bool touching(const btPersistentManifold& m, bool wasTouching) {
+  const btScalar gap = wasTouching ? kKeepTouchingGap : btScalar(0);
   for (int i = 0; i < m.getNumContacts(); ++i)
-    if (m.getContactPoint(i).getDistance() <= 0) return true;
+    if (m.getContactPoint(i).getDistance() <= gap) return true;
   return false;
 }
 

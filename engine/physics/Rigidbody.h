@@ -29,17 +29,25 @@ class Rigidbody : public SceneComponent {
  public:
   ~Rigidbody() override;
 
+  /// Mass in kilograms.
   float mass() const { return mass_; }
   void setMass(float mass);  ///< a mass that is not positive and finite is reported and taken as 1
+  /// Moved by code, not by forces.
   bool isKinematic() const { return isKinematic_; }
   void setIsKinematic(bool kinematic);  ///< switching at run time keeps the node where it is
+  /// Whether gravity pulls the body.
   bool useGravity() const { return useGravity_; }
+  /// Switches gravity on or off for the body.
   void setUseGravity(bool use);
   float drag() const { return drag_; }  ///< linear damping per second
+  /// Sets the linear damping (non-finite refused).
   void setDrag(float drag);
+  /// The angular damping.
   float angularDrag() const { return angularDrag_; }
+  /// Sets the angular damping (non-finite refused).
   void setAngularDrag(float drag);
   bool freezeRotation() const { return freezeRotation_; }  ///< contacts and forces never turn it
+  /// Stops or allows the body turning.
   void setFreezeRotation(bool freeze);
 
   Vec3 velocity() const;          ///< linear velocity (zero for kinematic or unbuilt bodies)
@@ -50,6 +58,7 @@ class Rigidbody : public SceneComponent {
   bool isSleeping() const;        ///< a dynamic body at rest that the step skips
   void wakeUp();                  ///< makes a sleeping body move again
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Rigidbody>& t);
 
   void onEnable() override;

@@ -15,6 +15,7 @@ class CanvasGroup : public SceneComponent {
   bool blocksRaycasts = true;   ///< the UI below catches pointer rays
   bool ignoreParentGroups = false;
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<CanvasGroup>& t);
 
   /// This group's alpha times that of the groups above it.

@@ -24,7 +24,9 @@ struct EnumRange<MeshShape> : EnumValues<0, 6> {};
 /// (clones share it), as null in saved files (the authored fields describe it there).
 template <>
 struct FieldCodec<std::shared_ptr<Material>> {
+  /// The value as scene-file JSON.
   static Json save(const std::shared_ptr<Material>& v, SaveContext& c) { return c.refTo(v.get()); }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(std::shared_ptr<Material>& v, const Json& j, LoadContext& c);
   static void copy(const std::shared_ptr<Material>& from, std::shared_ptr<Material>& to, CloneContext& c);
 };
@@ -34,6 +36,7 @@ class MeshRenderer : public SceneComponent {
   MeshShape mesh = MeshShape::Box;
   bool visible = true;  ///< drawn at all (besides the component's enabled flag)
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<MeshRenderer>& t);
 
   /// The material shared with other renderers (made from the authored fields when none is set).

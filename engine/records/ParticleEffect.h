@@ -31,12 +31,15 @@ class ParticleEffect : public SceneComponent {
     Rgba color;
   };
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<ParticleEffect>& t);
   void start() override;
 
   void play();   ///< starts (again) from the node's current world position
   void stop();   ///< stops emitting
+  /// Whether a burst is still playing.
   bool isPlaying() const;
+  /// How many times the effect was played (tests read it).
   int playCount() const { return static_cast<int>(plays_.size()); }
   const std::vector<Play>& plays() const { return plays_; }  ///< every play, in order
   /// The colour particles start with (same as the field; the toolkit's colour shortcut uses it).

@@ -33,6 +33,7 @@ class TextLabel : public SceneComponent {
   float fontSize = 36;  ///< pixels
   TextAlignment alignment = TextAlignment::MiddleCenter;
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<TextLabel>& t);
 
   /// The node's world position as pixels (x, y).
@@ -45,6 +46,7 @@ class TextLabel : public SceneComponent {
 
 class RichTextLabel : public TextLabel {
  public:
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<RichTextLabel>& t);
 
   /// The text without its markup tags.

@@ -19,6 +19,7 @@ class UiButton : public SceneComponent {
   bool interactable = true;
   Vec2 size{320, 120};  ///< pixels, scaled by the node's world scale
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<UiButton>& t);
 
   /// Invokes onClick when the button takes clicks (see above); returns whether it did.

@@ -31,8 +31,11 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
   /// A new material with the same shader, name and property values (textures are shared).
   std::shared_ptr<Material> clone() const;
 
+  /// The material's name.
   const std::string& name() const { return name_; }
+  /// Renames the material.
   void setName(std::string name) { name_ = std::move(name); }
+  /// The shader it draws with.
   Shader& shader() const { return *shader_; }
   /// Switches shader; existing values stay, defaults of newly declared properties are added.
   void setShader(Shader* shader);
@@ -68,6 +71,7 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
   std::shared_ptr<Texture2D> getTexture(std::string_view name) const {
     return getTexture(Shader::propertyToID(name));
   }
+  /// Sets a texture property by name.
   void setTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
     setTexture(Shader::propertyToID(name), std::move(t));
   }

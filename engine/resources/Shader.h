@@ -31,7 +31,9 @@ struct ShaderProperty {
 
 class Shader {
  public:
+  /// The shader's name, as looked up by name.
   const std::string& name() const { return name_; }
+  /// The properties it declares, with their defaults.
   const std::vector<ShaderProperty>& properties() const { return properties_; }
   /// The declared property with this id, or null.
   const ShaderProperty* findProperty(int id) const;
@@ -48,6 +50,7 @@ class Shader {
   /// The name behind a property id seen by propertyToID or declared by a shader; empty if unknown.
   static std::string propertyName(int id);
 
+  /// A shader of that name with no properties.
   explicit Shader(std::string name) : name_(std::move(name)) {}
 
  private:

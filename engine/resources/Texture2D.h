@@ -44,14 +44,20 @@ class Texture2D final : public Object, public std::enable_shared_from_this<Textu
   /// null and writes the reason to the error log when the path is refused or the file unreadable.
   static std::shared_ptr<Texture2D> load(std::string_view assetPath);
 
+  /// Width in pixels.
   int width() const { return width_; }
+  /// Height in pixels.
   int height() const { return height_; }
+  /// The pixel format.
   TextureFormat format() const { return format_; }
+  /// The texture's name.
   const std::string& name() const { return name_; }
+  /// Renames the texture.
   void setName(std::string name) { name_ = std::move(name); }
   /// The asset path the texture was loaded from; empty for textures made in code.
   const std::string& assetPath() const { return assetPath_; }
 
+  /// Whether its pixels may be read and written.
   bool isReadable() const { return readable_; }
   /// Marks the texture (un)readable; import settings and tests use it.
   void setReadable(bool readable) { readable_ = readable; }

@@ -44,6 +44,7 @@ class Camera : public SceneComponent {
   Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};
   float depth = 0;                 ///< draw order among cameras, lower first
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Camera>& t);
 
   /// The first enabled camera on an active node tagged "MainCamera" in the running engine's

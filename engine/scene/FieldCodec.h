@@ -39,9 +39,13 @@ struct HasDescribeStruct<S, std::void_t<decltype(S::describe(std::declval<TypeBu
 /// A scene file was refused: which file, where in it, and what is wrong.
 class SceneFileError : public std::runtime_error {
  public:
+  /// The error of `file`, at `place` (a node path or field), for `reason`.
   SceneFileError(std::string file, std::string place, std::string reason);
+  /// The file refused.
   const std::string& file() const { return file_; }
+  /// Where in the file (or in the object) the problem is.
   const std::string& place() const { return place_; }
+  /// What is wrong.
   const std::string& reason() const { return reason_; }
 
  private:
@@ -52,8 +56,11 @@ class SceneFileError : public std::runtime_error {
 /// names the field, outermost first ("speed", "rts/position"); empty until a field is known.
 class NonFiniteNumberError : public std::runtime_error {
  public:
+  /// The error before its field is known.
   NonFiniteNumberError() : std::runtime_error("the number is not finite") {}
+  /// Where in the file (or in the object) the problem is.
   const std::string& place() const { return place_; }
+  /// Puts the field that holds the bad number in front of the place.
   void enclose(const std::string& step) { place_ = place_.empty() ? step : step + "/" + place_; }
 
  private:
@@ -63,6 +70,7 @@ class NonFiniteNumberError : public std::runtime_error {
 /// A path to a file under the assets folder. Scene files refuse paths that leave it.
 struct AssetPath {
   std::string path;
+  /// No path given.
   bool empty() const { return path.empty(); }
   bool operator==(const AssetPath&) const = default;
 };
@@ -165,8 +173,11 @@ std::optional<long long> integerIn(const Json& j, long long lo, long long hi);
 /// State of one load: the objects by file id and the place being read, for error messages.
 class LoadContext {
  public:
+  /// Loading from `file` (named in errors).
   explicit LoadContext(std::string file) : file_(std::move(file)) {}
+  /// Notes the object made for a file id, for references to it.
   void assign(std::int64_t fileId, Object& object);
+  /// The object made for a file id, or null.
   Object* objectWithFileId(std::int64_t fileId) const;
   /// Resolves {"ref": id} (an object of this file) or {"oid": id} (a live engine object).
   Object* resolve(const Json& value);
@@ -196,8 +207,11 @@ class LoadContext {
 
 template <>
 struct FieldCodec<bool> {
+  /// The value as scene-file JSON.
   static Json save(const bool& v, SaveContext&) { return v; }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const bool& from, bool& to, CloneContext&) { to = from; }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(bool& v, const Json& j, LoadContext& c) {
     c.expect(j.is_boolean(), "true or false", j);
     v = j.get<bool>();
@@ -206,7 +220,9 @@ struct FieldCodec<bool> {
 
 template <class I>
 struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+  /// The value as scene-file JSON.
   static Json save(const I& v, SaveContext&) { return v; }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const I& from, I& to, CloneContext&) {
     // The text reads integers back as long long: wider unsigned values do not come back.
     if constexpr (std::is_unsigned_v<I> && sizeof(I) >= sizeof(long long))
@@ -235,8 +251,11 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   using U = std::underlying_type_t<E>;
+  /// The value as scene-file JSON.
   static Json save(const E& v, SaveContext&) { return static_cast<long long>(v); }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const E& from, E& to, CloneContext&) { to = from; }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(E& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
     using Range = EnumRange<E>;  // declared beside the enumeration (engine/core/EnumRange.h)
@@ -274,10 +293,12 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class F>
 struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+  /// The value as scene-file JSON.
   static Json save(const F& v, SaveContext& c) {
     if constexpr (std::is_same_v<F, float>) return c.real(v);
     else return c.real(static_cast<double>(v));
   }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const F& from, F& to, CloneContext&) {
     if constexpr (std::is_same_v<F, float>) {
       to = finiteCopy(from);
@@ -302,8 +323,11 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
 
 template <>
 struct FieldCodec<std::string> {
+  /// The value as scene-file JSON.
   static Json save(const std::string& v, SaveContext&) { return v; }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const std::string& from, std::string& to, CloneContext&) { to = from; }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(std::string& v, const Json& j, LoadContext& c) {
     c.expect(j.is_string(), "a string", j);
     v = j.get<std::string>();
@@ -312,8 +336,11 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<AssetPath> {
+  /// The value as scene-file JSON.
   static Json save(const AssetPath& v, SaveContext&) { return v.path; }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(AssetPath& v, const Json& j, LoadContext& c);
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const AssetPath& from, AssetPath& to, CloneContext& c);
 };
 
@@ -324,24 +351,33 @@ void loadNumbers(const Json& j, LoadContext& c, float* out, int count);
 
 template <>
 struct FieldCodec<Vec2> {
+  /// The value as scene-file JSON.
   static Json save(const Vec2& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y)}); }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Vec2& from, Vec2& to, CloneContext&) { to = Vec2{finiteCopy(from.x), finiteCopy(from.y)}; }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Vec2& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 2); }
 };
 template <>
 struct FieldCodec<Vec3> {
+  /// The value as scene-file JSON.
   static Json save(const Vec3& v, SaveContext& c) { return Json::array({c.real(v.x), c.real(v.y), c.real(v.z)}); }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Vec3& from, Vec3& to, CloneContext&) {
     to = Vec3{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z)};
   }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Vec3& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 3); }
 };
 template <>
 struct FieldCodec<Vec4> {
+  /// The value as scene-file JSON.
   static Json save(const Vec4& v, SaveContext& c) {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Vec4& v, const Json& j, LoadContext& c) { loadNumbers(j, c, &v.x, 4); }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Vec4& from, Vec4& to, CloneContext&) {
     to = Vec4{finiteCopy(from.x), finiteCopy(from.y), finiteCopy(from.z), finiteCopy(from.w)};
   }
@@ -352,24 +388,31 @@ struct FieldCodec<Quat> {
   static Json save(const Quat& v, SaveContext& c) {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Quat& v, const Json& j, LoadContext& c);
   /// Normalised on the way, as reading the four numbers back normalises them.
   static void copy(const Quat& from, Quat& to, CloneContext& c);
 };
 template <>
 struct FieldCodec<Rgba> {
+  /// The value as scene-file JSON.
   static Json save(const Rgba& v, SaveContext& c) {
     return Json::array({c.real(v.r), c.real(v.g), c.real(v.b), c.real(v.a)});
   }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Rgba& v, const Json& j, LoadContext& c);  // [r,g,b] or [r,g,b,a]
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Rgba& from, Rgba& to, CloneContext&) {
     to = Rgba{finiteCopy(from.r), finiteCopy(from.g), finiteCopy(from.b), finiteCopy(from.a)};
   }
 };
 template <>
 struct FieldCodec<Rgba8> {
+  /// The value as scene-file JSON.
   static Json save(const Rgba8& v, SaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Rgba8& v, const Json& j, LoadContext& c);
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Rgba8& from, Rgba8& to, CloneContext&) { to = from; }
 };
 template <>
@@ -388,7 +431,9 @@ std::string describeRefType(const std::type_info& type);
 
 template <class T>
 struct FieldCodec<Ref<T>> {
+  /// The value as scene-file JSON.
   static Json save(const Ref<T>& v, SaveContext& c) { return c.refTo(v.tryGet()); }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const Ref<T>& from, Ref<T>& to, CloneContext& c) {
     Object* o = c.remap(from.tryGet());
     if (!o) {
@@ -399,6 +444,7 @@ struct FieldCodec<Ref<T>> {
     if (!t) throw CloneRefused{};
     to = t;
   }
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Ref<T>& v, const Json& j, LoadContext& c) {
     if (j.is_null()) {
       v = nullptr;
@@ -425,6 +471,7 @@ struct FieldCodec<WiredEvent> {
 
 template <class E>
 struct FieldCodec<std::vector<E>> {
+  /// The value as scene-file JSON.
   static Json save(const std::vector<E>& v, SaveContext& c) {
     Json a = Json::array();
     for (std::size_t i = 0; i < v.size(); ++i) {
@@ -437,6 +484,7 @@ struct FieldCodec<std::vector<E>> {
     }
     return a;
   }
+  /// Copies the value for a clone; a value a scene file could not hold refuses the clone.
   static void copy(const std::vector<E>& from, std::vector<E>& to, CloneContext& c) {
     // Fresh elements, each copied, as reading the array back makes them.
     std::vector<E> out(from.size());

@@ -30,9 +30,13 @@ class Gizmos {
 
   void drawLine(Vec3 from, Vec3 to);             ///< a segment
   void drawRay(Vec3 from, Vec3 direction);       ///< the segment from, from + direction
+  /// A sphere outline, in the editor view only.
   void drawWireSphere(Vec3 center, float radius);
+  /// A solid sphere, in the editor view only.
   void drawSphere(Vec3 center, float radius);
+  /// A box outline, in the editor view only.
   void drawWireCube(Vec3 center, Vec3 size);
+  /// A solid box, in the editor view only.
   void drawCube(Vec3 center, Vec3 size);
 
   const std::vector<Line>& lines() const { return lines_; }    ///< lines and rays, in order

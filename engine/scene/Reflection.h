@@ -68,7 +68,9 @@ class TypeInfo {
   // Casts an owner pointer (void* to the registered most-derived type) from a SceneComponent*.
   std::function<void*(SceneComponent*)> fromComponent;
 
+  /// The field of that name, or null.
   const FieldInfo* findField(std::string_view n) const;
+  /// The wireable method of that name, or null.
   const MethodInfo* findMethod(std::string_view n) const;
 };
 
@@ -101,6 +103,7 @@ struct FieldCodec;
 template <class T>
 class TypeBuilder {
  public:
+  /// Fills `info` as describe() declares fields and methods.
   explicit TypeBuilder(TypeInfo& info) : info_(info) {}
 
   /// Declares a public field.
@@ -139,6 +142,7 @@ class TypeBuilder {
     }
     return *this;
   }
+  /// The type being described.
   TypeInfo& info() { return info_; }
 
  private:
@@ -200,6 +204,7 @@ const TypeInfo& TypeRegistry::add(std::string name) {
 
 namespace engine {
 
+/// A plain struct's declared fields, gathered on first use.
 template <class S>
 const TypeInfo& structInfo() {
   static const TypeInfo info = [] {

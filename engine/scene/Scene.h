@@ -14,14 +14,19 @@ namespace engine {
 
 class Scene {
  public:
+  /// An empty scene; buildIndex -1 for one that is not in the build list.
   Scene(std::string name, int buildIndex);
+  /// Destroys every node left.
   ~Scene();
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
+  /// The scene's name.
   const std::string& name() const { return name_; }
   int buildIndex() const { return buildIndex_; }  ///< -1 for scenes not in the build list
+  /// The file it was loaded from, empty for a scene built in code.
   const std::filesystem::path& file() const { return file_; }
+  /// Notes the file the scene came from.
   void setFile(std::filesystem::path file) { file_ = std::move(file); }
 
   /// Creates a node, under `parent` (which must belong to this scene) or at the root.
@@ -48,6 +53,7 @@ class Scene {
     });
     return found;
   }
+  /// Every component of type T in the scene, in node order.
   template <class T>
   std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -57,6 +63,7 @@ class Scene {
     });
     return out;
   }
+  /// Nodes in the scene, children included.
   int nodeCount() const;
 
   /// Destroys every node of the scene now (used when the scene is unloaded).

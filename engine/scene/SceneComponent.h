@@ -28,6 +28,7 @@ enum HookBits : std::uint8_t { kHookUpdate = 1, kHookFixed = 2, kHookLate = 4, k
 
 class SceneComponent : public Object {
  public:
+  /// A component not yet on a node (addComponent attaches it).
   SceneComponent();
   ~SceneComponent() override;
 
@@ -37,7 +38,9 @@ class SceneComponent : public Object {
   /// The registered type of the component (fields, methods), or null for unregistered types.
   const TypeInfo* type() const;
 
+  /// The component's own enabled flag.
   bool enabled() const { return enabled_; }
+  /// Enables or disables its hooks (onEnable/onDisable follow).
   void setEnabled(bool enabled);
   /// True when enabled and the node is active in the hierarchy.
   bool isActiveAndEnabled() const;
@@ -53,16 +56,16 @@ class SceneComponent : public Object {
   virtual void lateUpdate() {}   ///< each frame, after all frame hooks and routines
 
   // --- contact hooks (sent to the components of both nodes, after the physics step) ------------
-  virtual void onTriggerEnter(Collider& other) {}
-  virtual void onTriggerExit(Collider& other) {}
-  virtual void onCollisionEnter(const Collision& collision) {}
-  virtual void onCollisionExit(const Collision& collision) {}
+  virtual void onTriggerEnter(Collider& /*other*/) {}
+  virtual void onTriggerExit(Collider& /*other*/) {}
+  virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  virtual void onCollisionExit(const Collision& /*collision*/) {}
 
   /// The primary pointer was pressed and released over this node's collider.
   virtual void onPointerUpAsButton() {}
 
   // --- edit-time hooks ------------------------------------------------------------------------
-  virtual void onDrawGizmos(Gizmos& gizmos) {}  ///< draws helpers in the editor view
+  virtual void onDrawGizmos(Gizmos& /*gizmos*/) {}  ///< draws helpers in the editor view
   virtual void onValidate() {}                   ///< a field was changed in the editor / loaded
   virtual void reset() {}                        ///< the editor reset the component to defaults
 

@@ -59,19 +59,25 @@ class SceneNode final : public Object {
     localPosition_ = p;
     touched();
   }
+  /// Rotation relative to the parent.
   Quat localRotation() const { return localRotation_; }
+  /// Sets the rotation relative to the parent (normalised; non-finite refused).
   void setLocalRotation(Quat q) {
     if (!math::finite(q)) return;
     localRotation_ = q.normalized();
     touched();
   }
+  /// Scale relative to the parent.
   Vec3 localScale() const { return localScale_; }
+  /// Sets the scale relative to the parent (non-finite refused).
   void setLocalScale(Vec3 s) {
     if (!math::finite(s)) return;
     localScale_ = s;
     touched();
   }
+  /// Local rotation as Euler angles in degrees, each in [0, 360).
   Vec3 localEulerAngles() const { return localRotation_.toEuler(); }
+  /// Sets the local rotation from Euler angles in degrees.
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
 
   // --- world transform ------------------------------------------------------------------------
@@ -93,7 +99,9 @@ class SceneNode final : public Object {
 
   Vec3 transformPoint(Vec3 local) const;         ///< local point -> world
   Vec3 inverseTransformPoint(Vec3 world) const;  ///< world point -> local
+  /// A local direction in world space (rotation only).
   Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+  /// A world direction in local space (rotation only).
   Vec3 inverseTransformDirection(Vec3 world) const { return rotation().inverse() * world; }
 
   /// Bumped on every transform or hierarchy change anywhere; cheap "did anything move" test.
@@ -137,12 +145,14 @@ class SceneNode final : public Object {
   /// Adds a component created elsewhere (scene loading by type name).
   SceneComponent& addComponent(std::unique_ptr<SceneComponent> component);
 
+  /// The first component of type T on this node, or null.
   template <class T>
   T* getComponent() const {
     for (const auto& c : components_)
       if (auto* t = dynamic_cast<T*>(c.get()); t && !t->isDestroyed()) return t;
     return nullptr;
   }
+  /// Every component of type T on this node, in order.
   template <class T>
   std::vector<T*> getComponents() const {
     std::vector<T*> out;
@@ -159,19 +169,23 @@ class SceneNode final : public Object {
       if (T* t = ch->template getComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
   }
+  /// Every component of type T on this node and below, depth first.
   template <class T>
   std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
     collectInChildren<T>(out, includeInactive);
     return out;
   }
+  /// The first component of type T on this node or above it.
   template <class T>
   T* getComponentInParent() const {
     for (const SceneNode* n = this; n; n = n->parent_)
       if (T* t = n->getComponent<T>()) return t;
     return nullptr;
   }
+  /// The components, in the order added.
   const std::vector<std::unique_ptr<SceneComponent>>& components() const { return components_; }
+  /// The children, in order.
   const std::vector<std::unique_ptr<SceneNode>>& children() const { return children_; }
 
  protected:

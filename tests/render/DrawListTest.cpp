@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Layers.h"
+#include "engine/device/Paths.h"
+#include "engine/records/Animator.h"
 #include "engine/records/MeshRenderer.h"
+#include "engine/records/ModelRenderer.h"
+#include "engine/resources/Model.h"
 #include "engine/records/TextLabel.h"
 #include "engine/loop/Engine.h"
 #include "render/DrawList.h"
@@ -48,6 +52,48 @@ TEST(DrawList, GathersBatchesAndGlyphsWithoutAContext) {
     EXPECT_EQ(list.glyphs, 3);  // the space has no glyph
     EXPECT_EQ(list.ui.size(), 3u * 6u);
   }
+}
+
+// People and props: one batch per mesh of a model however many nodes show it, the people's
+// joints in the joint texels, their plain shapes left out, and what lies behind the camera
+// not gathered at all.
+TEST(DrawList, GathersModelsPerMeshAndLeavesOutWhatIsOutOfView) {
+  engine::ModelCache::clear();
+  engine::paths::setDataPath(std::string(SKYFIST_SOURCE_DIR) + "/assets");
+  engine::Engine eng{engine::EngineOptions{true, true, 60}};
+  engine::Scene& scene = eng.activeScene();
+  auto person = [&](float z) {
+    engine::SceneNode& n = scene.createNode("Person");
+    n.setLocalPosition({0, 0, z});
+    n.addComponent<engine::ModelRenderer>().model = engine::AssetPath{"models/person.glb"};
+    n.addComponent<engine::Animator>();
+    engine::SceneNode& plain = scene.createNode("Plain", &n);
+    plain.addComponent<engine::MeshRenderer>().mesh = engine::MeshShape::Capsule;
+  };
+  auto door = [&](float z) {
+    engine::SceneNode& n = scene.createNode("Door");
+    n.setLocalPosition({0, 0, z});
+    auto& m = n.addComponent<engine::ModelRenderer>();
+    m.model = engine::AssetPath{"models/gate.glb"};
+    m.part = "LeftDoor";
+  };
+  for (float z : {6.0f, 8.0f, -20.0f}) person(z);
+  for (float z : {7.0f, -20.0f}) door(z);
+
+  const FontAtlas font = FontAtlas::builtIn();
+  DrawList list(font);
+  const engine::Mat4 viewProj = engine::Mat4::perspective(60, 0.5625f, 0.3f, 100);  // at the origin, looking along +z
+  list.gather(eng, {0, 0, 0}, {0, 0, 1}, &viewProj);
+  ASSERT_EQ(list.modelBatches.size(), 2u);
+  const ModelBatch& people = list.modelBatches[0];
+  EXPECT_TRUE(people.skinned);
+  EXPECT_EQ(people.count(), 2) << "the one behind the camera is left out";
+  EXPECT_EQ(list.jointTexelCount, 2 * 3 * static_cast<int>(people.model->skeleton.joints.size()));
+  EXPECT_FALSE(list.modelBatches[1].skinned);
+  EXPECT_EQ(list.modelBatches[1].count(), 1);
+  for (const MeshBatch& b : list.batches) EXPECT_EQ(b.count(), 0) << "the plain shapes stand in only for a model that is missing";
+  engine::ModelCache::clear();
+  engine::paths::setDataPath({});
 }
 
 }  // namespace

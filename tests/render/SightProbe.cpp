@@ -24,7 +24,10 @@
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
+#include "ZevoTools/ProgramState.h"
+#include "engine/loop/ProgramState.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/ScreenSpace.h"
@@ -82,16 +85,10 @@ void countMembers(engine::Engine& eng, int& red, int& blue) {
 // One run of a level: the program's statics as at its start, a fresh data folder, fixed seed.
 std::unique_ptr<engine::Engine> startLevel(int level, std::unique_ptr<ProbeInput> input, ProbeInput*& inputOut) {
   skyfist::registerGameComponents();
+  skyfist::resetGameState();
+  ZevoTools::resetToolkitState();
+  engine::resetEngineState();
   skyfist::StageManager::firstEnter = false;  // play the level scene itself, no reload
-  skyfist::StageManager::instance = nullptr;
-  skyfist::PlayerController::Finish = false;
-  skyfist::Exp::exp = 0;
-  skyfist::Exp::expIndex = 0;
-  skyfist::Coin::amount = 0;
-  ZevoTools::Update::ZevoUpdate::Tasks.clear();
-  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
-  engine::TapFeedback::reset();
   static const fs::path data = fs::temp_directory_path() / ("skyfist-sight-" + std::to_string(::getpid()));
   fs::create_directories(data);
   engine::paths::setPersistentDataPath(data);

@@ -15,6 +15,7 @@
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/MeshRenderer.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
@@ -61,6 +62,9 @@ void setField(engine::SceneComponent& c, const char* name, const Json& value) {
 
 Json color(Rgba c) { return Json::array({c.r, c.g, c.b, c.a}); }
 
+constexpr const char* kPersonModel = "models/person.glb";
+constexpr float kPersonHeight = 1.93f;  // the person model, feet to the top of the head
+
 class LevelScene {
  public:
   LevelScene(engine::Scene& scene, const LevelSpec& spec, int buildIndex) : s_(scene), spec_(spec), index_(buildIndex) {}
@@ -81,6 +85,15 @@ class LevelScene {
     setField(r, "color", color(c));
     return r;
   }
+  engine::ModelRenderer& model(SceneNode& n, const char* file, const std::string& part = {}, Rgba tint = Rgba::white(), float scale = 1) {
+    auto& r = n.addComponent<engine::ModelRenderer>();
+    r.model = engine::AssetPath{file};
+    r.part = part;
+    r.color = tint;
+    r.scale = scale;
+    return r;
+  }
+  engine::ModelRenderer& personModel(SceneNode& n, Rgba tint) { return model(n, kPersonModel, {}, tint, kMemberHeight / kPersonHeight); }
   engine::TextLabel& label(SceneNode& parent, const std::string& name, Vec2 at, const std::string& text, float size,
                            Rgba c = Rgba::white(), bool rich = false) {
     SceneNode& n = node(name, &parent, Vec3{at.x, at.y, 0});
@@ -101,6 +114,9 @@ class LevelScene {
 
   void buildTemplates();
   void buildWorld();
+  void buildPlace(float length);
+  void prop(const char* file, const char* part, Vec3 at, float yaw = 0, float scale = 1);
+  void decal(Vec3 at, Vec3 size, Rgba c);
   void buildRig();
   void buildUi();
   void buildStage(int i, const StageSpec& st);
@@ -113,6 +129,7 @@ class LevelScene {
   const LevelSpec& spec_;
   int index_;
   SceneNode* templates_ = nullptr;
+  SceneNode* places_ = nullptr;
   Character* redMember_ = nullptr;
   Character* blueMember_ = nullptr;
   SceneNode* rig_ = nullptr;
@@ -139,6 +156,10 @@ void LevelScene::buildTemplates() {
     cap.setCenter(Vec3{0, kMemberHeight / 2 / kMemberScale.y, 0});
     auto& anim = n.addComponent<engine::Animator>();
     anim.setEnabled(false);  // members stand still until their crowd is activated
+    anim.model = kPersonModel;
+    // The person model, about as tall as the collider; the capsule and ball below are what is
+    // drawn when it cannot be read.
+    personModel(n, blue ? kBlue : kRed);
     SceneNode& body = node("Body", &n, Vec3{0, 0.8f / kMemberScale.y, 0}, {}, Vec3{0.6f / kMemberScale.x, 0.8f / kMemberScale.y, 0.6f / kMemberScale.z});
     mesh(body, MeshShape::Capsule, blue ? kBlue : kRed);
     SceneNode& head = node("Head", &n, Vec3{0, 1.75f / kMemberScale.y, 0}, {}, Vec3{0.36f / kMemberScale.x, 0.36f / kMemberScale.y, 0.36f / kMemberScale.z});
@@ -158,20 +179,155 @@ void LevelScene::buildWorld() {
   mesh(floor, MeshShape::Box, spec_.floor).node().setLocalScale(Vec3{1, 1, 1});
   // The renderer scales unit meshes by the node's scale: a body child carries the floor's size.
   floor.getComponent<engine::MeshRenderer>()->setEnabled(false);
-  SceneNode& look = node("Ground", &floor, {}, {}, Vec3{16, 1, length});
+  // Wider than the field: the props beside it stand on the same ground.
+  SceneNode& look = node("Ground", &floor, {}, {}, Vec3{36, 1, length});
   mesh(look, MeshShape::Box, spec_.floor);
   // Side walls of the field, for the eye only.
   for (int side = -1; side <= 1; side += 2) {
     SceneNode& wall = node(side < 0 ? "Left Edge" : "Right Edge", nullptr, Vec3{8.5f * static_cast<float>(side), 0.25f, length / 2 - 8}, {}, Vec3{1, 1.5f, length});
-    mesh(wall, MeshShape::Box, Rgba{0.55f, 0.45f, 0.35f, 1});
+    mesh(wall, MeshShape::Box, spec_.edge);
   }
+  buildPlace(length);
   if (spec_.lateScenery) {
     SceneNode& tower = node("Late Scenery", nullptr, Vec3{-6.5f, 0, kStageLength * 2 + 9});
+    // A water tank on the roof; the tower of plain shapes stands in when its model is missing.
+    model(tower, "models/rooftop.glb", "WaterTank");
     SceneNode& base = node("Tower", &tower, Vec3{0, 2, 0}, {}, Vec3{1.6f, 4, 1.6f});
     mesh(base, MeshShape::Cylinder, Rgba{0.75f, 0.72f, 0.68f, 1});
     SceneNode& top = node("Roof", &tower, Vec3{0, 4.6f, 0}, {}, Vec3{2.2f, 1.2f, 2.2f});
     // Terracotta, not the red of a red member: nobody should tap it.
     mesh(top, MeshShape::Sphere, Rgba{0.72f, 0.46f, 0.3f, 1});
+  }
+}
+
+void LevelScene::prop(const char* file, const char* part, Vec3 at, float yaw, float scale) {
+  SceneNode& n = node(part, places_, at, Vec3{0, yaw, 0});
+  model(n, file, part, Rgba::white(), scale);
+}
+
+void LevelScene::decal(Vec3 at, Vec3 size, Rgba c) {
+  SceneNode& n = node("Ground Mark", places_, at + Vec3{0, size.y / 2, 0}, {}, size);
+  mesh(n, MeshShape::Box, c);
+}
+
+void LevelScene::buildPlace(float length) {
+  // The view over the field is a corridor about nine units wide: low props stand at its sides,
+  // just outside the lanes (members reach about 4 units from the middle), tall ones further out.
+  // None stands between the camera above the middle and the crowds; what lies on the field is flat.
+  places_ = &node("Place", nullptr);
+  const float start = -6, end = length - 10;
+  auto along = [&](float step, float from, const std::function<void(int, float)>& put) {
+    int i = 0;
+    for (float z = start + from; z < end; z += step) put(i++, z);
+  };
+  // Between one stage's blue lane and the next stage's red lane nobody walks.
+  auto betweenStages = [&](const std::function<void(float)>& put) {
+    for (std::size_t i = 0; i < spec_.stages.size(); ++i) put(kStageLength * static_cast<float>(i) + 14.6f);
+  };
+  switch (spec_.place) {
+    case Place::Street: {
+      const char* f = "models/street.glb";
+      const char* buildings[] = {"Building1", "Building2", "Building3"};
+      along(4.4f, 0, [&](int i, float z) {
+        prop(f, buildings[i % 3], Vec3{-9.0f, 0, z});
+        prop(f, buildings[(i + 1) % 3], Vec3{9.0f, 0, z + 2.2f});
+      });
+      along(4, 0, [&](int, float z) {
+        prop(f, "Kerb", Vec3{-5.6f, 0, z});
+        prop(f, "Kerb", Vec3{5.6f, 0, z});
+      });
+      // The pavement beyond the kerbs.
+      decal(Vec3{-7.3f, 0, length / 2 - 8}, Vec3{3.2f, 0.1f, length}, Rgba{0.62f, 0.61f, 0.58f, 1});
+      decal(Vec3{7.3f, 0, length / 2 - 8}, Vec3{3.2f, 0.1f, length}, Rgba{0.62f, 0.61f, 0.58f, 1});
+      along(3, 0, [&](int, float z) {
+        prop(f, "RoadMarking", Vec3{-4.7f, 0, z});
+        prop(f, "RoadMarking", Vec3{4.7f, 0, z});
+      });
+      along(12, 4, [&](int, float z) {
+        prop(f, "LampPost", Vec3{-6.2f, 0, z}, 180);
+        prop(f, "LampPost", Vec3{6.2f, 0, z});
+      });
+      betweenStages([&](float z) { prop(f, "Crossing", Vec3{0, 0, z}); });
+      break;
+    }
+    case Place::Park: {
+      const char* f = "models/park.glb";
+      along(6, 0, [&](int i, float z) {
+        prop(f, i % 2 ? "TreeSmall" : "Tree", Vec3{-7.0f, 0, z});
+        prop(f, i % 2 ? "Tree" : "TreeSmall", Vec3{7.0f, 0, z + 3});
+      });
+      along(8, 2, [&](int i, float z) {
+        prop(f, "Hedge", Vec3{-5.4f, 0, z}, 90);
+        prop(f, i % 2 ? "Flowers" : "Bench", Vec3{5.4f, 0, z}, -90);
+      });
+      along(8, 6, [&](int, float z) { prop(f, "Flowers", Vec3{-5.3f, 0, z}); });
+      // Mown stripes across the lawn, and a gravel path between the stages.
+      along(4, 0, [&](int, float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 2}, Rgba{0.50f, 0.73f, 0.38f, 1}); });
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.02f, 1.6f}, Rgba{0.80f, 0.72f, 0.56f, 1}); });
+      break;
+    }
+    case Place::Beach: {
+      const char* f = "models/beach.glb";
+      along(7, 0, [&](int i, float z) {
+        prop(f, "Palm", Vec3{-7.0f, 0, z}, static_cast<float>(i * 47 % 360));
+        prop(f, "Palm", Vec3{7.2f, 0, z + 3.5f}, static_cast<float>((i * 83 + 180) % 360));
+      });
+      along(9, 2, [&](int i, float z) {
+        prop(f, "Umbrella", Vec3{i % 2 ? 6.0f : -6.0f, 0, z});
+        prop(f, "Towel", Vec3{i % 2 ? 5.0f : -5.0f, 0, z + 1.6f}, 15);
+      });
+      along(11, 5, [&](int i, float z) {
+        prop(f, "Dune", Vec3{i % 2 ? -9.5f : 9.5f, 0, z});
+        prop(f, "BeachBall", Vec3{i % 2 ? 5.2f : -5.2f, 0, z + 2});
+      });
+      // The tide's wet sand, and towels between the stages.
+      decal(Vec3{0, 0, length / 2 - 8}, Vec3{3.0f, 0.01f, length}, Rgba{0.84f, 0.72f, 0.50f, 1});
+      betweenStages([&](float z) {
+        prop(f, "Towel", Vec3{-2.2f, 0, z}, 80);
+        prop(f, "Towel", Vec3{2.6f, 0, z + 0.4f}, 100);
+      });
+      break;
+    }
+    case Place::Snow: {
+      const char* f = "models/snow.glb";
+      along(5.5f, 0, [&](int, float z) {
+        prop(f, "SnowyTree", Vec3{-7.0f, 0, z});
+        prop(f, "SnowyTree", Vec3{7.0f, 0, z + 2.7f});
+      });
+      along(10, 3, [&](int i, float z) {
+        prop(f, "Snowman", Vec3{i % 2 ? 5.6f : -5.6f, 0, z}, i % 2 ? -60.0f : 60.0f);
+        prop(f, "SnowPile", Vec3{i % 2 ? -5.4f : 5.4f, 0, z + 4});
+      });
+      along(12, 8, [&](int, float z) {
+        prop(f, "Lantern", Vec3{-5.4f, 0, z});
+        prop(f, "Lantern", Vec3{5.4f, 0, z});
+      });
+      // Sledge tracks along the square and a swept path between the stages.
+      for (float x : {-4.75f, -4.45f, 4.45f, 4.75f})
+        decal(Vec3{x, 0, length / 2 - 8}, Vec3{0.08f, 0.01f, length}, Rgba{0.72f, 0.76f, 0.80f, 1});
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 1.4f}, Rgba{0.66f, 0.64f, 0.62f, 1}); });
+      break;
+    }
+    case Place::Rooftop: {
+      const char* f = "models/rooftop.glb";
+      along(4, 0, [&](int, float z) {
+        prop(f, "Ledge", Vec3{-5.6f, 0, z}, 90);
+        prop(f, "Ledge", Vec3{5.6f, 0, z}, 90);
+      });
+      along(8, 2, [&](int, float z) {
+        prop(f, "StringLights", Vec3{-5.6f, 0, z}, 90);
+        prop(f, "StringLights", Vec3{5.6f, 0, z + 4}, 90);
+      });
+      along(9, 1, [&](int i, float z) {
+        prop(f, i % 2 ? "Vent" : "Chimney", Vec3{-6.6f, 0, z}, 90);
+        prop(f, i % 2 ? "Chimney" : "Antenna", Vec3{6.6f, 0, z + 4.5f}, -90);
+      });
+      along(20, 12, [&](int, float z) { prop(f, "WaterTank", Vec3{7.6f, 0, z}); });
+      // The deck's planks, and a painted landing circle's bar between the stages.
+      along(1.2f, 0, [&](int, float z) { decal(Vec3{0, 0, z}, Vec3{11, 0.01f, 0.08f}, Rgba{0.46f, 0.34f, 0.27f, 1}); });
+      betweenStages([&](float z) { decal(Vec3{0, 0, z}, Vec3{6, 0.02f, 0.5f}, Rgba{0.95f, 0.82f, 0.36f, 1}); });
+      break;
+    }
   }
 }
 
@@ -185,7 +341,7 @@ void LevelScene::buildRig() {
   cam.setTag("MainCamera");
   auto& camera = cam.addComponent<engine::Camera>();
   camera.fieldOfView = 60;
-  camera.backgroundColor = Rgba{0.55f, 0.78f, 0.98f, 1};
+  camera.backgroundColor = spec_.sky;
   SceneNode& wind = node("Wind", rig_, Vec3{0, 4, 6});
   auto& gust = wind.addComponent<engine::ParticleEffect>();
   gust.looping = true;
@@ -485,16 +641,27 @@ void LevelScene::buildFinish() {
   const Vec3 gate{0, 0, z + 15};
   SceneNode& cloudNode = node("Cloud", nullptr, gate);
   Cloud& cloud = cloudNode.addComponent<Cloud>();
-  SceneNode& puff = node("Cloud Body", &cloudNode, Vec3{0, 0.9f, 0.8f}, {}, Vec3{3.2f, 0.6f, 2.2f});
-  mesh(puff, MeshShape::Sphere, Rgba{0.97f, 0.97f, 1, 1});
+  // The cloud's flat top lies where the seated winners are put (a seat, then 1 up), behind the
+  // gate; the ball of plain shape stands in when its model is missing.
+  SceneNode& puff = node("Cloud Body", &cloudNode, Vec3{0, 1.0f, 1.3f});
+  model(puff, "models/cloud.glb");
+  SceneNode& plainPuff = node("Plain Cloud", &puff, Vec3{0, 0.6f, 0}, {}, Vec3{3.2f, 0.6f, 2.2f});
+  mesh(plainPuff, MeshShape::Sphere, Rgba{0.97f, 0.97f, 1, 1});
   const Vec3 seats[] = {{-1.0f, 1.1f, 0.9f}, {-0.35f, 1.1f, 1.3f}, {0.35f, 1.1f, 1.3f}, {0, 0, 0}};
   for (int i = 0; i < 4; ++i) cloud.clouds.push_back(&node("Seat " + std::to_string(i), &cloudNode, seats[i]));
   SceneNode& target = node("Cloud Target", nullptr, Vec3{0, 7, z + 24});
   cloud.target = &target;
   cloud.speed = 0.4f;
+  // The gate: its frame, and two doors turning about their outer edges (the door nodes), each
+  // reaching to the middle.
+  const float gateZ = gate.z - 0.2f;
+  SceneNode& frame = node("Gate", nullptr, Vec3{0, 0, gateZ});
+  model(frame, "models/gate.glb", "Frame");
   for (int side = -1; side <= 1; side += 2) {
-    SceneNode& door = node(side < 0 ? "Left Door" : "Right Door", nullptr, Vec3{0.75f * static_cast<float>(side), 0.9f, gate.z - 0.2f});
-    SceneNode& leaf = node("Leaf", &door, {}, {}, Vec3{1.4f, 1.8f, 0.12f});
+    const float hinge = 1.47f * static_cast<float>(side);
+    SceneNode& door = node(side < 0 ? "Left Door" : "Right Door", nullptr, Vec3{hinge, 0, gateZ});
+    model(door, "models/gate.glb", side < 0 ? "LeftDoor" : "RightDoor");
+    SceneNode& leaf = node("Leaf", &door, Vec3{-hinge / 2, 1.1f, 0}, {}, Vec3{1.46f, 2.2f, 0.12f});
     mesh(leaf, MeshShape::Box, Rgba{0.93f, 0.78f, 0.3f, 1});
     (side < 0 ? cloud.leftDoor : cloud.rightDoor) = &door;
   }
@@ -504,14 +671,15 @@ void LevelScene::buildFinish() {
   stageManager_->WinCharactersParent = &winners;
   for (int i = 0; i < 4; ++i) {
     SceneNode& w = node("Winner " + std::to_string(i), &winners, Vec3{0, 0, -0.6f * static_cast<float>(i)});
-    w.addComponent<engine::Animator>();
+    w.addComponent<engine::Animator>().model = kPersonModel;
+    personModel(w, kWinner);
     SceneNode& flash = node("Flash", &w, Vec3{0, 0.8f, 0});
     auto& fx = flash.addComponent<engine::ParticleEffect>();
     fx.startColor = Rgba{1, 1, 0.7f, 1};
     fx.burstCount = 40;
     fx.speed = 2.5f;
     SceneNode& body = node("Body", &w, Vec3{0, 0.8f, 0}, {}, Vec3{0.6f, 0.8f, 0.6f});
-    mesh(body, MeshShape::Capsule, Rgba{1, 0.85f, 0.3f, 1});
+    mesh(body, MeshShape::Capsule, kWinner);
   }
   winners.setActive(false);
 }
@@ -526,11 +694,24 @@ void LevelScene::buildTreasure(Vec3 at) {
   fx.startColor = Rgba{1, 0.85f, 0.2f, 1};
   fx.burstCount = 60;
   box.addComponent<DiamondBox>().particle = &fx;
-  const Vec3 pieces[] = {{-0.25f, 0.2f, 0}, {0.25f, 0.2f, 0}, {-0.25f, 0.6f, 0}, {0.25f, 0.6f, 0}};
-  for (const Vec3& p : pieces) {
-    SceneNode& piece = node("Piece", &box, p, {}, Vec3{0.48f, 0.38f, 0.78f});
-    mesh(piece, MeshShape::Box, Rgba{0.6f, 0.38f, 0.16f, 1});
-    piece.addComponent<engine::BoxCollider>();
+  // Two pieces that fly apart when the box is struck: the chest and its lid, each drawn as its
+  // part of the treasure model (a plain box stands in when the model is missing).
+  struct Piece {
+    const char* part;
+    Vec3 at;      // the part's origin, from the box's centre
+    Vec3 centre;  // the piece's middle, from its origin
+    Vec3 size;
+  };
+  const Piece pieces[] = {{"Base", {0, -0.4f, 0}, {0, 0.25f, 0}, {0.96f, 0.5f, 0.8f}},
+                          {"Lid", {0, 0.1f, -0.38f}, {0, 0.11f, 0.38f}, {0.98f, 0.22f, 0.8f}}};
+  for (const Piece& p : pieces) {
+    SceneNode& piece = node(p.part, &box, p.at);
+    model(piece, "models/treasure.glb", p.part);
+    SceneNode& plain = node("Plain " + std::string(p.part), &piece, p.centre, {}, p.size);
+    mesh(plain, MeshShape::Box, Rgba{0.6f, 0.38f, 0.16f, 1});
+    auto& collider = piece.addComponent<engine::BoxCollider>();
+    collider.setSize(p.size);
+    collider.setCenter(p.centre);
     auto& rb = piece.addComponent<engine::Rigidbody>();
     rb.setIsKinematic(true);
   }

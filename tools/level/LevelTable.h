@@ -41,6 +41,7 @@ constexpr float kMemberHeight = 1.93f;  // feet to the top of the head
 
 const Rgba kRed{0.86f, 0.16f, 0.14f, 1};
 const Rgba kBlue{0.16f, 0.36f, 0.92f, 1};
+const Rgba kWinner{1, 0.85f, 0.3f, 1};  // gold: the winners are neither side
 const Rgba kSkin{0.96f, 0.80f, 0.66f, 1};
 const Rgba kKnuckle{0.90f, 0.72f, 0.58f, 1};
 
@@ -56,12 +57,19 @@ struct StageSpec {
   CrowdSpec red, blue;
 };
 
+// Where a level is played: each place has its own ground, edges, sky and props (the props'
+// models are assets/models/<place>.glb). Nothing of a place is red or blue.
+enum class Place { Street, Park, Beach, Snow, Rooftop };
+
 struct LevelSpec {
   std::string name;
   std::vector<StageSpec> stages;
   bool treasure = false;
   bool lateScenery = false;
+  Place place = Place::Park;
   Rgba floor{0.42f, 0.68f, 0.36f, 1};
+  Rgba edge{0.55f, 0.45f, 0.35f, 1};  // the field's side walls
+  Rgba sky{0.55f, 0.78f, 0.98f, 1};   // the camera's background
 };
 
 /// The five levels, in build order.

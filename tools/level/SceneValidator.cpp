@@ -13,6 +13,7 @@
 #include "engine/math/MathOps.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/resources/Model.h"
@@ -180,6 +181,7 @@ class Validator {
       else if (auto* t = dynamic_cast<const Direction*>(c)) check(*t);
       else if (auto* t = dynamic_cast<const DiamondBox*>(c)) check(*t);
       else if (auto* t = dynamic_cast<const engine::Animator*>(c)) check(*t);
+      else if (auto* t = dynamic_cast<const engine::ModelRenderer*>(c)) check(*t);
     }
   }
 
@@ -377,6 +379,25 @@ class Validator {
       it = modelProblems_.emplace(a.model, r.error).first;
     }
     if (!it->second.empty()) report(&a.node(), "Animator.model: " + it->second);
+  }
+
+  // A model drawn from a file that cannot be read, or a part the file lacks, would leave the
+  // node to its plain shapes (or to nothing).
+  void check(const engine::ModelRenderer& m) {
+    if (m.model.empty()) {
+      report(&m.node(), "ModelRenderer.model is not set");
+      return;
+    }
+    const std::string key = m.model.path + "#" + m.part;
+    auto it = modelProblems_.find(key);
+    if (it == modelProblems_.end()) {
+      engine::ModelNeeds needs;
+      if (!m.part.empty()) needs.nodes.push_back(m.part);
+      const engine::ModelResult r = engine::readModelAsset(m.model.path, needs);
+      it = modelProblems_.emplace(key, r.error).first;
+    }
+    if (!it->second.empty()) report(&m.node(), "ModelRenderer.model: " + it->second);
+    if (!std::isfinite(m.scale) || !(m.scale > 0)) report(&m.node(), "ModelRenderer.scale must be a number above 0");
   }
 
   const engine::Scene& scene_;

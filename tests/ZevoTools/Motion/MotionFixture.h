@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/math/Curve.h"
 #include "engine/loop/Engine.h"
@@ -22,11 +23,7 @@ class MotionTest : public ::testing::Test {
   }
   void TearDown() override { clearLists(); }
 
-  static void clearLists() {
-    ZevoTools::Update::ZevoUpdate::Tasks.clear();
-    ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-    ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
-  }
+  static void clearLists() { ZevoTools::resetToolkitState(); }
   engine::SceneNode& node(const char* name = "N", engine::Vec3 position = {}, engine::SceneNode* parent = nullptr) {
     engine::SceneNode& n = eng.activeScene().createNode(name, parent);
     n.setLocalPosition(position);

@@ -31,9 +31,7 @@ TEST_F(TransformTasks, ZeroAndIdentityTargetsFinishOnTheFirstTick) {
   ZevoUpdate::Register(std::make_shared<MoveTask>(n, Vec3{}, 0.01f, false, false, nullptr, MoveType::towards, count));
   ZevoUpdate::Register(std::make_shared<ScaleTask>(n, Vec3{}, 0.01f, false, nullptr, MoveType::towards, count));
   ZevoUpdate::Register(std::make_shared<RotateTask>(n, Quat::identity(), nullptr, MoveType::towards, 0.01f, true, count));
-  frames(1);
-  EXPECT_EQ(ends, 2);  // the scale task, behind the move that left the list, skips this walk
-  frames(1);
+  frames(1);  // all three in one walk, though each leaves the list in front of the next
   EXPECT_EQ(n.position(), Vec3::zero());
   EXPECT_EQ(n.localScale(), Vec3::zero());
   EXPECT_EQ(n.localRotation(), Quat::identity());
@@ -161,7 +159,7 @@ TEST_F(TransformTasks, DestroyedNodeEndsEveryTaskWithoutCallbacks) {
   ZevoUpdate::Register(scale);
   frames(1);
   Objects::destroy(n);
-  frames(3);  // destroyed at the end of the first; let go of in the next (one skips a walk)
+  frames(2);  // destroyed at the end of the first; all three let go of it in the next
   EXPECT_EQ(scheduled(), 0);
   EXPECT_EQ(ends, 0);
   EXPECT_TRUE(move->PositionReached());  // a gone node counts as reached

@@ -10,15 +10,13 @@
 #include <vector>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "ZevoTools/ProgramState.h"
 #include "engine/loop/Engine.h"
 
 namespace zevotest {
 
-inline void clearSchedulerLists() {
-  ZevoTools::Update::ZevoUpdate::Tasks.clear();
-  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
-}
+/// The toolkit's program-wide state as a fresh program has it (the lists, every tween).
+inline void clearSchedulerLists() { ZevoTools::resetToolkitState(); }
 
 class SchedulerTest : public ::testing::Test {
  protected:

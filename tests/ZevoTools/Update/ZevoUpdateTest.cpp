@@ -6,6 +6,8 @@
 
 #include "ZevoTools/Update/SchedulerFixture.h"
 #include "engine/core/Log.h"
+#include "ZevoTools/Timer.h"
+#include "ZevoTools/Update/UpdateTask.h"
 #include "engine/loop/Time.h"
 
 namespace {
@@ -98,15 +100,36 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
     Log frame1, frame2;
   };
   const std::vector<Case> cases = {
-      {"A removes itself: B skips one frame",
+      {"A removes itself: B and C still tick",
        [](auto& p) { p[0]->onTick = [](zevotest::Probe& self) { ZevoUpdate::Remove(self); }; },
-       {"A", "C"}, {"B", "C"}},
-      {"B removes A (before it): C skips one frame",
+       {"A", "B", "C"}, {"B", "C"}},
+      {"B removes A (before it): C still ticks",
        [](auto& p) { p[1]->onTick = [a = p[0]](zevotest::Probe&) { ZevoUpdate::Remove(*a); }; },
-       {"A", "B"}, {"B", "C"}},
+       {"A", "B", "C"}, {"B", "C"}},
+      {"A and B remove themselves: C still ticks",
+       [](auto& p) {
+         for (int i : {0, 1}) p[i]->onTick = [](zevotest::Probe& self) { ZevoUpdate::Remove(self); };
+       },
+       {"A", "B", "C"}, {"C"}},
+      {"B removes itself and A: C still ticks",
+       [](auto& p) {
+         p[1]->onTick = [a = p[0]](zevotest::Probe& self) {
+           ZevoUpdate::Remove(*a);
+           ZevoUpdate::Remove(self);
+         };
+       },
+       {"A", "B", "C"}, {"C"}},
       {"A removes C (behind it): the walk only gets shorter",
        [](auto& p) { p[0]->onTick = [c = p[2]](zevotest::Probe&) { ZevoUpdate::Remove(*c); }; },
        {"A", "B"}, {"A", "B"}},
+      {"B removes A and C: the walk ends after B",
+       [](auto& p) {
+         p[1]->onTick = [a = p[0], c = p[2]](zevotest::Probe&) {
+           ZevoUpdate::Remove(*a);
+           ZevoUpdate::Remove(*c);
+         };
+       },
+       {"A", "B"}, {"B"}},
       {"B appends D once: D ticks at the end of the same walk",
        [](auto& p) {
          p[1]->onTick = [added = false](zevotest::Probe& self) mutable {
@@ -129,6 +152,32 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
     log.clear();
     eng.frame();
     EXPECT_EQ(log, c.frame2);
+  }
+}
+
+TEST_F(ZevoUpdateTest, TasksEndingInFrontOfOthersNeverCostThemATick) {
+  // Tasks that end on various frames stand in front of a probe and a timer of 0.75 s: the probe
+  // ticks on every frame and the timer rings on the frame whose game time reaches 0.75 s.
+  struct Case {
+    int finishing;   // tasks in front
+    int lastFrame;   // the i-th ends after i % lastFrame + 1 ticks
+  };
+  for (const Case c : {Case{1, 1}, Case{30, 30}, Case{30, 5}, Case{200, 45}}) {
+    SCOPED_TRACE(testing::Message() << c.finishing << " tasks ending within " << c.lastFrame << " frames");
+    zevotest::clearSchedulerLists();
+    log.clear();
+    for (int i = 0; i < c.finishing; ++i) {
+      auto ticksLeft = std::make_shared<int>(i % c.lastFrame + 1);
+      ZevoUpdate::Register(std::make_shared<UpdateTask>([] {}, [ticksLeft] { return --*ticksLeft > 0; }));
+    }
+    ZevoUpdate::Register(probe("probe", log));
+    const double start = engine::Time::timeAsDouble();
+    double rang = -1;
+    auto timer = ZevoTools::Timer::Create(0.75f, [&] { rang = engine::Time::timeAsDouble() - start; });
+    eng.frame();  // frame time 0
+    for (int f = 1; f <= 60; ++f) eng.frame();
+    EXPECT_EQ(log.size(), 61u);
+    EXPECT_NEAR(rang, 0.75, 1e-6);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
@@ -68,6 +70,28 @@ TEST(Routine, EachWaitResumesWhereTheFrameSaysUnderTimeScaleHalf) {
     ASSERT_EQ(frames.size(), 2u) << c.name;
     EXPECT_EQ(frames[0], 1) << c.name;
     EXPECT_EQ(frames[1], c.resumedFrame) << c.name;
+  }
+}
+
+TEST(Routine, WaitsBySecondsResumeOnTheFrameTheirTimeIsReached) {
+  // Started during frame 1 (game time 0): a wait of T s resumes on the first frame whose game
+  // time is T, though the clock's sum of frame times falls a hair short of it on some frames.
+  for (int fps : {30, 60, 144}) {
+    for (float seconds : {0.1f, 0.25f, 0.5f, 1.5f, 2.0f, 3.0f}) {
+      SCOPED_TRACE(testing::Message() << seconds << " s at " << fps << " fps");
+      Engine eng;
+      eng.time().targetFrameRate = fps;
+      Host& host = eng.activeScene().createNode("host").addComponent<Host>();
+      std::vector<std::int64_t> frames;
+      eng.frame();
+      host.startRoutine(recordAfter(frames, 2, seconds));
+      host.startRoutine(recordAfter(frames, 3, seconds));
+      for (int i = 0; i < 3 * fps + 5; ++i) eng.frame();
+      ASSERT_EQ(frames.size(), 4u);
+      const std::int64_t expected = 1 + static_cast<std::int64_t>(std::ceil(seconds * fps - 1e-3));
+      EXPECT_EQ(frames[2], expected);  // game time
+      EXPECT_EQ(frames[3], expected);  // real time
+    }
   }
 }
 

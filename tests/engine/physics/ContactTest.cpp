@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "engine/core/Log.h"
 
@@ -118,6 +120,50 @@ TEST_F(ContactTest, DynamicBodyLandingSendsCollisionEnterWithUpwardNormal) {
   EXPECT_EQ(crateLog.lastCollision.node->name(), "Floor");
   EXPECT_GT(crateLog.lastCollision.relativeVelocity.y, 0.0f);  // the floor comes up at the crate
   EXPECT_NEAR(crate.node().position().y, 0.5f, 0.02f);
+}
+
+TEST_F(ContactTest, ABodyComingToRestTouchesOnceUntilItLeaves) {
+  // A ball or a crate falls and comes to rest: one enter for each thing it rests on or in, and no
+  // exit while it rests, though the solver opens and closes a hair's gap under a resting ball
+  // step after step. Lifted away, it gets one exit each.
+  enum Floor { Plane, Box, TriggerFloor, TriggerSlab };
+  struct Case {
+    const char* what;
+    float radius;  // 0: a crate of 1 x 1 x 1
+    float dropFrom;
+    Floor floor;
+  };
+  const Case cases[] = {
+      {"ball on a plane", 0.25f, 2, Plane},
+      {"small ball on a box", 0.1f, 1, Box},
+      {"ball on a trigger floor over a box", 0.25f, 4, TriggerFloor},
+      {"small ball in a trigger slab", 0.1f, 2, TriggerSlab},
+      {"crate on a box", 0, 2, Box},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PhysicsFixture f;
+    if (c.floor == Plane) f.floor();
+    else f.box("Floor", {0, -0.5f, 0}, {40, 1, 40});
+    if (c.floor == TriggerFloor) f.box("Zone", {0, -0.5f, 0}, {40, 1, 40}, true);  // its top is the floor's
+    if (c.floor == TriggerSlab) f.box("Zone", {0, 0.05f, 0}, {6, 0.1f, 6}, true);
+    const Vec3 at{0.3f, c.dropFrom, -0.2f};
+    Collider& body = c.radius > 0 ? static_cast<Collider&>(f.sphere("Body", at, c.radius))
+                                  : static_cast<Collider&>(f.box("Body", at, {1, 1, 1}));
+    Rigidbody& rb = body.node().addComponent<Rigidbody>();
+    auto& bodyLog = log(body);
+    f.eng.runFrames(600);  // ten seconds, most of them at rest
+    const bool zone = c.floor == TriggerFloor || c.floor == TriggerSlab;
+    Lines touched = bodyLog.lines;
+    std::sort(touched.begin(), touched.end());
+    EXPECT_EQ(touched, zone ? (Lines{"enter Zone", "hit Floor"}) : (Lines{"hit Floor"}));
+    rb.setIsKinematic(true);
+    body.node().setPosition({0.3f, 5, -0.2f});
+    f.eng.runFrames(3);
+    Lines left(bodyLog.lines.begin() + static_cast<std::ptrdiff_t>(touched.size()), bodyLog.lines.end());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, zone ? (Lines{"exit Zone", "leave Floor"}) : (Lines{"leave Floor"}));
+  }
 }
 
 // What a collider's departure sends, by how it leaves.

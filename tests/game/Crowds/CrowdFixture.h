@@ -13,6 +13,7 @@
 #include "game/Direction.h"
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
 
 namespace crowdtest {
@@ -31,13 +32,9 @@ inline bool sameHeading(float a, float b, float tolerance = 1e-3f) {
 struct CrowdFixture {
   explicit CrowdFixture(bool playing = true) : eng(EngineOptions{playing, true, 60}) {
     registerGameComponents();  // builders clone members through the registered types
-    StageManager::instance = nullptr;
-    PlayerController::instance = nullptr;
+    resetGameState();
   }
-  ~CrowdFixture() {
-    StageManager::instance = nullptr;
-    PlayerController::instance = nullptr;
-  }
+  ~CrowdFixture() { resetGameState(); }
 
   Engine eng;
 

@@ -31,7 +31,10 @@
 #include "game/Exp.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
+#include "ZevoTools/ProgramState.h"
+#include "engine/loop/ProgramState.h"
 
 namespace leveltest {
 
@@ -194,22 +197,10 @@ class LevelTest : public ::testing::Test {
   }
 
   static void resetStatics() {
+    skyfist::resetGameState();
+    ZevoTools::resetToolkitState();
+    engine::resetEngineState();
     StageManager::firstEnter = false;  // a test of the first start sets it itself
-    StageManager::instance = nullptr;
-    skyfist::PlayerController::instance = nullptr;
-    skyfist::PlayerController::Finish = false;
-    skyfist::Cloud::instance = nullptr;
-    skyfist::Exp::instance = nullptr;
-    skyfist::Exp::exp = 0;
-    skyfist::Exp::expIndex = 0;
-    skyfist::Coin::instance = nullptr;
-    skyfist::Coin::amount = 0;
-    skyfist::PounchManager::instance = nullptr;
-    ZevoTools::Update::ZevoUpdate::Tasks.clear();
-    ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-    ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
-    engine::AnalyticsClient::reset();
-    engine::SocialClient::reset();
   }
 
   /// Saves an int in the store, as an earlier run of the game would have.

@@ -8,6 +8,7 @@
 #include "engine/loop/Engine.h"
 #include "game/ObjectFlow/ObjectFlow.h"
 #include "game/ObjectFlow/ObjectPool.h"
+#include "game/ProgramState.h"
 
 using namespace engine;
 using namespace skyfist;
@@ -32,7 +33,7 @@ struct ObjectFlowTest : ::testing::Test {
   SceneNode* counter = nullptr;
 
   ObjectFlowTest() {
-    ObjectFlow::instance = nullptr;
+    resetGameState();
     Random::seed(7);
     Scene& scene = eng.activeScene();
     SceneNode& coin = scene.createNode("Reward Coin");
@@ -52,7 +53,7 @@ struct ObjectFlowTest : ::testing::Test {
       *c = Curve::linear(0, 0, 1, 1);
     eng.frame();  // starts: instance and pool
   }
-  ~ObjectFlowTest() override { ObjectFlow::instance = nullptr; }
+  ~ObjectFlowTest() override { resetGameState(); }
 
   bool onFlightLeg(const FlowObject& o) const { return o.target == counter->position(); }
   int activeRewards() const {

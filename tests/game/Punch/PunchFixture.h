@@ -33,7 +33,10 @@
 #include "game/Hand.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
+#include "ZevoTools/ProgramState.h"
+#include "engine/loop/ProgramState.h"
 
 namespace punchtest {
 
@@ -54,15 +57,8 @@ inline constexpr Vec3 kCounterAt{100, 1800, 0};  // screen pixels
 
 /// Resets what outlives a test: the game's instances and score, the scheduler's lists.
 inline void resetStatics() {
-  PounchManager::instance = nullptr;
-  skyfist::StageManager::instance = nullptr;
-  skyfist::PlayerController::instance = nullptr;
-  Exp::instance = nullptr;
-  Exp::exp = 0;
-  Exp::expIndex = 0;
-  ZevoTools::Update::ZevoUpdate::Tasks.clear();
-  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+  skyfist::resetGameState();
+  ZevoTools::resetToolkitState();
 }
 
 /// One punching scene with its own engine; a table case builds a fresh one.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/HeadlessRun.h"
 #include "tools/level/SceneValidator.h"
@@ -20,11 +21,13 @@
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/StateHash.h"
 #include "engine/loop/Time.h"
+#include "engine/loop/ProgramState.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
+#include "game/ProgramState.h"
 #include "game/StageManager.h"
 #include "tools/inspector/InspectorModel.h"
 
@@ -39,17 +42,9 @@ using skyfist::PounchManager;
 using skyfist::inspector::InspectorModel;
 
 void resetGameStatics() {
-  skyfist::StageManager::firstEnter = true;
-  skyfist::StageManager::instance = nullptr;
-  PounchManager::instance = nullptr;
-  skyfist::PlayerController::instance = nullptr;
-  skyfist::PlayerController::Finish = false;
-  skyfist::Exp::exp = 0;
-  skyfist::Exp::expIndex = 0;
-  skyfist::Coin::amount = 0;
-  ZevoTools::Update::ZevoUpdate::Tasks.clear();
-  ZevoTools::Update::ZevoUpdate::LateTasks.clear();
-  ZevoTools::Update::ZevoUpdate::FixedTasks.clear();
+  skyfist::resetGameState();
+  ZevoTools::resetToolkitState();
+  engine::resetEngineState();
 }
 
 // The first level on the virtual clock, with scripted taps, and the inspector's model on it.

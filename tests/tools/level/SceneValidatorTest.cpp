@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
@@ -243,6 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"WinnerModelThatIsNoPerson",
                    [](SceneValidatorTest& t, Level&) { t.findNode("Winner 1").getComponent<engine::Animator>()->model = "models/gate.glb"; },
                    "Winners/Winner 1", "Animator.model: Model 'models/gate.glb' refused: it has no skinned mesh"},
+        BrokenCase{"DoorOfAPartTheFileLacks",
+                   [](SceneValidatorTest& t, Level&) {
+                     auto& m = t.node("Door").addComponent<engine::ModelRenderer>();
+                     m.model = engine::AssetPath{"models/gate.glb"};
+                     m.part = "Hinge";
+                   },
+                   "Door", "ModelRenderer.model: Model 'models/gate.glb' refused: it has no node 'Hinge'"},
+        BrokenCase{"PropOfAMissingFile",
+                   [](SceneValidatorTest& t, Level&) {
+                     t.node("Prop").addComponent<engine::ModelRenderer>().model = engine::AssetPath{"models/nothing.glb"};
+                   },
+                   "Prop", "ModelRenderer.model: Model 'models/nothing.glb' refused: there is no such file"},
         BrokenCase{"EmitterAndCounterInDifferentZ",
                    [](auto&, Level& l) { l.flow->Target->setPosition({0, 0, 5}); }, "Canvas/Emitter",
                    "emitter and coin counter in different z planes (z 0 and 5): the reward objects never arrive"},
