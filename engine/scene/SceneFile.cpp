@@ -428,6 +428,18 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
   if (!files::replaceFile(file, text, problem)) throw std::runtime_error(file.string() + ": cannot be written: " + problem);
 }
 
+namespace {
+// The last steps of every clone: where it stands, and whether it is active like its original.
+SceneNode& finishClone(SceneNode& copy, const SceneNode& original, bool worldPositionStays, bool wasActive) {
+  if (worldPositionStays) {
+    copy.setPosition(original.position());
+    copy.setRotation(original.rotation());
+  }
+  if (wasActive) copy.setActive(true);
+  return copy;
+}
+}  // namespace
+
 SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {
   if (original.isDestroyed()) throw MissingReferenceError("the object to clone has been destroyed");
   // One declaration serves: the copy is written with the same field codecs as a scene file,
@@ -448,13 +460,7 @@ SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent, 
     destroyCreated(created);
     throw;
   }
-  SceneNode& copy = *created.front();
-  if (worldPositionStays) {
-    copy.setPosition(original.position());
-    copy.setRotation(original.rotation());
-  }
-  if (wasActive) copy.setActive(true);
-  return copy;
+  return finishClone(*created.front(), original, worldPositionStays, wasActive);
 }
 
 SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldPositionStays) {
@@ -487,13 +493,7 @@ SceneNode& instantiate(const SceneNode& original, SceneNode* parent, bool worldP
     destroyCreated(created);
     throw;
   }
-  SceneNode& copy = *created.front();
-  if (worldPositionStays) {
-    copy.setPosition(original.position());
-    copy.setRotation(original.rotation());
-  }
-  if (wasActive) copy.setActive(true);
-  return copy;
+  return finishClone(*created.front(), original, worldPositionStays, wasActive);
 }
 
 SceneNode& instantiate(const SceneNode& original, Vec3 position, Quat rotation, SceneNode* parent) {
