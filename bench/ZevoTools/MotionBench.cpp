@@ -3,8 +3,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <memory>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "ZevoTools/Move/ScaleTask.h"
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "bench/ZevoTools/NodeField.h"
 #include "engine/loop/Engine.h"
 
 using namespace engine;
@@ -26,42 +25,22 @@ namespace {
 constexpr Vec3 kFarTarget{1e6f, 0, 0};  // never reached within a benchmark run
 constexpr float kSpeed = 1.0f;
 
-void clearLists() {
-  ZevoUpdate::Tasks.clear();
-  ZevoUpdate::LateTasks.clear();
-  ZevoUpdate::FixedTasks.clear();
-}
-
-std::size_t heapInUse() { return mallinfo2().uordblks; }
-
-struct Field {
-  Engine eng;
-  std::vector<SceneNode*> nodes;
-  explicit Field(int count) {
-    clearLists();
-    for (int i = 0; i < count; ++i) nodes.push_back(&eng.activeScene().createNode("N"));
-    eng.frame();  // the first frame has frame time 0; later ones 1/60 s
-    eng.frame();
-  }
-  ~Field() { clearLists(); }
-};
-
 // --- one frame of many towards moves --------------------------------------------------------
 
 void BM_MoveTaskUpdate(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)));
+  bench::NodeField field(static_cast<int>(state.range(0)));
   for (SceneNode* n : field.nodes) NormalMove::Move(*n, kFarTarget, kSpeed);
   ZevoUpdate::Tasks.tickAll();  // warm
-  const std::size_t heapBefore = heapInUse();
+  const std::size_t heapBefore = bench::heapInUse();
   for (auto _ : state) ZevoUpdate::Tasks.tickAll();
-  state.counters["heap_bytes_delta"] = static_cast<double>(heapInUse() - heapBefore);
+  state.counters["heap_bytes_delta"] = static_cast<double>(bench::heapInUse() - heapBefore);
   state.counters["ns_per_task"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MoveTaskUpdate)->Arg(1024)->Arg(65536);
 
 void BM_MoveTaskUpdate_Baseline(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)));
+  bench::NodeField field(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     const float step = kSpeed * Time::deltaTime();
     for (SceneNode* n : field.nodes) n->setPosition(moveTowards(n->position(), kFarTarget, step));
@@ -77,14 +56,14 @@ BENCHMARK(BM_MoveTaskUpdate_Baseline)->Arg(1024)->Arg(65536);
 constexpr int kBatch = 4096;  // the lists are emptied (untimed) after each batch
 
 void BM_MoveTaskCreate(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   int made = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(NormalMove::Move(n, kFarTarget, kSpeed).get());
     if (++made == kBatch) {
       state.PauseTiming();
-      clearLists();
+      ZevoTools::resetToolkitState();
       made = 0;
       state.ResumeTiming();
     }
@@ -100,7 +79,7 @@ struct PlainMove {
 };
 
 void BM_MoveTaskCreate_Baseline(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   std::vector<std::shared_ptr<PlainMove>> list;
   for (auto _ : state) {
@@ -115,7 +94,7 @@ void BM_MoveTaskCreate_Baseline(benchmark::State& state) {
 BENCHMARK(BM_MoveTaskCreate_Baseline);
 
 void BM_TransformationLerp(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   const RTS rts({1, 2, 3}, Quat::fromEuler(0, 90, 0), {2, 2, 2}, 1, 1, 1);
   const TransposeFlags all = TransposeFlags::position | TransposeFlags::rotation | TransposeFlags::scale;
@@ -125,7 +104,7 @@ void BM_TransformationLerp(benchmark::State& state) {
     worker.Start();
     if (++made == kBatch) {
       state.PauseTiming();
-      clearLists();
+      ZevoTools::resetToolkitState();
       made = 0;
       state.ResumeTiming();
     }
@@ -135,7 +114,7 @@ BENCHMARK(BM_TransformationLerp);
 
 // The plainest form: the three tasks made and registered one by one, no worker tying them.
 void BM_TransformationLerp_Baseline(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   const RTS rts({1, 2, 3}, Quat::fromEuler(0, 90, 0), {2, 2, 2}, 1, 1, 1);
   int made = 0;
@@ -145,7 +124,7 @@ void BM_TransformationLerp_Baseline(benchmark::State& state) {
     ZevoUpdate::Register(std::make_shared<ScaleTask>(n, rts.scale, rts.scaleSpeed, false, nullptr, MoveType::lerp));
     if (++made == kBatch) {
       state.PauseTiming();
-      clearLists();
+      ZevoTools::resetToolkitState();
       made = 0;
       state.ResumeTiming();
     }

@@ -3,12 +3,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <vector>
 
 #include "ZevoTools/Tween/Tween.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "bench/ZevoTools/NodeField.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneNode.h"
 
@@ -21,27 +20,6 @@ namespace {
 constexpr float kLong = 1e6f;  // seconds: no tween ends within a run
 constexpr Vec3 kTarget{100, 50, -20};
 
-void clearAll() {
-  Tweens::reset();
-  ZevoUpdate::Tasks.clear();
-  ZevoUpdate::LateTasks.clear();
-  ZevoUpdate::FixedTasks.clear();
-}
-
-std::size_t heapInUse() { return mallinfo2().uordblks; }
-
-struct Field {
-  Engine eng;
-  std::vector<SceneNode*> nodes;
-  explicit Field(int count) {
-    clearAll();
-    for (int i = 0; i < count; ++i) nodes.push_back(&eng.activeScene().createNode("N"));
-    eng.frame();  // the first frame has frame time 0; later ones 1/60 s
-    eng.frame();
-  }
-  ~Field() { clearAll(); }
-};
-
 void perTask(benchmark::State& state) {
   state.counters["ns_per_tween"] = benchmark::Counter(static_cast<double>(state.iterations() * state.range(0)),
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -50,19 +28,19 @@ void perTask(benchmark::State& state) {
 // --- one frame of many position tweens --------------------------------------------------------
 
 void BM_TweenUpdate(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)));
+  bench::NodeField field(static_cast<int>(state.range(0)));
   for (SceneNode* n : field.nodes) Tweens::move(*n, kTarget, kLong).ease(Ease::OutQuad);
   ZevoUpdate::Tasks.tickAll();  // the first walk reads every start value
-  const std::size_t heapBefore = heapInUse();
+  const std::size_t heapBefore = bench::heapInUse();
   for (auto _ : state) ZevoUpdate::Tasks.tickAll();
-  state.counters["heap_bytes_delta"] = static_cast<double>(heapInUse() - heapBefore);
+  state.counters["heap_bytes_delta"] = static_cast<double>(bench::heapInUse() - heapBefore);
   perTask(state);
 }
 BENCHMARK(BM_TweenUpdate)->Arg(1024)->Arg(65536);
 
 // The same work by hand: each node's own clock, the same easing, the same write.
 void BM_TweenUpdate_Baseline(benchmark::State& state) {
-  Field field(static_cast<int>(state.range(0)));
+  bench::NodeField field(static_cast<int>(state.range(0)));
   struct Plain {
     SceneNode* node;
     Vec3 from, to;
@@ -89,31 +67,31 @@ BENCHMARK(BM_TweenUpdate_Baseline)->Arg(1024)->Arg(65536);
 constexpr int kBatch = 4096;  // the pool is emptied (untimed) after each batch
 
 void BM_TweenCreate(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   Tweens::reserve(kBatch);
   int made = 0;
   std::size_t heapGrowth = 0;
-  std::size_t heapBefore = heapInUse();
+  std::size_t heapBefore = bench::heapInUse();
   for (auto _ : state) {
     benchmark::DoNotOptimize(Tweens::move(n, kTarget, 1.0f).ease(Ease::OutBack).slotIndex());
     if (++made == kBatch) {
       state.PauseTiming();
-      heapGrowth += heapInUse() - heapBefore;
+      heapGrowth += bench::heapInUse() - heapBefore;
       Tweens::reset();
       made = 0;
-      heapBefore = heapInUse();
+      heapBefore = bench::heapInUse();
       state.ResumeTiming();
     }
   }
   state.counters["heap_bytes_per_tween"] =
-      benchmark::Counter(static_cast<double>(heapGrowth + heapInUse() - heapBefore) / static_cast<double>(state.iterations()));
+      benchmark::Counter(static_cast<double>(heapGrowth + bench::heapInUse() - heapBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TweenCreate);
 
 // The plainest form: the same record appended to a list that keeps its room.
 void BM_TweenCreate_Baseline(benchmark::State& state) {
-  Field field(1);
+  bench::NodeField field(1);
   SceneNode& n = *field.nodes[0];
   struct Plain {
     Ref<SceneNode> node;
