@@ -4,6 +4,8 @@
 // counting allocator (CountingAllocator.h).
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +36,14 @@ struct FrameCounts {
       if (gameTime[i] > seconds) n += allocations[i];
     return n;
   }
+  /// "frame:allocations" of every frame after `seconds` that allocated (for a failure message).
+  std::string allocatingFramesAfter(double seconds) const {
+    std::string list;
+    for (std::size_t i = 0; i < gameTime.size(); ++i)
+      if (gameTime[i] > seconds && allocations[i] > 0)
+        list += (list.empty() ? "" : " ") + std::to_string(i + 1) + ":" + std::to_string(allocations[i]);
+    return list;
+  }
   /// The first frame after `seconds` that allocated, or -1.
   long long firstAllocatingFrameAfter(double seconds) const {
     for (std::size_t i = 0; i < gameTime.size(); ++i)
@@ -53,8 +63,11 @@ inline FrameCounts countFrames(skyfist::Options o) {
   out.allocations.reserve(1 << 16);
   out.gameTime.reserve(1 << 16);
   std::string error;
+  const char* trace = std::getenv("SKYFIST_ALLOC_TRACE");
+  const bool tracing = trace && trace[0] == '1';
   auto summary = skyfist::playHeadless(o, error, [&](engine::Engine& eng) {
     setTraceWanted(eng.time().time >= traceAfterSeconds);
+    if (tracing) std::fprintf(stderr, "-- frame %zu\n", out.allocations.size() + 1);  // to pair stacks with frames
     Counting counting;
     eng.frame();
     const std::uint64_t n = counting.count();
