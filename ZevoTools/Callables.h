@@ -28,6 +28,7 @@
 #include <utility>
 
 #include "engine/core/Object.h"
+#include "engine/core/Recycled.h"
 
 namespace ZevoTools {
 
@@ -146,6 +147,10 @@ class Callable<R(Args...)> {
       this->destroy = [](Block* b) { delete static_cast<HeapBlock*>(b); };
     }
     F fn;  // shared by every copy, so a mutable function object keeps one state
+
+    // Tasks made and dropped in play (a score label's flight) reuse the blocks of earlier ones.
+    static void* operator new(std::size_t size) { return engine::recycled::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { engine::recycled::release(p, size); }
   };
 
   template <class F>

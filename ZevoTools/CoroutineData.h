@@ -14,6 +14,7 @@
 #include <memory>
 #include <utility>
 
+#include "engine/core/Recycled.h"
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Tuples.h"
 #include "ZevoTools/Update/FifoQueue.h"
@@ -33,12 +34,12 @@ class ChainData {
   ChainData() = default;
   /// A new empty queue and a first entry (which never enters the queue).
   ChainData(A action, T delay)
-      : queue(std::make_shared<Update::FifoQueue<std::shared_ptr<Entry>>>()),
-        currentAction(std::make_shared<Entry>(std::move(action), delay)) {}
+      : queue(engine::recycled::makeShared<Update::FifoQueue<std::shared_ptr<Entry>>>()),
+        currentAction(engine::recycled::makeShared<Entry>(std::move(action), delay)) {}
 
   /// Appends an entry to the shared queue (nothing without a queue); returns a copy so calls chain.
   ChainData Add(A action, T delay) {
-    if (queue) queue->enqueue(std::make_shared<Entry>(std::move(action), delay));
+    if (queue) queue->enqueue(engine::recycled::makeShared<Entry>(std::move(action), delay));
     return *this;
   }
   /// Takes the front entry of the queue as this copy's current entry.

@@ -20,6 +20,7 @@
 #include "ZevoTools/Update/ITickable.h"
 #include "engine/core/Object.h"
 #include "engine/scene/SceneComponent.h"  // also SceneNode, complete
+#include "engine/core/Recycled.h"
 
 namespace ZevoTools::Move {
 
@@ -87,6 +88,9 @@ class MoveTask final : public Update::ITickable {
   struct Extras {
     Update::FifoQueue<engine::Vec3> queue;
     FinishEvents EndAction;
+    // Made per move with a finish event: from recycled blocks, not the heap each time.
+    static void* operator new(std::size_t size) { return engine::recycled::allocate(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { engine::recycled::release(p, size); }
   };
   Extras& extras();
   void tickGeneral(engine::SceneNode& node);

@@ -1,12 +1,13 @@
 #include "ZevoTools/Move/TransformWorker.h"
 
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/core/Recycled.h"
 
 namespace ZevoTools::Move {
 
 TransformWorker::TransformWorker(std::shared_ptr<MoveTask> moveTask, std::shared_ptr<RotateTask> rotateTask,
                                  std::shared_ptr<ScaleTask> scaleTask, Callback endAction)
-    : progress_(std::make_shared<Progress>(Progress{!moveTask, !rotateTask, !scaleTask, false, std::move(endAction)})),
+    : progress_(engine::recycled::makeShared<Progress>(Progress{!moveTask, !rotateTask, !scaleTask, false, std::move(endAction)})),
       moveTask_(std::move(moveTask)),
       rotateTask_(std::move(rotateTask)),
       scaleTask_(std::move(scaleTask)) {

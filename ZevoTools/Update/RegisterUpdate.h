@@ -11,6 +11,7 @@
 #include <memory>
 #include <type_traits>
 
+#include "engine/core/Recycled.h"
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Update/ITickable.h"
 #include "ZevoTools/Update/UpdateTask.h"
@@ -42,7 +43,7 @@ class RegisterUpdate {
                                                            Predicate endCondition,
                                                            std::type_identity_t<Action<T>> then = {},
                                                            UpdateType updateType = UpdateType::normal) {
-    auto task = std::make_shared<UpdateTaskGeneric<T>>(std::move(action), std::move(endCondition), std::move(sender),
+    auto task = engine::recycled::makeShared<UpdateTaskGeneric<T>>(std::move(action), std::move(endCondition), std::move(sender),
                                                        std::move(then));
     ZevoUpdate::Register(task, updateType);
     return task;

@@ -20,7 +20,11 @@ void TaskList::add(Item task) {
   const ITickable& listed = *task;
   UpdateTask* plain = typeid(listed) == typeid(UpdateTask) ? static_cast<UpdateTask*>(task.get()) : nullptr;
   // Room first, so that the arrays keep one length if an allocation fails.
-  if (plain_.size() == plain_.capacity()) plain_.reserve(plain_.empty() ? 8 : 2 * plain_.capacity());
+  // A first task makes room for a busy moment's worth (score labels in flight, moves), so that
+  // the list seldom grows in the middle of play.
+  constexpr std::size_t kFirstRoom = 64;
+  if (plain_.size() == plain_.capacity()) plain_.reserve(plain_.empty() ? kFirstRoom : 2 * plain_.capacity());
+  if (items_.size() == items_.capacity()) items_.reserve(items_.empty() ? kFirstRoom : 2 * items_.capacity());
   items_.push_back(std::move(task));
   plain_.push_back(plain);
 }

@@ -6,7 +6,9 @@
 // heap: the pool is as large as the busiest moment so far.
 
 #include <cstddef>
+#include <memory>
 #include <new>
+#include <utility>
 
 namespace engine::recycled {
 
@@ -59,5 +61,11 @@ struct Allocator {
   template <class U>
   bool operator==(const Allocator<U>&) const noexcept { return true; }
 };
+
+/// std::make_shared over the pool: for tasks made and dropped in play.
+template <class T, class... Args>
+std::shared_ptr<T> makeShared(Args&&... args) {
+  return std::allocate_shared<T>(Allocator<T>{}, std::forward<Args>(args)...);
+}
 
 }  // namespace engine::recycled

@@ -31,6 +31,9 @@ Engine::Engine(EngineOptions options)
   previous_ = current_;
   current_ = this;
   time_.targetFrameRate = options.targetFrameRate;
+  // Room for a level's worth of hooked components: members that start later in play (a crowd
+  // let in, a reward object) then join the lists without the lists growing.
+  for (auto& list : hookLists_) list.reserve(1024);
   active_ = std::make_unique<Scene>("Untitled", -1);
   persistent_ = std::make_unique<Scene>("Persistent", -1);
 }

@@ -10,6 +10,23 @@
 #include "engine/scene/SceneComponent.h"
 
 namespace engine {
+
+// Room for a busy moment's waits from the start: a step in play then moves them between kept
+// buffers without reaching the heap.
+namespace {
+constexpr std::size_t kWaitRoom = 64;
+}
+
+RoutineRunner::RoutineRunner() {
+  frameWaits_.reserve(kWaitRoom);
+  endWaits_.reserve(kWaitRoom);
+  due_.reserve(kWaitRoom);
+}
+
+RoutineRunner::TimedWaits::TimedWaits() {
+  sorted_.reserve(kWaitRoom);
+  unsorted_.reserve(kWaitRoom);
+}
 namespace {
 
 TimeState& clocks() { return Engine::current().time(); }
@@ -24,6 +41,7 @@ RoutineHandle RoutineRunner::start(SceneComponent& host, Routine routine) {
   // Handles of routines that ended are dropped in bulk, when the list would grow: a host that
   // starts many routines then pays a constant amount per start.
   auto& list = host.routines_;
+  if (list.capacity() == 0) list.reserve(8);  // a host's first routine makes room for the usual few
   if (list.size() >= 8 && list.size() == list.capacity())
     list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineHandle& h) { return h.finished(); }), list.end());
   list.push_back(handle);

@@ -17,6 +17,7 @@ class SceneComponent;
 
 class RoutineRunner {
  public:
+  RoutineRunner();
   /// Starts `routine` on `host`: runs its body now up to its first wait.
   RoutineHandle start(SceneComponent& host, Routine routine);
   /// Ends a routine: it is never resumed again and its frame is freed.
@@ -75,6 +76,7 @@ class RoutineRunner {
   /// due ones instead of every pending wait.
   class TimedWaits {
    public:
+    TimedWaits();
     void add(double deadline, std::int64_t sinceFrame, std::uint64_t seq, StatePtr s);
     /// Moves the waits whose deadline `now` has reached and that began before `frame` to `out`.
     /// Waits begun in `frame` stay, whatever their deadline.

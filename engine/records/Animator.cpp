@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "engine/loop/Time.h"
 
@@ -12,6 +13,32 @@ void Animator::describe(TypeBuilder<Animator>& t) {
       .field("currentState", &Animator::currentState)
       .field("model", &Animator::model)
       .field("crossFade", &Animator::crossFade);
+}
+
+namespace {
+
+// The text of every trigger name given by name so far, shared by all controllers: a crowd of
+// members firing "Walk" keeps one copy. Entries are never removed (references stay valid).
+struct TriggerNames {
+  std::mutex lock;
+  std::unordered_map<int, std::string> byHash;
+  TriggerNames() {
+    for (std::string_view state : Animator::kStates) byHash.try_emplace(Animator::stringToHash(state), state);
+  }
+};
+
+TriggerNames& triggerNames() {
+  static TriggerNames names;
+  return names;
+}
+
+}  // namespace
+
+Animator::Animator() {
+  setTriggers_.reserve(kStateCount);
+  namedTriggers_.reserve(kStateCount);
+  fireCounts_.reserve(kStateCount);
+  firedTriggers.reserve(kTriggerHistory);
 }
 
 int Animator::stateIndex(std::string_view name) {
@@ -63,23 +90,48 @@ void Animator::advance(float seconds) {
 void Animator::lateUpdate() { advance(Time::deltaTime()); }
 
 std::string Animator::nameOf(int hash) const {
-  auto it = triggerNames_.find(hash);
-  return it != triggerNames_.end() ? it->second : "#" + std::to_string(hash);
+  if (std::find(namedTriggers_.begin(), namedTriggers_.end(), hash) != namedTriggers_.end()) {
+    TriggerNames& names = triggerNames();
+    std::lock_guard<std::mutex> hold(names.lock);
+    auto it = names.byHash.find(hash);
+    if (it != names.byHash.end()) return it->second;  // short names fit the string itself
+  }
+  return "#" + std::to_string(hash);
 }
 
 void Animator::setTrigger(std::string_view name) {
   const int hash = stringToHash(name);
-  triggerNames_.try_emplace(hash, name);  // builds the entry only for a name not seen before
+  if (std::find(namedTriggers_.begin(), namedTriggers_.end(), hash) == namedTriggers_.end()) {
+    TriggerNames& names = triggerNames();
+    {
+      std::lock_guard<std::mutex> hold(names.lock);
+      names.byHash.try_emplace(hash, name);
+    }
+    namedTriggers_.push_back(hash);
+  }
   setTrigger(hash);
+}
+
+void Animator::record(std::string_view name) {
+  // A ring kept in order: once full the oldest entry's string is reused for the newest.
+  if (firedTriggers.size() < kTriggerHistory) {
+    firedTriggers.emplace_back(name);
+  } else {
+    std::rotate(firedTriggers.begin(), firedTriggers.begin() + 1, firedTriggers.end());
+    firedTriggers.back().assign(name);
+  }
+  const int key = stringToHash(name);
+  auto it = std::find_if(fireCounts_.begin(), fireCounts_.end(), [key](const auto& c) { return c.first == key; });
+  if (it == fireCounts_.end()) fireCounts_.emplace_back(key, 1);
+  else ++it->second;
 }
 
 void Animator::setTrigger(int hash) {
   // Kept in the order last fired: the state machine plays the latest.
   setTriggers_.erase(std::remove(setTriggers_.begin(), setTriggers_.end(), hash), setTriggers_.end());
   setTriggers_.push_back(hash);
-  std::string name = nameOf(hash);
-  firedTriggers.push_back(name);
-  currentState = std::move(name);
+  currentState = nameOf(hash);
+  record(currentState);
 }
 
 void Animator::resetTrigger(std::string_view name) { resetTrigger(stringToHash(name)); }
@@ -99,7 +151,10 @@ bool Animator::consumeTrigger(std::string_view name) {
 }
 
 int Animator::triggerCount(std::string_view name) const {
-  return static_cast<int>(std::count(firedTriggers.begin(), firedTriggers.end(), name));
+  const int key = stringToHash(name);
+  for (const auto& [hash, fires] : fireCounts_)
+    if (hash == key) return fires;
+  return 0;
 }
 
 float Animator::getFloat(int hash) const {

@@ -31,13 +31,20 @@ class Animator : public SceneComponent {
  public:
   float speed = 1;                         ///< playback speed
   std::string currentState = "Idle";       ///< "Idle", then the name of the last trigger fired
-  std::vector<std::string> firedTriggers;  ///< every setTrigger, in order (history for tests)
+  /// The latest setTriggers, oldest first: up to kTriggerHistory of them (triggerCount counts
+  /// them all since the start).
+  std::vector<std::string> firedTriggers;
   std::string model;                       ///< the model asset it animates ("models/person.glb"), "" for none
   float crossFade = 0.2f;                  ///< seconds over which a change of state blends
 
   /// The states of the machine, in the order of their indices.
   static constexpr std::array<std::string_view, 4> kStates = {"Idle", "Walk", "Pray", "Sit"};
   static constexpr int kStateCount = static_cast<int>(kStates.size());
+  /// How many of the latest triggers firedTriggers keeps.
+  static constexpr std::size_t kTriggerHistory = 16;
+
+  // Room for a member's usual triggers from the start, so that firing them in play allocates nothing.
+  Animator();
   /// The index of a state name in kStates, -1 for none.
   static int stateIndex(std::string_view name);
 
@@ -90,9 +97,11 @@ class Animator : public SceneComponent {
 
  private:
   std::string nameOf(int hash) const;
+  void record(std::string_view name);
 
   std::vector<int> setTriggers_;  // ids of triggers set and not yet consumed or reset
-  std::unordered_map<int, std::string> triggerNames_;
+  std::vector<int> namedTriggers_;  // ids this controller was given by name (their text is shared)
+  std::vector<std::pair<int, int>> fireCounts_;  // hash of the recorded name, times fired
   std::unordered_map<int, float> floats_;
   std::unordered_map<int, int> ints_;
   std::unordered_map<int, bool> bools_;

@@ -1,6 +1,6 @@
 #include "engine/records/Audio.h"
 
-#include "engine/core/FileRead.h"
+#include <algorithm>
 
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "engine/audio/Sound.h"
+#include "engine/core/FileRead.h"
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
 #include "engine/loop/Time.h"
@@ -138,9 +139,14 @@ bool parseOgg(const std::vector<unsigned char>& bytes, Pcm& out, std::string& wh
 
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
   // Kept for the run, failures too, so a broken file is reported once.
-  static std::unordered_map<std::string, std::shared_ptr<AudioClip>> cache;
+  // Looked up by the view itself: a sound played again in play builds no key string.
+  struct PathHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view path) const noexcept { return std::hash<std::string_view>{}(path); }
+  };
+  static std::unordered_map<std::string, std::shared_ptr<AudioClip>, PathHash, std::equal_to<>> cache;
+  if (auto it = cache.find(assetPath); it != cache.end()) return it->second;
   const std::string key(assetPath);
-  if (auto it = cache.find(key); it != cache.end()) return it->second;
 
   const auto slash = key.find_last_of('/');
   std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
@@ -222,7 +228,17 @@ void AudioSource::playOneShot(float volumeScale) {
 void AudioSource::playOneShot(const std::shared_ptr<AudioClip>& sound, float volumeScale) {
   if (!sound) return;
   const float v = volume * volumeScale;
-  played_.push_back({sound->name(), v, Time::time()});
+  // A ring kept in order: once full the oldest entry (and its string's memory) takes the newest.
+  if (played_.size() < kPlayedHistory) {
+    played_.push_back({sound->name(), v, Time::time()});
+  } else {
+    std::rotate(played_.begin(), played_.begin() + 1, played_.end());
+    Played& latest = played_.back();
+    latest.clip.assign(sound->name());
+    latest.volume = v;
+    latest.time = Time::time();
+    ++firstPlayed_;
+  }
   if (mute) return;
   SoundPlay how;
   how.volume = v;

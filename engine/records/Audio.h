@@ -89,11 +89,20 @@ class AudioSource : public SceneComponent {
   /// The default clip, loaded on first use; null when `clip` is empty.
   std::shared_ptr<AudioClip> loadedClip();
 
-  int playCount() const { return static_cast<int>(played_.size()); }
-  const std::vector<Played>& played() const { return played_; }  ///< every play, in order
+  /// How many of the latest plays played() keeps.
+  static constexpr std::size_t kPlayedHistory = 16;
+
+  AudioSource() { played_.reserve(kPlayedHistory); }
+
+  int playCount() const { return firstPlayed_ + static_cast<int>(played_.size()); }  ///< since the start
+  /// The latest plays (up to kPlayedHistory), oldest first; the one at index i is play
+  /// firstPlayedIndex() + i since the start.
+  const std::vector<Played>& played() const { return played_; }
+  int firstPlayedIndex() const { return firstPlayed_; }
 
  private:
   std::vector<Played> played_;
+  int firstPlayed_ = 0;  // plays dropped from the front of played_
   std::shared_ptr<AudioClip> loaded_;
   std::string loadedPath_;
 };

@@ -34,7 +34,8 @@ void CameraShake::ShakeOnce(float duration, float speed, Vec3 amount, Camera* ca
   SceneNode& node = camera->node();
   CameraShake* shaker = node.getComponent<CameraShake>();
   if (shaker == nullptr) shaker = &node.addComponent<CameraShake>();
-  shaker->shakes_.push_back(Shake{duration, speed, amount, curve ? *curve : defaultCurve(),
+  // The default curve is shared rather than copied: a shake in play then allocates nothing.
+  shaker->shakes_.push_back(Shake{duration, speed, amount, curve ? *curve : Curve{}, curve == nullptr,
                                   deltaMovement, node.localPosition(), Random::nextU32()});
   ++shaker->started_;
 }
@@ -61,7 +62,7 @@ float CameraShake::noise(std::uint32_t seed, int axis, float t) {
 
 Vec3 CameraShake::offsetOf(const Shake& s) const {
   if (s.elapsed >= s.duration) return {};
-  const float strength = s.curve.evaluate(s.elapsed / s.duration);
+  const float strength = (s.sharedCurve ? defaultCurve() : s.ownCurve).evaluate(s.elapsed / s.duration);
   const float t = s.elapsed * s.speed * kCyclesPerSecondAtSpeed1;
   return Vec3{noise(s.seed, 0, t) * s.amount.x, noise(s.seed, 1, t) * s.amount.y,
               noise(s.seed, 2, t) * s.amount.z} *

@@ -47,6 +47,9 @@ class CameraShake : public SceneComponent {
   /// Shakes still running on this camera.
   int activeShakes() const { return static_cast<int>(shakes_.size()); }
 
+  // Room for a few overlapping shakes from the start, so that a punch's shake allocates nothing.
+  CameraShake() { shakes_.reserve(8); }
+
   void lateUpdate() override;
 
  private:
@@ -54,7 +57,8 @@ class CameraShake : public SceneComponent {
     float duration;
     float speed;
     Vec3 amount;
-    Curve curve;
+    Curve ownCurve;  // the caller's curve, when it gave one
+    bool sharedCurve;  // follows the shared default curve instead (nothing copied)
     bool deltaMovement;
     Vec3 restPosition;  // local position when the shake began (absolute mode)
     std::uint32_t seed;

@@ -19,7 +19,21 @@ void ParticleEffect::start() {
 }
 
 void ParticleEffect::play() {
-  plays_.push_back({Time::time(), node().position(), startColor});
+  const float now = Time::time();
+  if (plays_.size() >= kPlayHistory) {
+    // Drop the oldest plays whose particles are all gone (a looping effect draws only its
+    // latest play); the kept capacity takes the new one.
+    std::size_t over = 0;
+    const std::size_t last = plays_.size() - 1;
+    while (over < plays_.size() - kPlayHistory / 2 &&
+           ((looping && over < last) || !(now - plays_[over].time < lifetime)))
+      ++over;
+    if (over > 0) {
+      plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(over));
+      firstPlay_ += static_cast<int>(over);
+    }
+  }
+  plays_.push_back({now, node().position(), startColor});
   playing_ = true;
 }
 

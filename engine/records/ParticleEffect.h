@@ -4,6 +4,11 @@
 // at its node's world position.
 //
 // A non-looping effect counts as playing for `lifetime` seconds of game time after play().
+//
+// plays() keeps the latest plays, oldest first: at least the last kPlayHistory, and every play
+// still showing particles (younger than `lifetime`); older ones are dropped as new ones come, so
+// a long session neither grows it nor allocates for it. playCount() counts every play since the
+// start, and firstPlayIndex() is the place of plays().front() in that count.
 
 #include <vector>
 
@@ -31,6 +36,11 @@ class ParticleEffect : public SceneComponent {
     Rgba color;
   };
 
+  /// Plays plays() keeps at least, before it drops those that show nothing any more.
+  static constexpr std::size_t kPlayHistory = 16;
+
+  ParticleEffect() { plays_.reserve(kPlayHistory); }
+
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<ParticleEffect>& t);
   void start() override;
@@ -39,14 +49,15 @@ class ParticleEffect : public SceneComponent {
   void stop();   ///< stops emitting
   /// Whether a burst is still playing.
   bool isPlaying() const;
-  /// How many times the effect was played (tests read it).
-  int playCount() const { return static_cast<int>(plays_.size()); }
-  const std::vector<Play>& plays() const { return plays_; }  ///< every play, in order
+  int playCount() const { return firstPlay_ + static_cast<int>(plays_.size()); }  ///< since the start
+  const std::vector<Play>& plays() const { return plays_; }  ///< the latest plays, in order
+  int firstPlayIndex() const { return firstPlay_; }  ///< index of plays().front() among all plays
   /// The colour particles start with (same as the field; the toolkit's colour shortcut uses it).
   void setStartColor(Rgba color) { startColor = color; }
 
  private:
   std::vector<Play> plays_;
+  int firstPlay_ = 0;  // plays dropped from the front of plays_
   bool playing_ = false;
 };
 

@@ -36,6 +36,7 @@ void ObjectFlow::describe(engine::TypeBuilder<ObjectFlow>& t) {
 void ObjectFlow::start() {
   instance = this;
   pool = std::make_unique<ObjectPool<std::shared_ptr<FlowObject>>>([this] { return CreateFlowObject(); });
+  pool->reserve(Amount);
 }
 
 std::shared_ptr<FlowObject> ObjectFlow::CreateFlowObject() {

@@ -38,6 +38,20 @@ TEST_F(AnimatorTest, TriggersStaySetUntilConsumedOrResetAndAreAllRecorded) {
   EXPECT_EQ(anim.firedTriggers.front(), "Walk");
 }
 
+// A long session keeps the latest triggers only, while the counts cover every one since the start.
+TEST_F(AnimatorTest, TheHistoryKeepsTheLatestTriggersAndCountsThemAll) {
+  const int fired = static_cast<int>(Animator::kTriggerHistory) * 3 + 6;  // the last one "Walk"
+  for (int i = 0; i < fired; ++i) anim.setTrigger(i % 2 ? "Walk" : "A trigger with a long name");
+  EXPECT_EQ(anim.triggerCount("Walk"), fired / 2);
+  EXPECT_EQ(anim.triggerCount("A trigger with a long name"), fired - fired / 2);
+  ASSERT_EQ(anim.firedTriggers.size(), Animator::kTriggerHistory);
+  for (std::size_t k = 0; k < Animator::kTriggerHistory; ++k) {
+    const int i = fired - static_cast<int>(Animator::kTriggerHistory) + static_cast<int>(k);
+    EXPECT_EQ(anim.firedTriggers[k], i % 2 ? "Walk" : "A trigger with a long name") << k;
+  }
+  EXPECT_EQ(anim.currentState, "Walk");
+}
+
 TEST_F(AnimatorTest, ParametersByHashAndByNameAreOneParameterPerKind) {
   const int blend = Animator::stringToHash("Blend");
   EXPECT_FALSE(anim.hasParameter(blend));

@@ -50,6 +50,21 @@ TEST(CameraShakeTest, MovesTheCameraAndReturnsItWhenTheShakeEnds) {
   EXPECT_EQ(CameraShake::shakeCount(), 1);
 }
 
+// The caller's curve is the one followed, also when shakes with the shared default run beside
+// it and end before it: a flat zero curve holds the camera still.
+TEST(CameraShakeTest, AShakeFollowsTheCurveItWasGiven) {
+  ShakeScene s;
+  const Curve still{{0, 0}, {1, 0}};
+  CameraShake::ShakeOnce(0.1f, 0.5f, CameraShake::defaultAmount(), &s.camera);  // default curve, ends first
+  CameraShake::ShakeOnce(0.5f, 0.5f, CameraShake::defaultAmount(), &s.camera, &still);
+  s.eng.runFrames(8);  // the first shake is over and gone
+  EXPECT_EQ(s.node.getComponent<CameraShake>()->activeShakes(), 1);
+  for (int i = 0; i < 10; ++i) {
+    s.eng.frame();
+    EXPECT_NEAR(distance(s.node.position(), Vec3{1, 2, 3}), 0, 1e-5f) << i;
+  }
+}
+
 TEST(CameraShakeTest, MovementMadeDuringTheShakeIsKept) {
   ShakeScene s;
   CameraShake::ShakeOnce(0.2f, 0.5f);

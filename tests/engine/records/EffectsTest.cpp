@@ -48,6 +48,27 @@ TEST(ParticleEffectTest, PlaysAreRecordedWhereAndWhenAndLastTheirLifetime) {
   EXPECT_EQ(fx.playCount(), 2);
 }
 
+// Many plays: those whose particles are gone leave the list, those still showing never do, and
+// the count (and each kept play's place in it) covers every play since the start.
+TEST(ParticleEffectTest, ALongSessionKeepsThePlaysStillShowingAndCountsThemAll) {
+  Engine eng;
+  auto& node = eng.activeScene().createNode("Burst");
+  auto& fx = node.addComponent<ParticleEffect>();
+  fx.lifetime = 0.25f;  // 15 frames
+  for (int i = 0; i < 200; ++i) {
+    node.setPosition({static_cast<float>(i), 0, 0});
+    fx.play();
+    eng.runFrames(i < 100 ? 20 : 1);  // first far apart, then many at once
+  }
+  EXPECT_EQ(fx.playCount(), 200);
+  EXPECT_EQ(fx.firstPlayIndex() + static_cast<int>(fx.plays().size()), 200);
+  for (std::size_t k = 0; k < fx.plays().size(); ++k)
+    EXPECT_EQ(fx.plays()[k].position.x, static_cast<float>(fx.firstPlayIndex() + static_cast<int>(k)));
+  // The last 15 frames' plays are all still showing, so all are kept.
+  EXPECT_LE(fx.firstPlayIndex(), 200 - 15);
+  EXPECT_LT(fx.plays().size(), 100u);
+}
+
 struct RecordingOutput : AudioOutput {
   std::vector<std::pair<std::string, float>> heard;
   void playOneShot(const AudioClip& clip, float volume, Vec3) override { heard.emplace_back(clip.name(), volume); }
@@ -109,6 +130,24 @@ TEST(AudioSourceTest, OneShotsAreRecordedAndReachTheInstalledOutput) {
   log::setStderrEnabled(true);
   paths::setDataPath({});
   std::filesystem::remove_all(dir);
+}
+
+// A source played all session long keeps its latest plays, oldest first, and counts every one.
+TEST(AudioSourceTest, ALongSessionKeepsTheLatestPlaysAndCountsThemAll) {
+  Engine eng;
+  auto& src = eng.activeScene().createNode("Hand").addComponent<AudioSource>();
+  const auto shortName = AudioClip::fromSamples("hit", std::vector<float>(10));
+  const auto longName = AudioClip::fromSamples("a sound with a rather long name", std::vector<float>(10));
+  const int plays = static_cast<int>(AudioSource::kPlayedHistory) * 2 + 3;
+  for (int i = 0; i < plays; ++i) src.playOneShot(i % 3 ? shortName : longName, static_cast<float>(i));
+  EXPECT_EQ(src.playCount(), plays);
+  ASSERT_EQ(src.played().size(), AudioSource::kPlayedHistory);
+  EXPECT_EQ(src.firstPlayedIndex(), plays - static_cast<int>(AudioSource::kPlayedHistory));
+  for (std::size_t k = 0; k < src.played().size(); ++k) {
+    const int i = src.firstPlayedIndex() + static_cast<int>(k);
+    EXPECT_EQ(src.played()[k].clip, i % 3 ? "hit" : "a sound with a rather long name") << k;
+    EXPECT_FLOAT_EQ(src.played()[k].volume, static_cast<float>(i)) << k;
+  }
 }
 
 }  // namespace

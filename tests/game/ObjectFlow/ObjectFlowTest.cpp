@@ -27,6 +27,19 @@ TEST(ObjectPoolTest, HandsOutTheOldestIdleObjectAndMakesNewOnesOnlyWhenEmpty) {
   EXPECT_EQ(made, 2);
 }
 
+// The idle ring wraps around and grows (past its first room of 8) without losing the order.
+TEST(ObjectPoolTest, KeepsOldestFirstAcrossWrappingAndGrowing) {
+  ObjectPool<int> pool([] { return -1; });
+  int next = 0, expected = 0;
+  for (int round = 0; round < 5; ++round) {
+    for (int i = 0; i < 6 + 3 * round; ++i) pool.Return(next++);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(pool.Get(), expected++);
+  }
+  while (pool.idleCount() > 0) EXPECT_EQ(pool.Get(), expected++);
+  EXPECT_EQ(expected, next);
+  EXPECT_EQ(pool.Get(), -1);
+}
+
 struct ObjectFlowTest : ::testing::Test {
   Engine eng;
   ObjectFlow* flow = nullptr;
