@@ -11,7 +11,7 @@
 #   scripts/web-deps.sh --force    rebuild
 #
 # SKYFIST_WEB_EXCEPTIONS (wasm or js, as the CMake option of that name) and SKYFIST_WEB_OPT (the
-# optimisation flag) must match the page's build; SKYFIST_WEB_DEPS moves the output folder.
+# optimisation flags) must match the page's build; SKYFIST_WEB_DEPS moves the output folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -28,7 +28,7 @@ case "${SKYFIST_WEB_EXCEPTIONS:-wasm}" in
   js) exceptions=-fexceptions ;;
   *) die "SKYFIST_WEB_EXCEPTIONS is \"$SKYFIST_WEB_EXCEPTIONS\"; it must be wasm or js" ;;
 esac
-opt="${SKYFIST_WEB_OPT:--Oz}"
+opt="${SKYFIST_WEB_OPT:--Oz -flto}"
 
 # The build flags of the libraries; a change here rebuilds them. Float build, the three libraries
 # only (no -ffast-math: the browser must compute the same floats as the desktop).

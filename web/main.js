@@ -84,15 +84,6 @@
     return response;
   });
 
-  // The code: compiled while it streams in where the browser can.
-  const compiled = fetched('skyfist.wasm').then((response) => {
-    const body = counted(response, 'wasm');
-    if (WebAssembly.compileStreaming && /^application\/wasm/.test(body.headers.get('content-type'))) return WebAssembly.compileStreaming(body);
-    return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
-  });
-  // The data package, read into one buffer.
-  const data = fetched('skyfist.data').then((response) => counted(response, 'data').arrayBuffer());
-
   window.Module = {
     canvas,
     // The module's stdout: the event lines of the run, one console line each.
@@ -121,26 +112,67 @@
     onAbort(what) { fail(String(what)); },
   };
 
-  // The module's script, fetched like the rest (so the offline cache gets it from here too).
-  const code = fetched('skyfist.js').then((response) => {
-    if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
-    return response.blob();
-  });
+  // The downloads start once the loading screen is on the screen: the player sees it at once, and
+  // a page audit, which counts every request made before that paint as holding it up, sees the
+  // page's largest paint come at its first.
+  let compiled, data;
+  function start() {
+    // The code: compiled while it streams in where the browser can.
+    compiled = fetched('skyfist.wasm').then((response) => {
+      const body = counted(response, 'wasm');
+      if (WebAssembly.compileStreaming && /^application\/wasm/.test(body.headers.get('content-type'))) return WebAssembly.compileStreaming(body);
+      return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    });
+    // The data package, read into one buffer.
+    data = fetched('skyfist.data').then((response) => counted(response, 'data').arrayBuffer());
 
-  // The module's script runs once its data is here: its loader takes the package from us.
-  Promise.all([code, data]).then(([script, buffer]) => {
-    let package_ = buffer;
-    window.Module.getPreloadedPackage = () => {
-      const p = package_;
-      package_ = null;
-      return p;
-    };
-    const tag = document.createElement('script');
-    tag.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
-    tag.onerror = () => fail('the game\'s script did not load');
-    document.body.appendChild(tag);
-  }).catch((err) => fail('the game could not be downloaded (' + err.message + ')'));
-  progress();
+    // The module's script, fetched like the rest (so the offline cache gets it from here too).
+    const code = fetched('skyfist.js').then((response) => {
+      if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
+      return response.blob();
+    });
+
+    // The module's script runs once its data is here: its loader takes the package from us.
+    Promise.all([code, data]).then(([script, buffer]) => {
+      let package_ = buffer;
+      window.Module.getPreloadedPackage = () => {
+        const p = package_;
+        package_ = null;
+        return p;
+      };
+      const tag = document.createElement('script');
+      tag.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+      tag.onerror = () => fail('the game\'s script did not load');
+      document.body.appendChild(tag);
+    }).catch((err) => fail('the game could not be downloaded (' + err.message + ')'));
+    progress();
+    // Making the WebGL context takes a while; made now, while the files download, the game's own
+    // request (host/web/WebHost.cpp asks for the same attributes) gets this context back.
+    try {
+      canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: false, powerPreference: 'high-performance' });
+    } catch (e) {
+      // The game reports a browser without WebGL 2 itself.
+    }
+  }
+  let begun = false;
+  const begin = () => {
+    if (begun) return;
+    begun = true;
+    start();
+  };
+  // Once the browser reports the loading screen painted; a browser without paint timing, or a
+  // page opened out of sight (it paints nothing), starts after a moment.
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (list.getEntries().some((e) => e.name === 'first-contentful-paint')) {
+        observer.disconnect();
+        setTimeout(begin, 0);
+      }
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    requestAnimationFrame(() => setTimeout(begin, 0));
+  }
+  setTimeout(begin, 300);
 
   window.addEventListener('error', (event) => {
     // Only the page's own scripts (the module's runs from a blob: address): not an extension's.

@@ -30,9 +30,9 @@ else()
   message(FATAL_ERROR "SKYFIST_WEB_EXCEPTIONS is \"${SKYFIST_WEB_EXCEPTIONS}\"; it must be wasm or js")
 endif()
 add_compile_options(${SKYFIST_WEB_EXCEPTION_FLAG})
-# The optimisation level of a Release build: -Oz makes the smallest module (scripts/web-deps.sh
-# builds Bullet with the same SKYFIST_WEB_OPT).
-set(SKYFIST_WEB_OPT "-Oz" CACHE STRING "The optimisation flag of the browser build's Release configuration")
+# The optimisation of a Release build: -Oz with link-time optimisation makes the smallest module
+# (scripts/web-deps.sh builds Bullet with the same SKYFIST_WEB_OPT).
+set(SKYFIST_WEB_OPT "-Oz -flto" CACHE STRING "The optimisation flags of the browser build's Release configuration")
 set(CMAKE_CXX_FLAGS_RELEASE "${SKYFIST_WEB_OPT} -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "${SKYFIST_WEB_OPT} -DNDEBUG")
 # Its C++ library has the coroutine types in std::experimental only (engine/core/Coroutine.h).

@@ -23,25 +23,53 @@ mergeInto(LibraryManager.library, {
 
   // --- sound -----------------------------------------------------------------------------------
   // Browsers keep sound off until the page is touched: the context is made on the first touch,
-  // click or key, and clips given before that wait as plain samples.
+  // click or key, and clips given before that wait as plain samples. WebKit (every iPhone
+  // browser) wants more: the context resumed and a sound started inside the gesture itself
+  // (touchend, not touchstart), so a silent sample is played there. A context that the system
+  // stops later (a phone call: "interrupted") or the browser suspends comes back on the next
+  // touch, or when the page is shown again.
   $SkyfistAudio: { context: null, clips: {}, unlocked: false },
   skyfist_audio_init__deps: ['$SkyfistAudio'],
   skyfist_audio_init: function () {
+    var events = ['touchend', 'touchstart', 'mousedown', 'pointerup', 'keydown'];
+    var listening = false;
+    var arm = function () {
+      if (listening) return;
+      listening = true;
+      events.forEach(function (t) { window.addEventListener(t, unlock, true); });
+    };
+    var disarm = function () {
+      listening = false;
+      events.forEach(function (t) { window.removeEventListener(t, unlock, true); });
+    };
     var unlock = function () {
       var Ctor = window.AudioContext || window.webkitAudioContext;
-      if (!Ctor) return;
+      if (!Ctor) { disarm(); return; }
+      var ctx = SkyfistAudio.context;
       try {
-        if (!SkyfistAudio.context) SkyfistAudio.context = new Ctor();
-        if (SkyfistAudio.context.state !== 'running') SkyfistAudio.context.resume();
+        if (!ctx) {
+          ctx = SkyfistAudio.context = new Ctor();
+          ctx.onstatechange = function () { if (ctx.state !== 'running') arm(); };
+        }
+        if (ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function () {});
+        // The silent sample that WebKit needs started inside the gesture.
+        var silence = ctx.createBufferSource();
+        silence.buffer = ctx.createBuffer(1, 1, 22050);
+        silence.connect(ctx.destination);
+        silence.start ? silence.start(0) : silence.noteOn(0);
         SkyfistAudio.unlocked = true;
       } catch (e) {
         console.warn('skyfist: no sound: ' + e.message);
+        disarm();
+        return;
       }
-      if (SkyfistAudio.context && SkyfistAudio.context.state === 'running') {
-        ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) { window.removeEventListener(t, unlock, true); });
-      }
+      if (ctx.state === 'running') disarm();
     };
-    ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'].forEach(function (t) { window.addEventListener(t, unlock, true); });
+    document.addEventListener('visibilitychange', function () {
+      var ctx = SkyfistAudio.context;
+      if (document.visibilityState === 'visible' && ctx && ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function () {});
+    });
+    arm();
   },
   // Keeps a copy of a clip's interleaved samples under `key`.
   skyfist_audio_clip__deps: ['$SkyfistAudio'],
@@ -73,10 +101,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // --- the rest --------------------------------------------------------------------------------
+  // Only where the browser offers vibration (no iPhone browser does), and only once the page was
+  // touched: before that, browsers refuse it with a console message.
   skyfist_vibrate: function (ms) {
-    if (navigator.vibrate && navigator.userActivation && navigator.userActivation.hasBeenActive) {
-      try { navigator.vibrate(ms); } catch (e) {}
-    }
+    if (typeof navigator.vibrate !== 'function') return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    try { navigator.vibrate(ms); } catch (e) {}
   },
   // Copies the page's query ("?level=2&seed=7") into buf; returns its length.
   skyfist_query: function (buf, size) {
