@@ -8,8 +8,9 @@
 # module's files under names made from their contents (cached for a year), brotli and gzip copies
 # for the server, the manifest and icons, and the offline worker with this build's file list.
 #
-# The font is cut down to the characters the game's atlas holds (render/Font.cpp) with Debian's
-# fonttools: the page loads 27 KB instead of 760 KB, and stb reads the same outlines.
+# The font is cut down with Debian's fonttools to ASCII and the characters the assets' texts hold
+# (the atlas, render/Font.cpp, skips what the font lacks): the page loads 12 KB instead of 760 KB,
+# stb reads the same outlines, and the labels' atlas is made from half as many glyphs.
 
 set(SKYFIST_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "The font the page draws its labels with")
 set(SKYFIST_WEB_DIR "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page goes")
@@ -26,19 +27,20 @@ function(skyfist_web_page target)
   set(src "${PROJECT_SOURCE_DIR}")
   set(module_dir "${CMAKE_BINARY_DIR}/page-module")
   set(font "${CMAKE_BINARY_DIR}/page-font/DejaVuSans.ttf")
-  # Latin-1 and the few letters beyond it that the atlas holds.
-  set(characters "U+0020-007E,U+00A0-00FF,U+011E,U+011F,U+0130,U+0131,U+015E,U+015F,U+2013,U+2014,U+2026")
+  set(characters "${CMAKE_BINARY_DIR}/page-font/characters.txt")
+  # Whatever is under assets/ goes into the package; a new or changed file relinks.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${src}/assets/*")
+  # ASCII and every character the assets' texts hold (web/tools/font-characters.mjs).
   add_custom_command(OUTPUT "${font}"
-    COMMAND "${SKYFIST_PYFTSUBSET}" "${SKYFIST_WEB_FONT}" "--unicodes=${characters}" --no-hinting
+    COMMAND "${SKYFIST_NODE}" "${src}/web/tools/font-characters.mjs" "${characters}" "${src}/assets"
+    COMMAND "${SKYFIST_PYFTSUBSET}" "${SKYFIST_WEB_FONT}" "--unicodes-file=${characters}" --no-hinting
             --layout-features= "--output-file=${font}"
-    DEPENDS "${SKYFIST_WEB_FONT}"
-    COMMENT "Cutting the page's font down to the atlas's characters"
+    DEPENDS "${SKYFIST_WEB_FONT}" "${src}/web/tools/font-characters.mjs" ${assets}
+    COMMENT "Cutting the page's font down to the characters the game draws"
     VERBATIM)
   add_custom_target(${target}_font DEPENDS "${font}")
   add_dependencies(${target} ${target}_font)
 
-  # Whatever is under assets/ goes into the package; a new or changed file relinks.
-  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${src}/assets/*")
   set(js_library "${src}/host/web/library_skyfist.js")
   set(pre_js "${src}/host/web/pre.js")
   set_target_properties(${target} PROPERTIES OUTPUT_NAME skyfist SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${module_dir}")
