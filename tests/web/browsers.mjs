@@ -46,6 +46,9 @@ export async function startXvfb() {
   const child = spawn(xvfb, ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (d) => { stderr += d; });
+  // A test process that dies leaves no display behind.
+  const reap = () => child.kill('SIGTERM');
+  process.once('exit', reap);
   const display = await new Promise((resolve, reject) => {
     let text = '';
     child.stdio[3].on('data', (d) => {
@@ -58,6 +61,7 @@ export async function startXvfb() {
   return {
     display,
     stop: () => new Promise((resolve) => {
+      process.removeListener('exit', reap);
       if (child.exitCode !== null) return resolve();
       child.once('exit', resolve);
       child.kill('SIGTERM');
@@ -82,7 +86,17 @@ async function waitForFunction(evaluate, fn, arg, { timeout = 60000, polling = 1
       // The page may be between documents (a reload); try again.
       last = err;
     }
-    if (Date.now() > deadline) throw new Error(`timed out after ${timeout} ms waiting for ${fn.toString().slice(0, 120)}${last instanceof Error ? ` (${last.message})` : ''}`);
+    if (Date.now() > deadline) {
+      // What the page was doing, for the report.
+      const state = await evaluate(() => ({
+        visibility: document.visibilityState,
+        startupMs: window.skyfist ? window.skyfist.startupMs : 'no window.skyfist',
+        errors: window.skyfist ? window.skyfist.errors : [],
+        summary: window.skyfist ? window.skyfist.summary() : null,
+      })).catch((err) => `unknown: ${err.message}`);
+      throw new Error(`timed out after ${timeout} ms waiting for ${fn.toString().slice(0, 120)}${last instanceof Error ? ` (${last.message})` : ''}; ` +
+        `the page: ${JSON.stringify(state)}`);
+    }
     await sleep(polling);
   }
 }
@@ -239,6 +253,8 @@ async function launchWebKit() {
   });
   let log = '';
   child.stderr.on('data', (d) => { log = (log + d).slice(-4000); });
+  const reap = () => child.kill('SIGTERM');
+  process.once('exit', reap);
   const base = `http://127.0.0.1:${port}`;
   const call = async (method, path, body) => {
     const res = await fetch(base + path, { method, headers: { 'content-type': 'application/json' }, body: body === undefined ? undefined : JSON.stringify(body) });
@@ -247,6 +263,7 @@ async function launchWebKit() {
     return json.value;
   };
   const stop = async () => {
+    process.removeListener('exit', reap);
     if (child.exitCode === null) {
       const gone = new Promise((r) => child.once('exit', r));
       child.kill('SIGTERM');
@@ -270,6 +287,8 @@ async function launchWebKit() {
     throw err;
   }
 
+  // A session (a MiniBrowser of its own, with storage of its own) per page, as the other engines
+  // get a fresh context: each run starts from no saved progress, as the desktop's does.
   const sessions = new Set();
   return {
     name: 'webkit',
