@@ -2,7 +2,8 @@
 #   make play   build and run the game        (ARGS="--level 2" to pass options)
 #   make test   build and run the test suite
 #   make web    build the browser version into build/web/
-#   make test-web   the browser build: same runs as the desktop, then the page in chromium
+#   make test-web   the browser build: same runs as the desktop, then the page in three browsers
+#   make serve-web / make audit-web / make bench-web   serve, audit and measure the page
 #   make test-asan / make bench / make soak / make fuzz / make clean
 
 SHELL := /bin/bash
@@ -62,17 +63,20 @@ soak: build-release
 
 # ---- the browser build (build/web) ---------------------------------------------------------
 # Debian's emscripten, with the libraries it lacks compiled by scripts/web-deps.sh into
-# build/web-deps. One CMake tree (build/web-tree, preset `web`) makes the page's module and the
-# headless runner for node; the page step then puts the page's own files beside the module: the
-# shell, styles and glue, the manifest, the offline worker stamped with this build's files, and
-# icons drawn by the desktop game (a picture of real play, offscreen).
-# The browser tests and the web benchmark run Debian's chromium from node (tests/web:
-# playwright-core, pinned by its lock file). Emscripten's tools load their node modules from
-# Debian's folder.
+# build/web-deps. One CMake tree (build/web-tree, preset `web`) makes the page's module, the page
+# around it (cmake/web/SkyfistPage.cmake, web/tools/finish.mjs) and the headless runner for node.
+# The browser tests run Debian's chromium (playwright-core), firefox-esr (puppeteer-core over
+# WebDriver BiDi) and WebKitGTK's MiniBrowser (WebKitWebDriver) from node, the two last under a
+# virtual X server; the npm packages are pinned by tests/web/package-lock.json. The audit is
+# npm's lighthouse, pinned by web/tools/audit/package-lock.json. Emscripten's tools load their
+# node modules from Debian's folder.
 WEB_DIR := build/web
 WEB_NODE := tests/web/node_modules/.package-lock.json
+AUDIT_NODE := web/tools/audit/node_modules/.package-lock.json
+# The browsers `make test-web-browser` runs the page in (WEB_BROWSERS="chromium" for one).
+WEB_BROWSERS ?= chromium firefox webkit
 
-.PHONY: web web-deps serve-web test-web test-web-parity test-web-browser bench-web
+.PHONY: web web-deps serve-web test-web test-web-parity test-web-browser bench-web audit-web
 
 web web-deps test-web test-web-parity build/web-tree/build.ninja: export NODE_PATH := /usr/share/nodejs
 
@@ -82,15 +86,8 @@ web-deps: deps
 build/web-tree/build.ninja: | web-deps
 	cmake --preset web
 
-# The icons are pictures of the desktop game, so the page step needs the desktop build.
-web: web-deps build/web-tree/build.ninja build
+web: web-deps build/web-tree/build.ninja
 	cmake --build --preset web --parallel $(JOBS)
-	@for s in 512 192 64; do \
-	  SDL_VIDEODRIVER=offscreen ./build/dev/app/skyfist --screenshot $(WEB_DIR)/icon-$$s.png --size $${s}x$${s} \
-	    --at-frame 200 --seed 7 >/dev/null || exit 1; \
-	done
-	@mv $(WEB_DIR)/icon-64.png $(WEB_DIR)/favicon.png
-	@node web/tools/finish.mjs web $(WEB_DIR)
 
 serve-web:
 	@node web/tools/serve.mjs $(WEB_DIR) $(if $(PORT),--port $(PORT))
@@ -98,19 +95,27 @@ serve-web:
 $(WEB_NODE): tests/web/package.json tests/web/package-lock.json
 	cd tests/web && npm ci --no-audit --no-fund
 
+$(AUDIT_NODE): web/tools/audit/package.json web/tools/audit/package-lock.json
+	cd web/tools/audit && npm ci --no-audit --no-fund
+
 # `make test-web` runs every check of the browser build; each check is a prerequisite of it: the
-# desktop and the WebAssembly build compute the same runs (node), then the page in a real
-# browser loads, draws, takes taps, wins, keeps progress and plays offline.
+# desktop and the WebAssembly build compute the same runs (node), then the page in each browser
+# loads, draws, takes taps, wins, keeps progress and plays offline.
 test-web: test-web-parity test-web-browser
 
 test-web-parity: build web
 	tests/web/headless-parity
 
 test-web-browser: build web $(WEB_NODE)
-	cd tests/web && node --test --test-concurrency=1 .
+	cd tests/web && SKYFIST_BROWSERS="$(WEB_BROWSERS)" node --test --test-concurrency=1 .
 
 bench-web: web $(WEB_NODE)
 	node bench/web/bench.mjs
+
+# The web audit (mobile profile, simulated slow network and CPU) of the built page in Debian's
+# chromium; writes build/audit/*.report.html and .json and prints the scores.
+audit-web: web $(AUDIT_NODE)
+	node web/tools/audit/audit.mjs $(WEB_DIR) build/audit
 
 clean:
 	rm -rf build

@@ -26,10 +26,14 @@ PACKAGES=(
   desktop-file-utils
   # a virtual display and synthetic clicks for window tests
   xvfb xauth xdotool
-  # the browser build: its compiler, and apt-get source for the libraries it compiles itself
-  emscripten dpkg-dev
-  # the browser tests: Debian's chromium (driven from node, see .ci/run)
-  chromium
+  # the browser build: its compiler, apt-get source for the libraries it compiles itself, and
+  # fonttools (pyftsubset) to cut the page's font down to the characters the game draws
+  emscripten dpkg-dev fonttools
+  # the page's icons are drawn as SVG and rendered to the committed PNGs (web/tools/icons.sh)
+  librsvg2-bin
+  # the browser tests (driven from node, see .ci/run): Debian's chromium, firefox-esr, and
+  # WebKitGTK's MiniBrowser through its WebDriver; the last two under the virtual display above
+  chromium firefox-esr webkit2gtk-driver
   # the Ogg Vorbis encoder of scripts/make-sounds.sh (authoring only: the build reads the files)
   vorbis-tools
 )

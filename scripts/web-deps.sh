@@ -9,10 +9,13 @@
 #
 #   scripts/web-deps.sh            build if missing or out of date
 #   scripts/web-deps.sh --force    rebuild
+#
+# SKYFIST_WEB_EXCEPTIONS (wasm or js, as the CMake option of that name) and SKYFIST_WEB_OPT (the
+# optimisation flags) must match the page's build; SKYFIST_WEB_DEPS moves the output folder.
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
-prefix="$root/build/web-deps"        # what the web build uses
+prefix="${SKYFIST_WEB_DEPS:-$root/build/web-deps}"   # what the web build uses
 work="$root/build/web-deps-src"      # source package and build tree, a cache
 jobs="${JOBS:-$(nproc 2>/dev/null || echo 2)}"
 export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"   # emscripten's tools load their node modules from there
@@ -20,11 +23,19 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"   # emscripten's tools load t
 say() { echo "web-deps.sh: $*" >&2; }
 die() { say "$*"; exit 1; }
 
+case "${SKYFIST_WEB_EXCEPTIONS:-wasm}" in
+  wasm) exceptions=-fwasm-exceptions ;;
+  js) exceptions=-fexceptions ;;
+  *) die "SKYFIST_WEB_EXCEPTIONS is \"$SKYFIST_WEB_EXCEPTIONS\"; it must be wasm or js" ;;
+esac
+opt="${SKYFIST_WEB_OPT:--Oz -flto}"
+
 # The build flags of the libraries; a change here rebuilds them. Float build, the three libraries
-# only, optimised like the desktop package (no -ffast-math: the browser must compute the same floats).
+# only (no -ffast-math: the browser must compute the same floats as the desktop).
 bullet_cmake_flags=(
   -DCMAKE_BUILD_TYPE=Release
-  -DCMAKE_CXX_FLAGS=-fexceptions
+  "-DCMAKE_CXX_FLAGS_RELEASE=$opt -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS=$exceptions"
   -DUSE_DOUBLE_PRECISION=OFF
   -DBUILD_SHARED_LIBS=OFF
   -DBUILD_BULLET3=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF

@@ -1,17 +1,29 @@
-// The page's side of the game: hands the canvas to the module, routes its output to the console,
-// shows loading and fatal errors, registers the offline cache and offers window.skyfist for tests
-// and bug reports.
+// The page's side of the game: downloads the module's code and data at once (the code compiled
+// while it arrives), shows their progress, hands the canvas to the module, routes its output to
+// the console, shows fatal errors, asks for lasting storage, registers the offline worker once the
+// game runs and offers window.skyfist for tests and bug reports.
+//
+// The page step (web/tools/finish.mjs) inlines this file into index.html and fills in BUILD: the
+// build's version and each of the module's files with the name it is served under and its size.
 'use strict';
 
 (function () {
-  const status = document.getElementById('status');
-  const canvas = document.getElementById('canvas');
+  const BUILD = __SKYFIST_BUILD__;
+  const FILES = BUILD.files;
   const started = performance.now();
+  const $ = (id) => document.getElementById(id);
+  const canvas = $('canvas');
+  const loading = $('loading');
+  const bar = $('progress');
+  const status = $('status');
+  const notice = $('notice');
+  const errors = [];
 
-  function show(text, isError) {
-    status.textContent = text;
-    status.hidden = !text;
-    status.classList.toggle('error', !!isError);
+  function fail(text) {
+    errors.push(text);
+    status.textContent = 'Skyfist stopped: ' + text + '. Reload the page to play again.';
+    loading.classList.add('error');
+    loading.hidden = false;
   }
 
   let firstFrameResolve;
@@ -27,7 +39,51 @@
     firstFrame,
     // Milliseconds from this script's start to the first frame, once drawn.
     startupMs: null,
+    // The errors the page showed or the game printed, for drivers without a console API.
+    errors,
   };
+
+  // --- downloads ----------------------------------------------------------------------------
+  const url = (name) => (FILES[name] ? FILES[name].url : name);
+  const loaded = { wasm: 0, data: 0 };
+  const expected = (FILES['skyfist.wasm'] ? FILES['skyfist.wasm'].size : 0) + (FILES['skyfist.data'] ? FILES['skyfist.data'].size : 0);
+  let shown = -1;
+  function progress() {
+    const percent = expected ? Math.min(100, Math.floor((100 * (loaded.wasm + loaded.data)) / expected)) : 0;
+    if (percent === shown) return;
+    shown = percent;
+    bar.firstElementChild.style.transform = 'scaleX(' + percent / 100 + ')';
+    bar.setAttribute('aria-valuenow', String(percent));
+  }
+  // The response's body, counted into loaded[key] as it arrives.
+  function counted(response, key) {
+    if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
+    if (!response.body || typeof TransformStream !== 'function') return response;
+    const count = new TransformStream({
+      transform(chunk, out) {
+        loaded[key] += chunk.byteLength;
+        progress();
+        out.enqueue(chunk);
+      },
+    });
+    return new Response(response.body.pipeThrough(count), { headers: { 'content-type': response.headers.get('content-type') || '' } });
+  }
+  // A first visit keeps what it downloads in the offline cache (the worker's, named after the
+  // build), so the worker, registered once the game runs, has nothing left to fetch.
+  const keeping = [];
+  const firstVisit = 'caches' in window && window.isSecureContext && 'serviceWorker' in navigator && !navigator.serviceWorker.controller;
+  function keep(name, response) {
+    if (!firstVisit || !response.ok) return;
+    // The copy is taken now, before the game's side starts reading the body.
+    const copy = response.clone();
+    keeping.push(caches.open('skyfist-' + BUILD.version)
+      .then((cache) => cache.put(url(name), copy))
+      .catch((err) => console.warn('offline cache: ' + name + ' not kept: ' + err.message)));
+  }
+  const fetched = (name) => fetch(url(name), { credentials: 'same-origin' }).then((response) => {
+    keep(name, response);
+    return response;
+  });
 
   window.Module = {
     canvas,
@@ -35,47 +91,129 @@
     print(line) { console.log(line); },
     // Its stderr: the engine log. Errors stay errors; the rest is a warning or information.
     printErr(line) {
-      if (/^\[(error|fatal)\]/i.test(line)) console.error(line);
-      else if (/^\[warning\]/i.test(line)) console.warn(line);
+      if (/^\[(error|fatal)\]/i.test(line)) {
+        errors.push(line);
+        console.error(line);
+      } else if (/^\[warning\]/i.test(line)) console.warn(line);
       else console.info(line);
     },
-    setStatus(text) {
-      // "Downloading data... (n/m)" while the assets come; nothing once running.
-      const m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text || '');
-      if (m) show('Loading… ' + Math.round((100 * Number(m[1])) / Math.max(1, Number(m[2]))) + '%');
-      else if (text) show('Loading…');
+    instantiateWasm(imports, receive) {
+      compiled
+        .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module)))
+        .catch((err) => fail('the game\'s code could not start (' + err.message + ')'));
+      return {};
     },
     // Called by the game after its first frame is on screen.
     skyfistFirstFrame() {
-      show(window.Module.skyfistNotice || '');  // a second tab says that its progress is not kept
+      loading.hidden = true;
+      // A second tab says that its progress is not kept.
+      notice.textContent = window.Module.skyfistNotice || '';
+      notice.hidden = !notice.textContent;
       window.skyfist.startupMs = performance.now() - started;
       firstFrameResolve(performance.now());
+      afterStart();
     },
-    onAbort(what) {
-      show('Skyfist stopped: ' + what + '. Reload the page to play again.', true);
-    },
+    onAbort(what) { fail(String(what)); },
   };
 
+  // The downloads start once the loading screen is on the screen: the player sees it at once, and
+  // a page audit, which counts every request made before that paint as holding it up, sees the
+  // page's largest paint come at its first.
+  let compiled, data;
+  function start() {
+    // The code: compiled while it streams in where the browser can.
+    compiled = fetched('skyfist.wasm').then((response) => {
+      const body = counted(response, 'wasm');
+      if (WebAssembly.compileStreaming && /^application\/wasm/.test(body.headers.get('content-type'))) return WebAssembly.compileStreaming(body);
+      return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
+    });
+    // The data package, read into one buffer.
+    data = fetched('skyfist.data').then((response) => counted(response, 'data').arrayBuffer());
+
+    // The module's script, fetched like the rest (so the offline cache gets it from here too).
+    const code = fetched('skyfist.js').then((response) => {
+      if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
+      return response.blob();
+    });
+
+    // The module's script runs once its data is here: its loader takes the package from us.
+    Promise.all([code, data]).then(([script, buffer]) => {
+      let package_ = buffer;
+      window.Module.getPreloadedPackage = () => {
+        const p = package_;
+        package_ = null;
+        return p;
+      };
+      const tag = document.createElement('script');
+      tag.src = URL.createObjectURL(new Blob([script], { type: 'text/javascript' }));
+      tag.onerror = () => fail('the game\'s script did not load');
+      document.body.appendChild(tag);
+    }).catch((err) => fail('the game could not be downloaded (' + err.message + ')'));
+    progress();
+    // Making the WebGL context takes a while; made now, while the files download, the game's own
+    // request (host/web/WebHost.cpp asks for the same attributes) gets this context back.
+    try {
+      canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: false, powerPreference: 'high-performance' });
+    } catch (e) {
+      // The game reports a browser without WebGL 2 itself.
+    }
+  }
+  let begun = false;
+  const begin = () => {
+    if (begun) return;
+    begun = true;
+    start();
+  };
+  // Once the browser reports the loading screen painted; a browser without paint timing, or a
+  // page opened out of sight (it paints nothing), starts after a moment.
+  try {
+    new PerformanceObserver((list, observer) => {
+      if (list.getEntries().some((e) => e.name === 'first-contentful-paint')) {
+        observer.disconnect();
+        setTimeout(begin, 0);
+      }
+    }).observe({ type: 'paint', buffered: true });
+  } catch (e) {
+    requestAnimationFrame(() => setTimeout(begin, 0));
+  }
+  setTimeout(begin, 300);
+
   window.addEventListener('error', (event) => {
-    if (!event.filename || !/skyfist\.js|main\.js/.test(event.filename)) return;
-    show('Skyfist stopped: ' + (event.message || 'an error') + '. Reload the page to play again.', true);
+    // Only the page's own scripts (the module's runs from a blob: address): not an extension's.
+    if (!event.filename || !event.filename.replace(/^blob:/, '').startsWith(location.origin + '/')) return;
+    fail(event.message || 'an error');
   });
   canvas.addEventListener('webglcontextlost', (event) => {
     event.preventDefault();
-    show('The graphics context was lost. Reload the page to play again.', true);
+    fail('the graphics context was lost');
   }, false);
   // No long-press menu and no double-tap zoom on the game.
   document.addEventListener('contextmenu', (event) => event.preventDefault());
   document.addEventListener('dblclick', (event) => event.preventDefault());
   document.addEventListener('gesturestart', (event) => event.preventDefault());
 
-  if (!('WebAssembly' in window)) show('Skyfist needs a browser with WebAssembly and WebGL 2.', true);
+  if (!('WebAssembly' in window)) fail('this browser has no WebAssembly');
 
-  // Offline play: the worker keeps the game's files after the first visit. Service workers run
-  // on https and on localhost only; elsewhere the game still plays, online.
-  if ('serviceWorker' in navigator && window.isSecureContext) {
-    window.addEventListener('load', () => {
-      navigator.serviceWorker.register('sw.js').catch((err) => console.warn('offline cache not available: ' + err.message));
-    });
+  // --- once the game runs -------------------------------------------------------------------
+  function afterStart() {
+    // Offline play: the worker keeps the files this visit fetched. It registers only now, once
+    // they are all here, so it never downloads them a second time. Service workers run on
+    // https and on localhost only; elsewhere the game still plays, online.
+    if ('serviceWorker' in navigator && window.isSecureContext) {
+      Promise.all(keeping)
+        .then(() => navigator.serviceWorker.register('sw.js'))
+        .catch((err) => console.warn('offline cache not available: ' + err.message));
+    }
+    // Saved progress should outlive the browser's clean-ups: ask once, on the first touch (some
+    // browsers ask the player, and only in answer to a gesture).
+    if (navigator.storage && navigator.storage.persist) {
+      const ask = () => {
+        window.removeEventListener('pointerup', ask, true);
+        navigator.storage.persisted()
+          .then((already) => already || navigator.storage.persist())
+          .catch(() => {});
+      };
+      window.addEventListener('pointerup', ask, true);
+    }
   }
 })();

@@ -15,10 +15,29 @@ set(SKYFIST_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the system's header-
 # Flags every target compiles and links with: C++ exceptions (the code throws and catches), one
 # thread (no -pthread: threads would need cross-origin isolation in the browser). The packaged
 # emscripten fails when it minifies an .html page it writes, so it does not.
-add_compile_options(-fexceptions)
+#
+# Exceptions: "wasm" uses WebAssembly's own exception handling, which every browser with WebGL 2
+# and node run; "js" emulates it through JavaScript (every call that may throw goes out through an
+# invoke_ stub), which makes the module bigger and slower. Bullet is built the same way
+# (scripts/web-deps.sh reads this choice from SKYFIST_WEB_EXCEPTIONS too).
+set(SKYFIST_WEB_EXCEPTIONS "wasm" CACHE STRING "How the browser build implements C++ exceptions: wasm or js")
+set_property(CACHE SKYFIST_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
+if(SKYFIST_WEB_EXCEPTIONS STREQUAL "wasm")
+  set(SKYFIST_WEB_EXCEPTION_FLAG -fwasm-exceptions)
+elseif(SKYFIST_WEB_EXCEPTIONS STREQUAL "js")
+  set(SKYFIST_WEB_EXCEPTION_FLAG -fexceptions)
+else()
+  message(FATAL_ERROR "SKYFIST_WEB_EXCEPTIONS is \"${SKYFIST_WEB_EXCEPTIONS}\"; it must be wasm or js")
+endif()
+add_compile_options(${SKYFIST_WEB_EXCEPTION_FLAG})
+# The optimisation of a Release build: -Oz with link-time optimisation makes the smallest module
+# (scripts/web-deps.sh builds Bullet with the same SKYFIST_WEB_OPT).
+set(SKYFIST_WEB_OPT "-Oz -flto" CACHE STRING "The optimisation flags of the browser build's Release configuration")
+set(CMAKE_CXX_FLAGS_RELEASE "${SKYFIST_WEB_OPT} -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "${SKYFIST_WEB_OPT} -DNDEBUG")
 # Its C++ library has the coroutine types in std::experimental only (engine/core/Coroutine.h).
 add_compile_options(-Wno-deprecated-experimental-coroutine)
-add_link_options(-fexceptions -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0)
+add_link_options(${SKYFIST_WEB_EXCEPTION_FLAG} -sALLOW_MEMORY_GROWTH=1 -sMINIFY_HTML=0)
 
 set(_web_headers "${CMAKE_BINARY_DIR}/system-headers")
 file(MAKE_DIRECTORY "${_web_headers}")
@@ -65,3 +84,4 @@ set(STB_FOUND TRUE)
 set(STB_LIBRARIES skyfist_web_stb)
 set(STB_INCLUDE_DIRS "${_web_headers}")
 set(STB_LIBRARY_DIRS "")
+include("${CMAKE_CURRENT_LIST_DIR}/SkyfistPage.cmake")

@@ -147,6 +147,8 @@ namespace host::web {
 std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error) {
   std::unique_ptr<WebHost> h(new WebHost());
   h->selector_ = selector;
+  // web/main.js makes the context with these attributes early, while the page downloads: keep
+  // the two the same.
   EmscriptenWebGLContextAttributes attrs;
   emscripten_webgl_init_context_attributes(&attrs);
   attrs.majorVersion = 2;

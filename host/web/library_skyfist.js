@@ -26,17 +26,32 @@ mergeInto(LibraryManager.library, {
   // Browsers keep sound off until the page is touched: the context is made on the first touch,
   // click or key. A script processor then pulls the game's mix (skyfist_audio_render, the
   // engine's mixer) block by block on the page's thread; WebKit has it too, under its old name.
-  $SkyfistAudio: { context: null, node: null },
+  // WebKit (every iPhone browser) wants more: the context resumed and a sound started inside the
+  // gesture itself (touchend, not touchstart), so a silent sample is played there. A context that
+  // the system stops later (a phone call: "interrupted") or the browser suspends comes back on the
+  // next touch, or when the page is shown again.
+  $SkyfistAudio: { context: null, node: null, unlocked: false },
   skyfist_audio_init__deps: ['$SkyfistAudio'],
   skyfist_audio_init: function () {
-    var events = ['touchstart', 'touchend', 'mousedown', 'keydown', 'pointerup'];
+    var events = ['touchend', 'touchstart', 'mousedown', 'pointerup', 'keydown'];
+    var listening = false;
+    var arm = function () {
+      if (listening) return;
+      listening = true;
+      events.forEach(function (t) { window.addEventListener(t, unlock, true); });
+    };
+    var disarm = function () {
+      listening = false;
+      events.forEach(function (t) { window.removeEventListener(t, unlock, true); });
+    };
     var unlock = function () {
       var Ctor = window.AudioContext || window.webkitAudioContext;
-      if (!Ctor) return;
+      if (!Ctor) { disarm(); return; }
+      var ctx = SkyfistAudio.context;
       try {
-        var ctx = SkyfistAudio.context;
         if (!ctx) {
           ctx = SkyfistAudio.context = new Ctor();
+          ctx.onstatechange = function () { if (ctx.state !== 'running' && !document.hidden) arm(); };
           var make = ctx.createScriptProcessor || ctx.createJavaScriptNode;
           // 1024 frames (about 21 ms): a punch is heard with its frame, and phones keep up.
           var node = SkyfistAudio.node = make.call(ctx, 1024, 0, 1);
@@ -49,24 +64,30 @@ mergeInto(LibraryManager.library, {
           };
           node.connect(ctx.destination);
         }
-        if (ctx.state !== 'running') ctx.resume();
+        if (ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function () {});
+        // The silent sample that WebKit needs started inside the gesture.
+        var silence = ctx.createBufferSource();
+        silence.buffer = ctx.createBuffer(1, 1, 22050);
+        silence.connect(ctx.destination);
+        silence.start ? silence.start(0) : silence.noteOn(0);
+        SkyfistAudio.unlocked = true;
       } catch (e) {
         console.warn('skyfist: no sound: ' + e.message);
+        disarm();
+        return;
       }
-      if (SkyfistAudio.context && SkyfistAudio.context.state === 'running') {
-        events.forEach(function (t) { window.removeEventListener(t, unlock, true); });
-      }
+      if (ctx.state === 'running') disarm();
     };
-    events.forEach(function (t) { window.addEventListener(t, unlock, true); });
     // A hidden page is silent: the game stands still then, and its music should too.
     document.addEventListener('visibilitychange', function () {
       var ctx = SkyfistAudio.context;
       if (!ctx) return;
       try {
-        if (document.hidden) ctx.suspend();
-        else ctx.resume();
+        if (document.hidden) { var p = ctx.suspend(); if (p && p.catch) p.catch(function () {}); }
+        else if (ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function () {});
       } catch (e) {}
     });
+    arm();
   },
   skyfist_audio_running__deps: ['$SkyfistAudio'],
   skyfist_audio_running: function () {
@@ -74,10 +95,12 @@ mergeInto(LibraryManager.library, {
   },
 
   // --- the rest --------------------------------------------------------------------------------
+  // Only where the browser offers vibration (no iPhone browser does), and only once the page was
+  // touched: before that, browsers refuse it with a console message.
   skyfist_vibrate: function (ms) {
-    if (navigator.vibrate && navigator.userActivation && navigator.userActivation.hasBeenActive) {
-      try { navigator.vibrate(ms); } catch (e) {}
-    }
+    if (typeof navigator.vibrate !== 'function') return;
+    if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
+    try { navigator.vibrate(ms); } catch (e) {}
   },
   // Copies the page's query ("?level=2&seed=7") into buf; returns its length.
   skyfist_query: function (buf, size) {

@@ -1,18 +1,23 @@
-// The phone build in a real browser: it loads clean and draws, a finger kills a red member
-// found in the picture, the autoplayer wins every level exactly as the desktop does, progress
-// survives a reload, and a second visit starts with no network.
+// The phone build in chromium on an emulated phone: it loads clean and draws the HUD at the top,
+// a finger kills a red member found in the picture, a first visit downloads each file once,
+// progress survives a reload, a second visit starts with no network, and a broken store gives the
+// defaults. (engines.test.mjs runs the page in all three engines.)
 import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
+import { enginesToTest } from './browsers.mjs';
 import {
-  PHONE, ROOT, blobs, count, desktopRun, isBlue, isRed, launchBrowser, openGame, pixels, servePage, summary,
+  PHONE, ROOT, blobs, count, isBlue, isRed, launchBrowser, openGame, pixels, servePage, summary,
   waitForFirstFrame, waitForStorage,
 } from './harness.mjs';
 
 let browser, server;
+// Chromium's own checks; skipped when SKYFIST_BROWSERS leaves chromium out.
+const skip = !enginesToTest().includes('chromium');
 before(async () => {
+  if (skip) return;
   server = await servePage();
   browser = await launchBrowser();
 });
@@ -24,7 +29,7 @@ after(async () => {
 const SEED = 7;
 const isLabelWhite = (r, g, b) => r > 235 && g > 235 && b > 235;
 
-describe('on a phone', () => {
+describe('on a phone', { skip }, () => {
   test('loads with no console error or failed request, draws the level, and a tap on red kills it', async () => {
     const context = await browser.newContext(PHONE);
     try {
@@ -61,33 +66,42 @@ describe('on a phone', () => {
   });
 });
 
-describe('the autoplayer plays as on the desktop', () => {
-  // A 9:16 page, so the engine's screen is the desktop headless run's 1080 x 1920.
-  const SMALL = { viewport: { width: 180, height: 320 }, deviceScaleFactor: 1 };
-  const COMPARED = ['result', 'stages', 'stages_cleared', 'red_kills', 'blue_kills', 'red_members_killed', 'blue_members_killed',
-    'score', 'coins', 'frames', 'state_hash', 'level', 'scene'];
-  for (const level of [0, 1, 2, 3, 4]) {
-    test(`level ${level + 1}: won, with the desktop's summary`, async () => {
-      const desktop = desktopRun(level, SEED);
-      assert.equal(desktop.result, 'won');
-      const context = await browser.newContext(SMALL);
-      try {
-        const { page, problems } = await openGame(context, `${server.url}?autoplay=careful&level=${level}&seed=${SEED}&speed=25`);
-        await page.waitForFunction(() => window.skyfist.summary().result !== 'unfinished', null, { timeout: 120000, polling: 250 });
-        // The count-up after the win runs a few frames more.
-        await page.waitForFunction((n) => window.skyfist.summary().frames >= n, desktop.frames, { timeout: 30000, polling: 100 });
-        const web = await summary(page);
-        const pick = (s) => Object.fromEntries(COMPARED.map((k) => [k, s[k]]));
-        assert.deepEqual(pick(web), pick(desktop));
-        assert.deepEqual(problems, []);
-      } finally {
-        await context.close();
+describe('a first visit', { skip }, () => {
+  test('downloads each file once, within the budget, and leaves the offline cache filled', async () => {
+    const context = await browser.newContext(PHONE);
+    try {
+      const from = server.served.length;
+      const { page } = await openGame(context, server.url);
+      // The worker is in charge once it has everything.
+      await page.evaluate(() => navigator.serviceWorker.ready);
+      await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 15000 });
+      const served = server.served.slice(from);
+      const bodies = new Map();
+      for (const s of served) if (s.status === 200) bodies.set(s.path, (bodies.get(s.path) || 0) + 1);
+      const twice = [...bodies].filter(([, n]) => n > 1).map(([path, n]) => `${path} x${n}`);
+      assert.deepEqual(twice, [], 'no file comes twice');
+      // Compressed as sent: the page and the game's files, with room for the game's art.
+      const bytes = served.reduce((n, s) => n + (s.bytes || 0), 0);
+      assert.ok(served.every((s) => s.bytes !== null), 'every answer has its length');
+      assert.ok(bytes <= 1000000, `a first visit downloads ${bytes} bytes`);
+      for (const name of ['.wasm', '.data', '.js']) {
+        const s = served.find((x) => x.path.startsWith('/skyfist.') && x.path.endsWith(name));
+        assert.ok(s && s.encoding === 'br', `${name} comes brotli-compressed`);
       }
-    });
-  }
+      const cached = await page.evaluate(async () => {
+        const names = await caches.keys();
+        const cache = await caches.open(names.find((n) => n.startsWith('skyfist-')));
+        return (await cache.keys()).map((r) => new URL(r.url).pathname);
+      });
+      for (const name of ['/', '/manifest.webmanifest']) assert.ok(cached.includes(name), `${name} is in the offline cache`);
+      assert.equal(cached.filter((p) => /^\/skyfist\.[0-9a-f]{12}\.(js|wasm|data)$/.test(p)).length, 3, 'the module is in the offline cache');
+    } finally {
+      await context.close();
+    }
+  });
 });
 
-describe('progress and offline', () => {
+describe('progress and offline', { skip }, () => {
   test('the saved level and coins survive a reload; the game starts again with the network off', async () => {
     const context = await browser.newContext(PHONE);
     try {
@@ -125,14 +139,14 @@ describe('progress and offline', () => {
       const { page: first } = await openGame(context, `${server.url}?level=2`);
       await waitForStorage(first);
       const { page: second } = await openGame(context, `${server.url}?level=4`);
-      assert.match(await second.textContent('#status'), /open in another tab/);
+      assert.match(await second.textContent('#notice'), /open in another tab/);
       assert.equal((await summary(second)).level, 4, 'the second tab plays what it was asked to');
       await second.waitForTimeout(500);
       await second.close();
       await first.close();
       const { page: later } = await openGame(context, server.url);
       assert.equal((await summary(later)).level, 2, 'the first tab\'s progress is the one kept');
-      assert.equal(await later.isVisible('#status'), false, 'the only tab says nothing');
+      assert.equal(await later.isVisible('#notice'), false, 'the only tab says nothing');
     } finally {
       await context.close();
     }

@@ -1,10 +1,13 @@
 #!/usr/bin/env node
-// A small static server for build/web: the right content types for the module's files, gzip for
-// the ones that compress, no caching headers of its own (the offline worker does the caching),
-// and nothing outside the served folder.
+// A small static server for build/web: the right content types for the module's files; the
+// build's brotli copy (file.br) to browsers that take brotli, its gzip copy (file.gz) to the
+// others, gzip made on the fly for a compressible file without one; a year of caching for files
+// whose names are made from their contents ("skyfist.3f2a9c01b7de.wasm") and revalidation
+// (ETag, "not modified") for the rest; nothing outside the served folder.
 //
 //   node web/tools/serve.mjs [folder] [--port N] [--host ADDRESS]
-// Imported by the browser tests and the benchmark: startServer({ root, host, port }).
+// Imported by the browser tests and the benchmark: startServer({ root, host, port }); its
+// `served` list records every answer ({ path, status, bytes, encoding }).
 import { createReadStream, promises as fs } from 'node:fs';
 import { createServer } from 'node:http';
 import { networkInterfaces } from 'node:os';
@@ -41,44 +44,81 @@ export function fileFor(root, urlPath) {
   return full === root || full.startsWith(root.endsWith(sep) ? root : root + sep) ? full : null;
 }
 
+const HASHED = /\.[0-9a-f]{12}\.\w+$/;
+
+/// The encodings a request's Accept-Encoding allows (q=0 refuses one).
+export function acceptedEncodings(header) {
+  const out = new Set();
+  for (const part of String(header || '').split(',')) {
+    const [name, ...params] = part.trim().toLowerCase().split(';');
+    const q = params.map((p) => p.trim()).find((p) => p.startsWith('q='));
+    if (name && !(q && Number(q.slice(2)) === 0)) out.add(name);
+  }
+  return out;
+}
+
+const stat = (file) => fs.stat(file).then((info) => (info.isFile() ? info : null), () => null);
+
 export function startServer({ root, host = '127.0.0.1', port = 0, quiet = true } = {}) {
   const base = resolve(root);
+  const served = [];
   const server = createServer(async (req, res) => {
     const file = fileFor(base, req.url || '/');
+    const path = (req.url || '/').split('?')[0];
     const reply = (code, text) => {
+      served.push({ path, status: code, bytes: text.length, encoding: 'identity' });
       res.writeHead(code, { 'content-type': 'text/plain; charset=utf-8' });
       res.end(text);
     };
     if (req.method !== 'GET' && req.method !== 'HEAD') return reply(405, 'method not allowed\n');
     if (!file) return reply(400, 'bad path\n');
-    let info;
-    try {
-      info = await fs.stat(file);
-    } catch {
+    const info = await stat(file);
+    if (!info) {
       if (!quiet) console.log(`404 ${req.url}`);
       return reply(404, 'not found\n');
     }
-    if (!info.isFile()) return reply(404, 'not found\n');
     const ext = extname(file);
-    const headers = { 'content-type': TYPES[ext] || 'application/octet-stream', 'cache-control': 'no-cache' };
-    const gzip = COMPRESSED.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-    if (gzip) {
-      headers['content-encoding'] = 'gzip';
-      headers.vary = 'accept-encoding';
-    } else {
-      headers['content-length'] = info.size;
+    const headers = {
+      'content-type': TYPES[ext] || 'application/octet-stream',
+      'cache-control': HASHED.test(file) ? 'public, max-age=31536000, immutable' : 'no-cache',
+      etag: `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`,
+      'last-modified': info.mtime.toUTCString(),
+    };
+    if (COMPRESSED.has(ext)) headers.vary = 'accept-encoding';
+    if (req.headers['if-none-match'] === headers.etag) {
+      served.push({ path, status: 304, bytes: 0, encoding: 'identity' });
+      res.writeHead(304, headers);
+      return res.end();
     }
+    // The build's own compressed copy where there is one and the browser takes it.
+    const accepted = COMPRESSED.has(ext) ? acceptedEncodings(req.headers['accept-encoding']) : new Set();
+    let body = file, size = info.size, encoding = 'identity';
+    for (const [name, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+      if (!accepted.has(name)) continue;
+      const copy = await stat(file + suffix);
+      if (copy) {
+        body = file + suffix;
+        size = copy.size;
+        encoding = name;
+        break;
+      }
+    }
+    const onTheFly = encoding === 'identity' && accepted.has('gzip');
+    if (onTheFly) encoding = 'gzip';
+    if (encoding !== 'identity') headers['content-encoding'] = encoding;
+    if (!onTheFly) headers['content-length'] = size;
+    served.push({ path, status: 200, bytes: onTheFly ? null : size, encoding });
     res.writeHead(200, headers);
     if (req.method === 'HEAD') return res.end();
-    const stream = createReadStream(file);
+    const stream = createReadStream(body);
     stream.on('error', () => res.destroy());
-    (gzip ? stream.pipe(createGzip({ level: 6 })) : stream).pipe(res);
+    (onTheFly ? stream.pipe(createGzip({ level: 6 })) : stream).pipe(res);
   });
   return new Promise((resolveStart, reject) => {
     server.once('error', reject);
     server.listen(port, host, () => {
       const { port: actual } = server.address();
-      resolveStart({ server, port: actual, url: `http://${host === '0.0.0.0' ? '127.0.0.1' : host}:${actual}/`, close: () => new Promise((r) => server.close(r)) });
+      resolveStart({ server, served, port: actual, url: `http://${host === '0.0.0.0' ? '127.0.0.1' : host}:${actual}/`, close: () => new Promise((r) => { server.closeAllConnections?.(); server.close(r); }) });
     });
   });
 }

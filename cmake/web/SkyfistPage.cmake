@@ -1,0 +1,68 @@
+# The phone page: links the page's module and assembles the page in SKYFIST_WEB_DIR.
+#
+#   skyfist_web_page(<target>)
+#
+# <target> is the page's executable. Its module (skyfist.js, .wasm, and .data with everything
+# under assets/ and the labels' font) is linked into the build tree; the page step
+# (web/tools/finish.mjs) then writes the page: the shell with its styles and glue inlined, the
+# module's files under names made from their contents (cached for a year), brotli and gzip copies
+# for the server, the manifest and icons, and the offline worker with this build's file list.
+#
+# The font is cut down with Debian's fonttools to ASCII and the characters the assets' texts hold
+# (the atlas, render/Font.cpp, skips what the font lacks): the page loads 12 KB instead of 760 KB,
+# stb reads the same outlines, and the labels' atlas is made from half as many glyphs.
+
+set(SKYFIST_WEB_FONT "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf" CACHE FILEPATH "The font the page draws its labels with")
+set(SKYFIST_WEB_DIR "${PROJECT_SOURCE_DIR}/build/web" CACHE PATH "Where the page goes")
+find_program(SKYFIST_PYFTSUBSET pyftsubset)
+find_program(SKYFIST_NODE node)
+
+function(skyfist_web_page target)
+  if(NOT SKYFIST_PYFTSUBSET)
+    message(FATAL_ERROR "pyftsubset (Debian's fonttools) is missing: run scripts/deps.sh")
+  endif()
+  if(NOT SKYFIST_NODE)
+    message(FATAL_ERROR "node is missing: run scripts/deps.sh")
+  endif()
+  set(src "${PROJECT_SOURCE_DIR}")
+  set(module_dir "${CMAKE_BINARY_DIR}/page-module")
+  set(font "${CMAKE_BINARY_DIR}/page-font/DejaVuSans.ttf")
+  set(characters "${CMAKE_BINARY_DIR}/page-font/characters.txt")
+  # Whatever is under assets/ goes into the package; a new or changed file relinks.
+  file(GLOB_RECURSE assets CONFIGURE_DEPENDS "${src}/assets/*")
+  # ASCII and every character the assets' texts hold (web/tools/font-characters.mjs).
+  add_custom_command(OUTPUT "${font}"
+    COMMAND "${SKYFIST_NODE}" "${src}/web/tools/font-characters.mjs" "${characters}" "${src}/assets"
+    COMMAND "${SKYFIST_PYFTSUBSET}" "${SKYFIST_WEB_FONT}" "--unicodes-file=${characters}" --no-hinting
+            --layout-features= "--output-file=${font}"
+    DEPENDS "${SKYFIST_WEB_FONT}" "${src}/web/tools/font-characters.mjs" ${assets}
+    COMMENT "Cutting the page's font down to the characters the game draws"
+    VERBATIM)
+  add_custom_target(${target}_font DEPENDS "${font}")
+  add_dependencies(${target} ${target}_font)
+
+  set(js_library "${src}/host/web/library_skyfist.js")
+  set(pre_js "${src}/host/web/pre.js")
+  set_target_properties(${target} PROPERTIES OUTPUT_NAME skyfist SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${module_dir}")
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${js_library} ${pre_js} ${font} ${assets})
+  target_link_options(${target} PRIVATE
+    -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
+    -sINITIAL_MEMORY=67108864
+    -sENVIRONMENT=web
+    -lidbfs.js
+    "SHELL:--js-library ${js_library}"
+    "SHELL:--pre-js ${pre_js}"
+    "SHELL:--preload-file ${src}/assets@/assets"
+    "SHELL:--preload-file ${font}@/fonts/DejaVuSans.ttf")
+
+  # The page step: reruns when the module or any of the page's own files change.
+  file(GLOB page_sources CONFIGURE_DEPENDS "${src}/web/*" "${src}/web/icons/*" "${src}/web/tools/finish.mjs")
+  set(stamp "${CMAKE_BINARY_DIR}/page.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${SKYFIST_NODE}" "${src}/web/tools/finish.mjs" "${src}/web" "${module_dir}" "${SKYFIST_WEB_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS ${target} ${page_sources}
+    COMMENT "Writing the page into ${SKYFIST_WEB_DIR}"
+    VERBATIM)
+  add_custom_target(${target}_page ALL DEPENDS "${stamp}")
+endfunction()

@@ -1,0 +1,111 @@
+// The page in each browser engine (chromium, firefox-esr, WebKitGTK; SKYFIST_BROWSERS picks):
+// it loads with no error and WebGL 2 and draws, a tap on a red member found in the picture kills
+// it, the careful autoplayer wins every level exactly as the desktop does (summary and state hash)
+// at the game's 9:16, and saved progress survives a reload.
+import assert from 'node:assert/strict';
+import { after, before, describe, test } from 'node:test';
+
+import { launch, enginesToTest } from './browsers.mjs';
+import { blobs, count, desktopRun, isBlue, isRed, servePage } from './harness.mjs';
+import { decodePng } from './png.mjs';
+
+const SEED = 7;
+// The engine's screen is the desktop headless run's 1080 x 1920 at any 9:16 page; WebKitGTK's
+// window is at least about 450 px wide.
+const NINE_BY_SIXTEEN = { chromium: { width: 180, height: 320 }, firefox: { width: 180, height: 320 }, webkit: { width: 450, height: 800 } };
+// A phone's screen where the engine can have one; touch where its driver offers it.
+const PHONE = {
+  chromium: { width: 390, height: 844, scale: 3, touch: true },
+  firefox: { width: 390, height: 844, touch: true },
+  webkit: { width: 450, height: 844 },
+};
+const COMPARED = ['result', 'stages', 'stages_cleared', 'red_kills', 'blue_kills', 'red_members_killed', 'blue_members_killed',
+  'score', 'coins', 'frames', 'state_hash', 'level', 'scene'];
+
+const started = () => window.skyfist && window.skyfist.startupMs !== null && window.skyfist.summary() !== null;
+
+for (const engine of enginesToTest()) {
+  describe(`in ${engine}`, () => {
+    let browser, server;
+    before(async () => {
+      server = await servePage();
+      browser = await launch(engine);
+    });
+    after(async () => {
+      await browser?.close();
+      await server?.close();
+    });
+
+    // Everything that went wrong on the page since `from` entries of the server's log: the
+    // driver's console errors, the page's own error list, answers of 400 and up.
+    const problemsOf = async (page, from) => [
+      ...page.problems,
+      ...(await page.evaluate(() => (window.skyfist ? window.skyfist.errors : ['no window.skyfist']))),
+      ...server.served.slice(from).filter((s) => s.status >= 400).map((s) => `HTTP ${s.status}: ${s.path}`),
+    ];
+
+    test('loads clean with WebGL 2 and draws, and a tap on a red member kills it', async () => {
+      const from = server.served.length;
+      const page = await browser.open(server.url, PHONE[engine]);
+      try {
+        await page.waitFor(started, null, { timeout: 60000 });
+        assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true, 'WebGL 2');
+        // The level is in view once the crowds have walked in.
+        await new Promise((r) => setTimeout(r, 1500));
+        const shot = decodePng(await page.screenshot());
+        assert.ok(count(shot, isRed) > 300, 'red members are drawn');
+        assert.ok(count(shot, isBlue) > 300, 'blue members are drawn');
+        assert.equal((await page.evaluate(() => window.skyfist.summary())).red_members_killed, 0);
+
+        // The biggest red area is the nearest red member: tap its middle.
+        const target = blobs(shot, isRed)[0];
+        assert.ok(target && target.size > 100, 'a red member stands in the picture');
+        const scale = shot.width / PHONE[engine].width;
+        await page.tap(target.x / scale, target.y / scale);
+        await page.waitFor(() => window.skyfist.summary().red_members_killed > 0, null, { timeout: 15000 });
+        assert.equal((await page.evaluate(() => window.skyfist.summary())).blue_members_killed, 0, 'the tap hit red, not blue');
+        assert.deepEqual(await problemsOf(page, from), []);
+      } finally {
+        await page.close();
+      }
+    });
+
+    for (const level of [0, 1, 2, 3, 4]) {
+      test(`level ${level + 1}: the careful autoplayer wins with the desktop's summary`, async () => {
+        const desktop = desktopRun(level, SEED);
+        assert.equal(desktop.result, 'won');
+        const from = server.served.length;
+        const page = await browser.open(`${server.url}?autoplay=careful&level=${level}&seed=${SEED}&speed=25`, NINE_BY_SIXTEEN[engine]);
+        try {
+          await page.waitFor(() => window.skyfist && window.skyfist.summary() && window.skyfist.summary().result !== 'unfinished', null, { timeout: 180000, polling: 250 });
+          // The count-up after the win runs a few frames more.
+          await page.waitFor((n) => window.skyfist.summary().frames >= n, desktop.frames, { timeout: 30000 });
+          const web = await page.evaluate(() => window.skyfist.summary());
+          const pick = (s) => Object.fromEntries(COMPARED.map((k) => [k, s[k]]));
+          assert.deepEqual(pick(web), pick(desktop));
+          assert.deepEqual(await problemsOf(page, from), []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+
+    test('the saved level and coins survive a reload', async () => {
+      const page = await browser.open(`${server.url}?autoplay=careful&level=0&seed=${SEED}&speed=25`, NINE_BY_SIXTEEN[engine]);
+      try {
+        await page.waitFor(() => window.skyfist && window.skyfist.summary() && window.skyfist.summary().result === 'won', null, { timeout: 180000, polling: 250 });
+        await page.waitFor(() => window.Module.skyfistStorageIdle && window.Module.skyfistStorageIdle() && window.Module.skyfistSyncs > 0, null, { timeout: 10000 });
+        const won = await page.evaluate(() => window.skyfist.summary());
+        assert.ok(won.coins > 0, 'the win paid coins');
+        // A plain visit, as a player comes back.
+        await page.goto(server.url);
+        await page.waitFor(started, null, { timeout: 60000 });
+        const back = await page.evaluate(() => window.skyfist.summary());
+        assert.equal(back.coins, won.coins);
+        assert.ok(back.level >= won.level, 'the saved level did not go back');
+      } finally {
+        await page.close();
+      }
+    });
+  });
+}
