@@ -16,11 +16,13 @@ set(SKYFIST_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the system's header-
 # thread (no -pthread: threads would need cross-origin isolation in the browser). The packaged
 # emscripten fails when it minifies an .html page it writes, so it does not.
 #
-# Exceptions: "wasm" uses WebAssembly's own exception handling, which every browser with WebGL 2
-# and node run; "js" emulates it through JavaScript (every call that may throw goes out through an
-# invoke_ stub), which makes the module bigger and slower. Bullet is built the same way
+# Exceptions: "js" goes through JavaScript (every call that may throw goes out through an
+# invoke_ stub); "wasm" uses WebAssembly's own exception handling, 3 % smaller compressed, but
+# WebKitGTK 2.50's optimising tier traps on that module now and then (an out-of-bounds access in
+# the middle of a level, about once in 20 to 40 runs; never with that tier off, never with "js").
+# WebKit is every iPhone browser's engine, so "js" it is. Bullet is built the same way
 # (scripts/web-deps.sh reads this choice from SKYFIST_WEB_EXCEPTIONS too).
-set(SKYFIST_WEB_EXCEPTIONS "wasm" CACHE STRING "How the browser build implements C++ exceptions: wasm or js")
+set(SKYFIST_WEB_EXCEPTIONS "js" CACHE STRING "How the browser build implements C++ exceptions: wasm or js")
 set_property(CACHE SKYFIST_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
 if(SKYFIST_WEB_EXCEPTIONS STREQUAL "wasm")
   set(SKYFIST_WEB_EXCEPTION_FLAG -fwasm-exceptions)

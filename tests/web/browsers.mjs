@@ -300,17 +300,29 @@ async function launchWebKit() {
       const id = created.sessionId;
       sessions.add(id);
       const s = (method, path, body) => call(method, `/session/${id}${path}`, body);
-      // The window's rectangle holds the browser's toolbar too: grow it until the page's own
-      // size is the one asked for.
-      await s('POST', '/url', { url: 'about:blank' });
-      let rect = { width, height };
-      for (let i = 0; i < 4; i++) {
-        await s('POST', '/window/rect', { x: 0, y: 0, ...rect });
-        const inner = await s('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight];', args: [] });
-        if (inner[0] === width && inner[1] === height) break;
-        rect = { width: rect.width + width - inner[0], height: rect.height + height - inner[1] };
+      try {
+        // The window's rectangle holds the browser's toolbar too: grow it until the page's own
+        // size is the one asked for. A window still being made reads as 0 x 0: read again.
+        await s('POST', '/url', { url: 'about:blank' });
+        let rect = { width, height };
+        for (let i = 0; i < 10; i++) {
+          await s('POST', '/window/rect', { x: 0, y: 0, ...rect });
+          const inner = await s('POST', '/execute/sync', { script: 'return [innerWidth, innerHeight];', args: [] });
+          if (inner[0] === width && inner[1] === height) break;
+          if (inner[0] > 0 && inner[1] > 0)
+            rect = {
+              width: Math.max(width, Math.min(2 * width, rect.width + width - inner[0])),
+              height: Math.max(height, Math.min(2 * height, rect.height + height - inner[1])),
+            };
+          else await sleep(100);
+        }
+        await s('POST', '/url', { url });
+      } catch (err) {
+        // The driver takes one session at a time: a page that failed to open must not keep it.
+        sessions.delete(id);
+        await call('DELETE', `/session/${id}`).catch(() => {});
+        throw err;
       }
-      await s('POST', '/url', { url });
       const problems = [];
       const evaluate = async (fn, arg) =>
         s('POST', '/execute/sync', { script: `return (${fn.toString()})(arguments[0]);`, args: [arg === undefined ? null : arg] });
