@@ -124,6 +124,8 @@ describe('the first-run hint', () => {
       await waitForStorage(page);
       await page.reload();
       await waitForFirstFrame(page);
+      // The page may report its first frame before the summary of a started scene is out.
+      await waitFor(page, () => window.skyfist.summary().frames >= 3, null, 10000);
       assert.equal((await ui(page)).hint, false);
     } finally {
       await context.close();
