@@ -93,6 +93,7 @@ class Tuple1 {
 
   /// value equals other.value.
   bool Equals(const Tuple1& other) const { return detail::componentEquals(value, other.value); }
+  /// Same as Equals.
   friend bool operator==(const Tuple1& a, const Tuple1& b) { return a.Equals(b); }
 };
 
@@ -113,6 +114,7 @@ class Tuple2 {
   bool Equals(const Tuple2& other) const {
     return detail::componentEquals(value, other.value) && detail::componentEquals(value1, other.value1);
   }
+  /// Same as Equals.
   friend bool operator==(const Tuple2& a, const Tuple2& b) { return a.Equals(b); }
 };
 
@@ -138,6 +140,7 @@ class Tuple3 {
     const std::uint32_t hB = static_cast<std::uint32_t>(detail::componentHash(value1));
     return static_cast<std::int32_t>(hB - 1521134295u * hA + 819094681u);
   }
+  /// Same as Equals.
   friend bool operator==(const Tuple3& a, const Tuple3& b) { return a.Equals(b); }
 };
 
@@ -146,15 +149,25 @@ class OneFloat {
  public:
   float value = 0;
 
+  /// The sum of the values.
   friend float operator+(const OneFloat& a, const OneFloat& b) { return a.value + b.value; }
+  /// The difference of the values.
   friend float operator-(const OneFloat& a, const OneFloat& b) { return a.value - b.value; }
+  /// The product of the values.
   friend float operator*(const OneFloat& a, const OneFloat& b) { return a.value * b.value; }
+  /// The quotient of the values.
   friend float operator/(const OneFloat& a, const OneFloat& b) { return a.value / b.value; }
+  /// The value plus b.
   friend float operator+(const OneFloat& a, float b) { return a.value + b; }
+  /// The value minus b.
   friend float operator-(const OneFloat& a, float b) { return a.value - b; }
+  /// The value times b.
   friend float operator*(const OneFloat& a, float b) { return a.value * b; }
+  /// The value divided by b.
   friend float operator/(const OneFloat& a, float b) { return a.value / b; }
+  /// Whether the values are equal (plain float ==).
   friend bool operator==(const OneFloat& a, const OneFloat& b) { return a.value == b.value; }
+  /// Whether the value equals b (plain float ==).
   friend bool operator==(const OneFloat& a, float b) { return a.value == b; }
 };
 

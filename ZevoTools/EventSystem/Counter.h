@@ -18,6 +18,7 @@ class Counter : public engine::SceneComponent {
   /// Counts one; at `maxCount` or more invokes `endEvent` and destroys this component at the end
   /// of the frame. Calls after that, while the destroy is pending, do nothing.
   void Add();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<Counter>& t);
 };
 

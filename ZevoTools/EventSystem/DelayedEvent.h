@@ -15,6 +15,7 @@ class DelayedEvent : public engine::SceneComponent {
   /// Starts a wait of its own on this component; invokes `action` when it is over (within the
   /// call for a delay of exactly 0).
   void Invoke();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<DelayedEvent>& t);
 };
 

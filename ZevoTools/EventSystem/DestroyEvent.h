@@ -15,6 +15,7 @@ class DestroyEvent : public engine::SceneComponent {
   /// Destroys every listed component immediately, in order (empty or already destroyed entries
   /// are passed over), then this component.
   void Destroy();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<DestroyEvent>& t);
 };
 

@@ -20,6 +20,7 @@ class MoveEvent : public engine::SceneComponent {
   float speed = 1;
   engine::WiredEvent EndEvent;
 
+  /// Starts the move when the component starts.
   void start() override { Start(); }
   /// With `isForward`, `target` becomes the point `distance` ahead of the node; else it stays.
   void Start();
@@ -29,6 +30,7 @@ class MoveEvent : public engine::SceneComponent {
   bool Forward() const { return isForward; }
   /// While moving: a step of speed x frame time forward; stops and invokes EndEvent on arrival.
   void update() override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<MoveEvent>& t);
 
  private:

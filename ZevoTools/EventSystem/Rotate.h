@@ -12,9 +12,11 @@ class Rotate : public engine::SceneComponent {
   engine::Vec3 axis;
   float angle = 0;  ///< degrees
 
+  /// Turns the node once when the component starts.
   void start() override { Start(); }
   /// Turns the node by `angle` degrees about `axis`, the axis taken in the node's own frame.
   void Start();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<Rotate>& t);
 };
 

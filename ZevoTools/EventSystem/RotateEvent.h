@@ -14,9 +14,11 @@ class RotateEvent : public engine::SceneComponent {
   float speed = 0;
   Callback EndEvent;  ///< kept for callers; the component never runs it
 
+  /// Turns the node a step every frame.
   void update() override { Update(); }
   /// The node's world Euler angles grow by euler x speed.
   void Update();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<RotateEvent>& t);
 };
 

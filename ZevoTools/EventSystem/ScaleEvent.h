@@ -18,6 +18,7 @@ class ScaleEvent : public engine::SceneComponent {
   /// Starts a scale worker on `target` (rate 3, lerp); `endEvent` is invoked when it arrives,
   /// unless this component is gone by then.
   void Invoke();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<ScaleEvent>& t);
 };
 

@@ -12,6 +12,7 @@ class SetParentEvent : public engine::SceneComponent {
 
   /// Makes `parent` the node's parent; world position, rotation and scale stay.
   void Set();
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<SetParentEvent>& t);
 };
 

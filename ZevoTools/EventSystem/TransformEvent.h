@@ -28,6 +28,7 @@ class TransformEvent : public engine::SceneComponent {
   void Invoke();
   /// Calls Invoke().
   void Test() { Invoke(); }
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<TransformEvent>& t);
 
  private:

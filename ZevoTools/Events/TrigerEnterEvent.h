@@ -17,6 +17,7 @@ class TrigerEnterEvent : public CollisionEventBase {
   void onTriggerEnter(engine::Collider& other) override;  ///< invokes Event on a match
   /// Editor reset: the node's collider becomes a trigger, its rigid body kinematic without gravity.
   void reset() override;
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(engine::TypeBuilder<TrigerEnterEvent>& t);
 };
 

@@ -19,6 +19,7 @@ namespace ZevoTools::Move {
 
 class CharacterAgent : public engine::SceneComponent {
  public:
+  /// Disposes of the agent's update task, if it has one.
   ~CharacterAgent() override;
 
   float speed = 0;        ///< walking speed, units per second

@@ -27,6 +27,7 @@ class DirectionTask final : public Update::ITickable {
 
   /// One target: an axis and the value to reach on it.
   struct DirectionData {
+    /// A target of `pos` on the axis of `direction`.
     DirectionData(MoveDirection direction, float pos) : direction_(direction), pos(pos) {}
     MoveDirection direction() const { return direction_; }  ///< fixed at creation
     void Add(float value) { pos += value; }                 ///< shifts the target value

@@ -17,6 +17,7 @@ enum class TransposeFlags : std::uint8_t {
   isPlus = 16,   ///< the position and scale targets are offsets from the current values
 };
 
+/// The flags either set holds.
 constexpr TransposeFlags operator|(TransposeFlags a, TransposeFlags b) {
   return static_cast<TransposeFlags>(static_cast<std::uint8_t>(a) | static_cast<std::uint8_t>(b));
 }
@@ -24,6 +25,7 @@ constexpr TransposeFlags operator|(TransposeFlags a, TransposeFlags b) {
 constexpr TransposeFlags operator&(TransposeFlags a, TransposeFlags b) {
   return static_cast<TransposeFlags>(static_cast<std::uint8_t>(a) & static_cast<std::uint8_t>(b));
 }
+/// Adds the flags of b.
 constexpr TransposeFlags& operator|=(TransposeFlags& a, TransposeFlags b) { return a = a | b; }
 /// Whether every bit of `flag` is set in `flags`.
 constexpr bool hasFlag(TransposeFlags flags, TransposeFlags flag) { return (flags & flag) == flag; }

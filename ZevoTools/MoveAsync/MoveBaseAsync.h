@@ -15,6 +15,7 @@ class MoveBaseAsync {
 
   /// A rotation target, its speed and a time.
   struct RotateData {
+    /// A target rotation, its speed and a time.
     RotateData(engine::Quat To, float Speed, float time) : To(To), Speed(Speed), time(time) {}
     const engine::Quat To;
     const float Speed;
@@ -23,6 +24,7 @@ class MoveBaseAsync {
 
   /// A node to go to, with move and rotate speeds.
   struct TranslateData {
+    /// A node to go to, with the move and rotate speeds.
     TranslateData(engine::SceneNode& To, float MoveSpeed, float RotateSpeed)
         : To(To), MoveSpeed(MoveSpeed), RotateSpeed(RotateSpeed) {}
     const engine::Ref<engine::SceneNode> To;

@@ -119,13 +119,18 @@ class JsonList {
     using value_type = T;
     using difference_type = std::ptrdiff_t;
 
+    /// The current element.
     const T& operator*() const { return *current_; }
+    /// A pointer to the current element.
     const T* operator->() const { return &*current_; }
+    /// Steps to the next element.
     Iterator& operator++() {
       advance();
       return *this;
     }
+    /// Steps to the next element.
     void operator++(int) { advance(); }
+    /// True once the walk has passed the last element.
     friend bool operator==(const Iterator& it, Sentinel) { return !it.current_; }
 
    private:

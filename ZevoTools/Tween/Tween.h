@@ -186,6 +186,7 @@ class Sequence : public detail::TweenOps<Sequence> {
   Sequence& appendCallback(Callback f);
   /// The sequence as a plain handle.
   Tween asTween() const { return Tween(index_, generation_); }
+  /// The sequence as a plain handle (same as asTween()).
   operator Tween() const { return asTween(); }
 
  private:
@@ -205,6 +206,7 @@ class Parallel : public detail::TweenOps<Parallel> {
   Parallel& add(const Sequence& child) { return add(child.asTween()); }
   /// The group as a plain handle.
   Tween asTween() const { return Tween(index_, generation_); }
+  /// The group as a plain handle (same as asTween()).
   operator Tween() const { return asTween(); }
 
  private:

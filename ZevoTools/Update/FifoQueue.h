@@ -18,6 +18,7 @@ class FifoQueue {
   /// A copy of the queue and its entries.
   FifoQueue(const FifoQueue& other) : impl_(other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr) {}
   FifoQueue(FifoQueue&&) noexcept = default;
+  /// Replaces the entries with a copy of the other's.
   FifoQueue& operator=(const FifoQueue& other) {
     if (this != &other) impl_ = other.impl_ ? std::make_unique<Impl>(*other.impl_) : nullptr;
     return *this;

@@ -41,6 +41,7 @@ class WaitUntilTask : public ITickable {
   /// Field equality with another WaitUntilTask (or the scheduler's copy of one).
   bool Equals(const ITickable& other) const override;
 
+  /// Field equality: the same tasks, current task and caller id.
   friend bool operator==(const WaitUntilTask& a, const WaitUntilTask& b) {
     return a.tasks == b.tasks && a.currentTask == b.currentTask && a.calledInstanceId == b.calledInstanceId;
   }

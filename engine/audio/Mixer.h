@@ -24,9 +24,11 @@ class Mixer {
   /// `sampleRate`: samples per second of the output; `maxVoices`: voices sounding at once (>= 1).
   explicit Mixer(int sampleRate = 44100, int maxVoices = 16);
 
+  /// Samples per second of the output.
   int sampleRate() const { return rate_; }
   /// Changes the output rate (a device opened late); playing voices keep their pitch.
   void setSampleRate(int sampleRate);
+  /// Voices that can sound at once.
   int maxVoices() const { return maxVoices_; }
 
   /// Starts `clip` on a voice. When all are busy it takes the lowest-priority voice, the oldest
@@ -36,12 +38,15 @@ class Mixer {
   void stop(VoiceId voice);           ///< ends a voice at once; an ended or unknown id does nothing
   void stopBus(AudioBus bus);         ///< ends every voice of a bus
   bool playing(VoiceId voice) const;  ///< whether that voice still sounds
+  /// Voices sounding now.
   int activeVoices() const { return static_cast<int>(voices_.size()); }
 
   void setBusVolume(AudioBus bus, float volume);  ///< 0..1 (default 1)
+  /// The bus's volume, 0..1.
   float busVolume(AudioBus bus) const { return bus_[index(bus)].volume; }
   /// A muted bus's voices go on (silently) so unmuting picks them up where they are.
   void setBusMuted(AudioBus bus, bool muted);
+  /// Whether the bus is muted.
   bool busMuted(AudioBus bus) const { return bus_[index(bus)].muted; }
   /// The music's gain while any effect sounds (1: no ducking; default 0.45).
   void setDuckLevel(float level);

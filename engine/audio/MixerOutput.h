@@ -13,20 +13,26 @@ namespace engine {
 
 class MixerOutput : public AudioOutput {
  public:
+  /// A mixer at `sampleRate` with `maxVoices` voices; the effects bus starts at kEffectsVolume.
   explicit MixerOutput(int sampleRate = 44100, int maxVoices = kDefaultVoices);
 
   static constexpr int kDefaultVoices = 16;  // more at once adds nothing but noise
   static constexpr float kEffectsVolume = 0.75f;  ///< the effects bus's volume to begin with
 
+  /// Plays a copy of the clip once on the effects bus (a bare reference may not outlive the call).
   void playOneShot(const AudioClip& clip, float volume, Vec3 position) override;
+  /// Starts the clip on a mixer voice; a clip without samples gets its stand-in tone when `how` asks for one.
   void play(const std::shared_ptr<const AudioClip>& clip, const SoundPlay& how) override;
+  /// Loops `clip` on the music bus; the same loop already playing goes on untouched, null stops it.
   void playMusic(const std::shared_ptr<const AudioClip>& clip, float volume) override;
+  /// Mutes or unmutes a bus of the mixer (under the lock).
   void setBusMuted(AudioBus bus, bool muted) override;
 
   /// The next `frames` samples of the mix (see above on locking).
   void render(float* out, int frames) { mixer_.render(out, frames); }
   int playsStarted() const { return plays_; }  ///< voices started so far
   int voicesPlaying();                          ///< voices sounding now (taken under the lock)
+  /// Samples per second of the mix.
   int sampleRate() const { return mixer_.sampleRate(); }
   /// The mixer itself, for a caller that holds the lock (or has no device thread).
   Mixer& mixer() { return mixer_; }

@@ -42,20 +42,24 @@ class Sound {
   /// Loops `clip` on the music bus. The loop already playing goes on untouched (a scene that
   /// restarts keeps its music); another one replaces it. Listed when it starts.
   static void playMusic(const std::shared_ptr<const AudioClip>& clip, float volume = 1);
+  /// Stops the music loop.
   static void stopMusic();
   /// The music loop playing, or null.
   static std::shared_ptr<const AudioClip> music();
 
   /// Mutes a bus on the output now and for any output installed later.
   static void setBusMuted(AudioBus bus, bool muted);
+  /// Whether the bus is muted (as last set, whether or not an output is installed).
   static bool busMuted(AudioBus bus);
   /// Mutes the buses as the saved switches say (a missing key is on).
   static void applySettings(const SettingsStore& store);
   static void applySettings();  ///< from engine::settings()
   /// Sets a switch, saves the store and applies it.
   static void setSoundOn(bool on);
+  /// Sets the music switch, saves the store and applies it.
   static void setMusicOn(bool on);
   static bool soundOn();  ///< as engine::settings() holds it
+  /// The music switch as engine::settings() holds it.
   static bool musicOn();
 
   /// Starts or stops keeping events for takeEvents() (off by default, so a long run holds none).

@@ -16,6 +16,7 @@ std::to_chars_result floatToChars(char* first, char* last, float v);
 /// invalid_argument when [first, last) does not start with one; result_out_of_range (value untouched)
 /// when its magnitude does not fit.
 std::from_chars_result floatFromChars(const char* first, const char* last, double& value);
+/// As the double form, for float.
 std::from_chars_result floatFromChars(const char* first, const char* last, float& value);
 
 namespace detail {

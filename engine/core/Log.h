@@ -46,6 +46,7 @@ void setStderrEnabled(bool enabled);
 bool stderrEnabled();
 /// The lowest level the stderr sink shows (Info, everything, by default). Other sinks get all.
 void setStderrLevel(LogLevel minimum);
+/// The lowest level the stderr sink shows.
 LogLevel stderrLevel();
 /// The prefix word of a level: "info", "warning" or "error".
 const char* levelName(LogLevel level);
@@ -88,7 +89,9 @@ public:
     /// name before is removed first, a planted link too (its target is never written). On
     /// failure returns false with the reason in `error` and stays unregistered.
     bool open(const std::string& path, std::string& error);
+    /// Writes "[level] text" as a line and flushes it; does nothing when not open.
     void write(const LogRecord& record) override;
+    /// The path given to open().
     const std::string& path() const { return path_; }
 
 private:

@@ -139,6 +139,7 @@ class Ref {
   /// Lets go of the slot.
   ~Ref() { drop(); }
 
+  /// Another reference to the other's object.
   Ref& operator=(const Ref& other) {
     if (slot_ != other.slot_) {
       drop();
@@ -147,6 +148,7 @@ class Ref {
     }
     return *this;
   }
+  /// Takes the other reference over; the source is left empty.
   Ref& operator=(Ref&& other) noexcept {
     if (this != &other) {
       drop();
@@ -155,10 +157,12 @@ class Ref {
     }
     return *this;
   }
+  /// Refers to `object` (null clears).
   Ref& operator=(T* object) {
     reset(object);
     return *this;
   }
+  /// Clears the reference.
   Ref& operator=(std::nullptr_t) {
     reset(nullptr);
     return *this;
@@ -166,6 +170,7 @@ class Ref {
 
   /// The existence test: false when unassigned or destroyed.
   explicit operator bool() const noexcept { return slot_ != nullptr && slot_->object != nullptr; }
+  /// Same as the bool test: false when unassigned or destroyed.
   bool exists() const noexcept { return static_cast<bool>(*this); }
   /// True when assigned at some point, even if the object is gone since.
   bool assigned() const noexcept { return slot_ != nullptr; }
@@ -176,6 +181,7 @@ class Ref {
     if (slot_->object == nullptr) detail::throwMissing(slot_);
     return static_cast<T*>(slot_->object);
   }
+  /// The object; throws as get() does.
   T* operator->() const { return get(); }
   /// The object; throws as get() does.
   T& operator*() const { return *get(); }
@@ -184,8 +190,11 @@ class Ref {
   /// The id the object had, also after it was destroyed; 0 when unassigned.
   ObjectId id() const noexcept { return slot_ ? slot_->id : 0; }
 
+  /// Same slot: the same object, or both unassigned.
   friend bool operator==(const Ref& a, const Ref& b) { return a.slot_ == b.slot_; }
+  /// True when unassigned or destroyed.
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
+  /// Whether the reference's live object is `b` (a destroyed one compares equal to null).
   friend bool operator==(const Ref& a, const T* b) { return a.tryGet() == b; }
 
   /// The liveness slot (for the engine and fast paths).

@@ -58,6 +58,7 @@ struct Allocator {
   T* allocate(std::size_t n) { return static_cast<T*>(recycled::allocate(n * sizeof(T))); }
   /// Gives the room back for reuse.
   void deallocate(T* p, std::size_t n) noexcept { recycled::release(p, n * sizeof(T)); }
+  /// Every such allocator shares the one pool, so any two are equal.
   template <class U>
   bool operator==(const Allocator<U>&) const noexcept { return true; }
 };

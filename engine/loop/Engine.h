@@ -86,19 +86,29 @@ class Engine {
   // --- the run --------------------------------------------------------------------------------
   void frame();                     ///< runs one frame (see the order above)
   void runFrames(int count);        ///< runs `count` frames
+  /// The playing flag: false for edit-time tools, where toolkit updates and tweens do not run.
   bool isPlaying() const { return options_.playing; }
+  /// Sets the playing flag.
   void setPlaying(bool playing) { options_.playing = playing; }
+  /// Whether the engine runs headless, on the virtual clock.
   bool headless() const { return options_.headless; }
+  /// Replaces the clock that paces frames (the browser and the inspector bring their own).
   void setClock(std::unique_ptr<FrameClock> clock) { clock_ = std::move(clock); }
+  /// The engine's frame and game times.
   TimeState& time() { return time_; }
+  /// The engine's input state.
   Input& input() { return input_; }
+  /// The routines and delayed calls the engine runs.
   RoutineRunner& routines() { return *routines_; }
   /// Quit was requested (by a key, a button or the window).
   bool quitRequested() const { return quit_; }
+  /// Asks the run loop to stop; it checks quitRequested() between frames.
   void requestQuit() { quit_ = true; }
 
   // --- scenes ---------------------------------------------------------------------------------
+  /// Sets the scenes loadScene can load, by build index.
   void setBuildList(std::vector<SceneSource> scenes) { buildList_ = std::move(scenes); }
+  /// The scenes loadScene can load, by build index.
   const std::vector<SceneSource>& buildList() const { return buildList_; }
   /// Requests loading the scene at `buildIndex`; it replaces the active scene after this frame.
   void loadScene(int buildIndex);
@@ -109,6 +119,7 @@ class Engine {
   /// a load that worked). Tools show it to the person editing the file.
   struct LoadFailure {
     std::string file, place, reason;
+    /// Whether the last load failed.
     bool failed() const { return !reason.empty(); }
   };
   /// Why the last loadSceneNow failed.
@@ -130,6 +141,7 @@ class Engine {
 
   /// First active node with this name in the active then the persistent scene.
   SceneNode* findNode(std::string_view name) const;
+  /// The first component of type T in the active then the persistent scene, or null.
   template <class T>
   T* findFirstObjectOfType(bool includeInactive = false) const {
     if (T* t = active_->findFirstObjectOfType<T>(includeInactive)) return t;
@@ -167,8 +179,11 @@ class Engine {
   }
 
   // --- component bookkeeping (used by SceneComponent) -----------------------------------------
+  /// Queues a new component for its start.
   void componentAdded(SceneComponent& c);
+  /// Takes a component off the engine's lists before it goes.
   void componentRemoved(SceneComponent& c);
+  /// Components alive now.
   std::size_t liveComponentCount() const { return liveCount_; }
 
  private:

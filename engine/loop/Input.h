@@ -51,6 +51,7 @@ class ScriptedInput final : public InputSource {
   void key(std::int64_t frame, KeyCode key);
   /// Moves the pointer to `at` from `frame` on (without pressing).
   void move(std::int64_t frame, Vec2 at);
+  /// Applies every scripted change up to `frame` to `out`, in frame order (a skipped frame loses nothing).
   void poll(std::int64_t frame, RawInput& out) override;
 
  private:
@@ -72,8 +73,11 @@ class Input {
   static bool getMouseButtonUp(int button);    ///< released this frame
   static bool getMouseButton(int button);      ///< held
   static Vec3 mousePosition();                 ///< pixels, origin bottom-left, z = 0
+  /// Whether the key went down this frame.
   static bool getKeyDown(KeyCode key);
+  /// Whether the key was released this frame.
   static bool getKeyUp(KeyCode key);
+  /// Whether the key is held.
   static bool getKey(KeyCode key);
   /// "Mouse X" / "Mouse Y": pointer motion this frame scaled by 0.1 per pixel;
   /// "Horizontal" / "Vertical": arrow keys and WASD in -1..1. Unknown names read 0.
@@ -82,10 +86,13 @@ class Input {
 
   /// Installs the source the frame loop polls (the engine keeps it).
   void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }
+  /// The installed source, or null.
   InputSource* source() const { return source_.get(); }
   /// Reads frame `frame`'s input (frame loop step 4).
   void readFrame(std::int64_t frame);
+  /// This frame's raw input.
   const RawInput& current() const { return now_; }
+  /// The previous frame's raw input (for the down and up edges).
   const RawInput& previous() const { return before_; }
 
  private:

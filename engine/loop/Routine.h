@@ -59,13 +59,17 @@ class RoutineHandle {
   /// Whether it refers to a routine.
   bool valid() const { return state_ != nullptr; }
   bool finished() const { return !state_ || state_->finished; }  ///< ended, stopped or never ran
+  /// Whether both handles refer to the same routine (or both to none).
   bool operator==(const RoutineHandle& o) const { return state_ == o.state_; }
   /// The routine's state (the runner's business).
   const std::shared_ptr<detail::RoutineState>& state() const { return state_; }
 
   // Awaiting a handle waits until that routine has finished.
+  /// Goes on at once when the routine has already finished.
   bool await_ready() const noexcept { return finished(); }
+  /// Waits for the routine to end (a routine already over resumes at the next frame).
   void await_suspend(CoroutineHandle<> self);
+  /// Nothing to hand back.
   void await_resume() const noexcept {}
 
  private:
@@ -80,26 +84,37 @@ class Routine {
         std::allocate_shared<detail::RoutineState>(recycled::Allocator<detail::RoutineState>());
 
     // Routines start and end all through play: their frames come from the recycled blocks.
+    /// Takes the frame from the recycled blocks.
     static void* operator new(std::size_t size) { return recycled::allocate(size); }
+    /// Gives the frame back to the recycled blocks.
     static void operator delete(void* frame, std::size_t size) noexcept { recycled::release(frame, size); }
 
+    /// The Routine of this body, holding its state.
     Routine get_return_object() {
       state->frame = CoroutineHandle<promise_type>::from_promise(*this);
       return Routine(state);
     }
+    /// Bodies start suspended; startRoutine runs them.
     SuspendAlways initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
+      /// Never ready: the body always suspends at its end.
       bool await_ready() noexcept { return false; }
+      /// Marks the routine finished; the runner frees the frame once resume() returns.
       void await_suspend(CoroutineHandle<promise_type> h) noexcept;
+      /// Never resumed.
       void await_resume() noexcept {}
     };
+    /// Suspends at the end so the frame outlives the body's last step.
     FinalAwaiter final_suspend() noexcept { return {}; }
+    /// Nothing to return.
     void return_void() {}
+    /// Keeps the body's exception for the runner to report.
     void unhandled_exception() { state->error = std::current_exception(); }
   };
 
   Routine() = default;
   Routine(Routine&&) noexcept = default;
+  /// Frees the frame of a routine held and never started, then takes the other's over.
   Routine& operator=(Routine&& other) noexcept;
   Routine(const Routine&) = delete;
   /// Frees the frame of a routine that was never started.

@@ -17,6 +17,7 @@ class SceneComponent;
 
 class RoutineRunner {
  public:
+  /// Room for the usual waits from the start, so that waiting allocates nothing.
   RoutineRunner();
   /// Starts `routine` on `host`: runs its body now up to its first wait.
   RoutineHandle start(SceneComponent& host, Routine routine);
@@ -27,12 +28,17 @@ class RoutineRunner {
   void invoke(SceneComponent& host, std::string_view method, float seconds, float repeat);
   /// Cancels pending calls of `method` (all methods when empty).
   void cancelInvokes(const SceneComponent& host, std::string_view method);
+  /// Whether a call of `method` on `host` is pending.
   bool isInvoking(const SceneComponent& host, std::string_view method) const;
 
   // Used by the waits.
+  /// Resumes the routine at the next frame.
   void waitFrame(std::shared_ptr<detail::RoutineState> s);
+  /// Resumes the routine at the end of this frame.
   void waitEndOfFrame(std::shared_ptr<detail::RoutineState> s);
+  /// Resumes the routine after `seconds` of game time (or of real time when `realtime`).
   void waitSeconds(std::shared_ptr<detail::RoutineState> s, float seconds, bool realtime);
+  /// Resumes `s` when `on` ends (at the next frame when it already has).
   void waitRoutine(std::shared_ptr<detail::RoutineState> s, const std::shared_ptr<detail::RoutineState>& on);
 
   /// Frame step 6: routines waiting a frame or on seconds, then delayed calls.

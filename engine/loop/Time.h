@@ -27,6 +27,7 @@ class FrameClock {
 /// Advances by exactly 1 / target frame rate per frame.
 class VirtualClock final : public FrameClock {
  public:
+  /// 1 / targetFrameRate seconds (1 / 60 for a rate of 0 or less).
   double nextFrameSeconds(int targetFrameRate) override {
     return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60);
   }
@@ -35,6 +36,7 @@ class VirtualClock final : public FrameClock {
 /// Reads the steady wall clock.
 class WallClock final : public FrameClock {
  public:
+  /// Seconds of wall clock since the previous call (0 the first time).
   double nextFrameSeconds(int) override {
     auto now = std::chrono::steady_clock::now();
     double dt = started_ ? std::chrono::duration<double>(now - last_).count() : 0.0;

@@ -12,20 +12,29 @@ namespace engine {
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 1;
 
+    /// Opaque white.
     static constexpr Rgba white() { return {1, 1, 1, 1}; }
+    /// Opaque black.
     static constexpr Rgba black() { return {0, 0, 0, 1}; }
+    /// Opaque pure red.
     static constexpr Rgba red() { return {1, 0, 0, 1}; }
+    /// Opaque pure green.
     static constexpr Rgba green() { return {0, 1, 0, 1}; }
+    /// Opaque pure blue.
     static constexpr Rgba blue() { return {0, 0, 1, 1}; }
+    /// Fully transparent black.
     static constexpr Rgba clear() { return {0, 0, 0, 0}; }
     /// The warm yellow of the palette the scenes were authored with (235/255 green, 4/255 blue).
     static constexpr Rgba yellow() { return {1, 235.0f / 255.0f, 4.0f / 255.0f, 1}; }
+    /// Opaque middle gray.
     static constexpr Rgba gray() { return {0.5f, 0.5f, 0.5f, 1}; }
 
     bool operator==(const Rgba&) const = default;
 };
 
+/// Component-wise sum (alpha too).
 constexpr Rgba operator+(Rgba x, Rgba y) { return {x.r + y.r, x.g + y.g, x.b + y.b, x.a + y.a}; }
+/// Component-wise difference (alpha too).
 constexpr Rgba operator-(Rgba x, Rgba y) { return {x.r - y.r, x.g - y.g, x.b - y.b, x.a - y.a}; }
 /// Component-wise product (a tint).
 constexpr Rgba operator*(Rgba x, Rgba y) { return {x.r * y.r, x.g * y.g, x.b * y.b, x.a * y.a}; }
@@ -33,9 +42,13 @@ constexpr Rgba operator*(Rgba x, Rgba y) { return {x.r * y.r, x.g * y.g, x.b * y
 constexpr Rgba operator*(Rgba x, float s) { return {x.r * s, x.g * s, x.b * s, x.a * s}; }
 /// Every component times s.
 constexpr Rgba operator*(float s, Rgba x) { return x * s; }
+/// Every component divided by s.
 constexpr Rgba operator/(Rgba x, float s) { return {x.r / s, x.g / s, x.b / s, x.a / s}; }
+/// Adds y component-wise.
 constexpr Rgba& operator+=(Rgba& x, Rgba y) { return x = x + y; }
+/// Subtracts y component-wise.
 constexpr Rgba& operator-=(Rgba& x, Rgba y) { return x = x - y; }
+/// Multiplies every component by s.
 constexpr Rgba& operator*=(Rgba& x, float s) { return x = x * s; }
 
 /// x + (y - x) * t per component, t clamped to [0, 1].

@@ -27,16 +27,20 @@ public:
     Curve() = default;
     /// Keys in any order; they are sorted by time (keys of equal time keep their order).
     Curve(std::initializer_list<Keyframe> keys);
+    /// Keys in any order; they are sorted by time (keys of equal time keep their order).
     explicit Curve(std::vector<Keyframe> keys);
 
     /// Value at `time`: 0 with no key, the value of a lone key, clamped outside the keys.
     float evaluate(float time) const;
     /// Inserts a key, keeping the keys sorted by time (after any key of the same time).
     void addKey(Keyframe key);
+    /// The number of keys.
     int length() const { return static_cast<int>(keys_.size()); }
+    /// The keys, sorted by time.
     const std::vector<Keyframe>& keys() const { return keys_; }
     /// Key by index; throws std::out_of_range. Changing a key's time here must keep the order.
     Keyframe& operator[](int index);
+    /// Key by index; throws std::out_of_range.
     const Keyframe& operator[](int index) const;
 
     /// Straight line from (t0, v0) to (t1, v1); a single key when t0 == t1.

@@ -13,10 +13,12 @@ namespace engine {
 struct Quat {
     float x = 0, y = 0, z = 0, w = 1;
 
+    /// No rotation.
     static constexpr Quat identity() { return {0, 0, 0, 1}; }
 
     /// Rotation of the Euler angles (degrees), z then x then y.
     static Quat fromEuler(Vec3 degrees);
+    /// Rotation of the Euler angles x, y, z (degrees), z then x then y.
     static Quat fromEuler(float x, float y, float z) { return fromEuler(Vec3{x, y, z}); }
     /// Euler angles of this rotation: each in [0, 360); x from an arcsine, so in [0, 90] ∪ [270, 360);
     /// at x = ±90 (gimbal lock) z is 0 and all the turn about the vertical goes into y.
@@ -34,9 +36,11 @@ struct Quat {
     static float angle(Quat a, Quat b);
     /// Component-wise blend the shorter way, t clamped to [0, 1], normalised.
     static Quat lerp(Quat a, Quat b, float t);
+    /// Component-wise blend the shorter way, t not clamped, normalised.
     static Quat lerpUnclamped(Quat a, Quat b, float t);
     /// Spherical blend the shorter way, t clamped to [0, 1].
     static Quat slerp(Quat a, Quat b, float t);
+    /// Spherical blend the shorter way, t not clamped.
     static Quat slerpUnclamped(Quat a, Quat b, float t);
     /// A turn of at most maxDegreesDelta from `from` towards `to`, never past it.
     static Quat rotateTowards(Quat from, Quat to, float maxDegreesDelta);

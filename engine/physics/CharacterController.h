@@ -47,6 +47,7 @@ class CharacterController : public Collider {
   std::uint8_t collisionFlags() const { return collisionFlags_; }  ///< flags of the last move
   Vec3 velocity() const { return velocity_; }  ///< the last move's actual displacement / frame time
 
+  /// The controller's capsule, for the physics world to build.
   ShapeSpec shapeSpec() const override;
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<CharacterController>& t);

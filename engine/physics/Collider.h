@@ -65,6 +65,7 @@ struct Collision {
 /// Base of every collider. Abstract: the subclasses give the shape.
 class Collider : public SceneComponent {
  public:
+  /// Takes the collider out of the world if its hooks did not (freed without them).
   ~Collider() override;
 
   bool isTrigger() const { return isTrigger_; }  ///< reports trigger contacts, blocks nothing
@@ -83,9 +84,13 @@ class Collider : public SceneComponent {
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Collider>& t);
 
+  /// Adds the collider to the physics world.
   void onEnable() override;
+  /// Takes the collider out of the physics world.
   void onDisable() override;
+  /// Takes the collider out of the physics world.
   void onDestroy() override;
+  /// Rebuilds the shape after a field changed in the editor or a load.
   void onValidate() override;
 
  protected:
@@ -111,6 +116,7 @@ class BoxCollider : public Collider {
   Vec3 size() const { return size_; }
   /// Sets the box's size along its node's axes.
   void setSize(Vec3 s);
+  /// The box, for the physics world to build.
   ShapeSpec shapeSpec() const override;
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<BoxCollider>& t);
@@ -131,6 +137,7 @@ class SphereCollider : public Collider {
   float radius() const { return radius_; }
   /// Sets the radius.
   void setRadius(float r);
+  /// The sphere, for the physics world to build.
   ShapeSpec shapeSpec() const override;
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<SphereCollider>& t);
@@ -159,6 +166,7 @@ class CapsuleCollider : public Collider {
   /// The capsule's axis: 0 x, 1 y, 2 z.
   int direction() const { return direction_; }
   void setDirection(int axis);  ///< 0, 1 or 2; another value is reported and ignores the collider
+  /// The capsule, for the physics world to build.
   ShapeSpec shapeSpec() const override;
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<CapsuleCollider>& t);
@@ -194,6 +202,7 @@ class MeshCollider : public Collider {
   Vec3 center() const { return center_; }
   /// Sets the collider's centre in its node's space.
   void setCenter(Vec3 c);
+  /// The mesh, for the physics world to build.
   ShapeSpec shapeSpec() const override;
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<MeshCollider>& t);

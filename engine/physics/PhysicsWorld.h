@@ -50,6 +50,7 @@ class PhysicsWorld final : public EngineSystem {
  public:
   /// An empty world (the engine makes one on first use).
   PhysicsWorld();
+  /// Frees the physics world's bodies and shapes.
   ~PhysicsWorld() override;
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
@@ -79,12 +80,18 @@ class PhysicsWorld final : public EngineSystem {
   void bodyRemoved(Rigidbody& body);     ///< the node's collider turns static
   Bounds bounds(const Collider& c);      ///< the world box of a collider
   bool inWorld(const Collider& c) const; ///< built and part of the world
+  /// The body's linear velocity; zero for a kinematic body or one not in the world.
   Vec3 velocity(const Rigidbody& body);
+  /// Sets a dynamic body's linear velocity and wakes it.
   void setVelocity(Rigidbody& body, Vec3 v);
+  /// The body's angular velocity; zero for a kinematic body or one not in the world.
   Vec3 angularVelocity(const Rigidbody& body);
+  /// Whether a dynamic body has gone to sleep.
   bool isSleeping(const Rigidbody& body);
+  /// Wakes the body so the next step moves it.
   void wakeUp(Rigidbody& body);
   void forcesAdded(Rigidbody& body);     ///< the body holds forces for the next step
+  /// Moves a character controller by `motion`, sliding along what it meets; returns CollisionFlags bits.
   std::uint8_t moveController(CharacterController& controller, Vec3 motion);
 
   // --- inspection (tests, benchmarks, tools) --------------------------------------------------

@@ -238,59 +238,91 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<SceneComponent>> spareReceivers;
   btAlignedObjectArray<btPersistentManifold*> scratchManifolds;
 
+  /// Sets Bullet up with the dispatcher, pair filter and solver, and starts reading the move log.
   Impl();
+  /// Takes every object out of Bullet and detaches the colliders, sending no contact events.
   ~Impl();
 
   // building and syncing
+  /// The node pose the proxy was last built or moved with.
   Pose& synced(const Proxy& p) { return syncEntries[p.index].pose; }
+  /// Lists the proxy for a rebuild at the next sync (once).
   void markDirty(Proxy& p);
+  /// Marks every collider of the node for a rebuild (the body follows its first collider).
   void markNodeDirty(const SceneNode& node);
+  /// Builds what is dirty, then brings the moved nodes' poses into Bullet (from the move log when it can be trusted).
   void sync();
+  /// Applies the new pose of a moved node to the colliders of its whole subtree.
   void syncMoved(const SceneNode& moved);
+  /// Puts the built object into the world: a static one in the broadphase only, a body or trigger in the world's list.
   void addObject(Proxy& p, int group);
+  /// Rebuilds the proxy's shape and object from its collider, body and node; a broken collider is reported and left out.
   void build(Proxy& p);
+  /// Makes the Bullet shape for the collider at this pose's scale; false with the reason in `problem`.
   bool makeShape(Proxy& p, const Pose& pose, std::string& problem);
+  /// The Bullet transform of the proxy at a pose (a controller's capsule stays upright).
   btTransform transformOf(const Proxy& p, const Pose& pose) const;
+  /// Moves the object to the node's new pose; a new scale (or an object out of the world) rebuilds it.
   void applyPose(Proxy& p, const Pose& now);
+  /// Takes the object out of the world and frees it (the proxy stays).
   void removeFromWorld(Proxy& p);
+  /// Takes the object out of Bullet, its pairs and manifolds with it.
   void removeObject(Proxy& p);
+  /// Keeps a static object active for one step after it is built or moved, so its pairs are looked at once.
   void wakeStatic(Proxy& p);
+  /// Warns once that physics ignores the collider, and why.
   void report(Proxy& p, const std::string& problem);
+  /// Removes the proxy from the world and from every list.
   void destroyProxy(Proxy& p);
+  /// The proxy that carries this body, or null.
   Proxy* bodyProxy(const Rigidbody& rb) const;
+  /// The Bullet body of a Rigidbody in the world, or null.
   btRigidBody* rigidOf(const Rigidbody& rb) const;
 
   // stepping and contacts
+  /// One fixed step: sync, settings, Bullet's step, write-back, then contact events.
   void step(float dt);
+  /// Hands a changed gravity and the bodies' pending forces to Bullet before a step.
   void applyBodySettings();
+  /// Writes the poses and velocities of the moving bodies back to their nodes.
   void writeBack();
+  /// Turns the refreshed manifolds whose touching state changed into enter and exit events.
   void examineContacts();
+  /// Sends the step's events to both nodes' components, exits before enters, in pair order.
   void sendEvents();
+  /// Forgets a manifold Bullet frees; one still touching becomes an exit (not while tearing down).
   void manifoldReleased(const btPersistentManifold* m);
+  /// The enter or exit event of a manifold's pair.
   ContactEvent makeEvent(const btPersistentManifold& m, bool enter) const;
 
   // queries
+  /// The nearest hit of a ray within maxDistance on the layers of `mask` (triggers when hitTriggers); false when none.
   bool raycast(Vec3 origin, Vec3 direction, RaycastHit* hit, float maxDistance, LayerMask mask, bool hitTriggers);
+  /// The texture coordinate at a point on a flat collider (quad or plane), zero for other shapes.
   Vec2 textureCoordAt(const Proxy& p, const btVector3& point) const;
+  /// Moves a character controller, sliding along what it meets; returns the CollisionFlags bits.
   std::uint8_t move(CharacterController& cc, Vec3 motion);
 };
 
 // The dispatcher reports manifold creation and release, so contact state lives beside Bullet's.
 struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
   Impl* impl;
+  /// A dispatcher that reports to `owner`.
   Dispatcher(btCollisionConfiguration* config, Impl* owner) : btCollisionDispatcher(config), impl(owner) {}
 
+  /// Makes a manifold and notes it as not yet touching.
   btPersistentManifold* getNewManifold(const btCollisionObject* a, const btCollisionObject* b) override {
     btPersistentManifold* m = btCollisionDispatcher::getNewManifold(a, b);
     impl->manifoldTouching[m] = false;
     return m;
   }
+  /// Tells the world a manifold goes, then frees it.
   void releaseManifold(btPersistentManifold* m) override {
     impl->manifoldReleased(m);
     btCollisionDispatcher::releaseManifold(m);
   }
 
-  // Runs Bullet's narrowphase for the pair and notes which manifolds it refreshed.
+  /// Runs Bullet's narrowphase for the pair and notes which manifolds it refreshed.
   static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
     btCollisionDispatcher::defaultNearCallback(pair, d, info);
     if (!pair.m_algorithm) return;
@@ -306,6 +338,7 @@ struct PhysicsWorld::Impl::Dispatcher final : btCollisionDispatcher {
 
 // Which pairs the broadphase keeps: see "CONTACTS" in the header.
 struct PhysicsWorld::Impl::PairFilter final : btOverlapFilterCallback {
+  /// Keeps a pair unless both are on one node or both are static solids.
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     const Proxy* a = proxyOf(static_cast<btCollisionObject*>(p0->m_clientObject));
     const Proxy* b = proxyOf(static_cast<btCollisionObject*>(p1->m_clientObject));

@@ -27,6 +27,7 @@ enum class ForceMode : std::uint8_t {
 
 class Rigidbody : public SceneComponent {
  public:
+  /// Tells the world the node's collider turns static, if the hooks did not.
   ~Rigidbody() override;
 
   /// Mass in kilograms.
@@ -61,9 +62,13 @@ class Rigidbody : public SceneComponent {
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Rigidbody>& t);
 
+  /// Makes the node's collider a body at the next sync.
   void onEnable() override;
+  /// Turns the node's collider static again.
   void onDisable() override;
+  /// Turns the node's collider static again.
   void onDestroy() override;
+  /// Updates the body after a field changed in the editor or a load.
   void onValidate() override;
 
  private:

@@ -29,6 +29,7 @@ struct ClipSet {
   const Model* model = nullptr;
   std::array<const AnimationClip*, Animator::kStateCount> clips{};
 
+  /// Looks up the clip of each state in `model`.
   static ClipSet of(const Model& model);
 };
 

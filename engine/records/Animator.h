@@ -43,11 +43,12 @@ class Animator : public SceneComponent {
   /// How many of the latest triggers firedTriggers keeps.
   static constexpr std::size_t kTriggerHistory = 16;
 
-  // Room for a member's usual triggers from the start, so that firing them in play allocates nothing.
+  /// Room for a member's usual triggers from the start, so that firing them in play allocates nothing.
   Animator();
   /// The index of a state name in kStates, -1 for none.
   static int stateIndex(std::string_view name);
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Animator>& t);
 
   /// The parameter id of a name: 32-bit FNV-1a as a signed int, stable across runs.
@@ -57,24 +58,38 @@ class Animator : public SceneComponent {
   void setTrigger(std::string_view name);   ///< sets it, records it, makes it the current state
   void setTrigger(int hash);                ///< by id; recorded by name when the name is known
   void resetTrigger(std::string_view name);  ///< clears it without consuming
+  /// Clears the trigger with this id without consuming it.
   void resetTrigger(int hash);
+  /// Whether the trigger is set and not yet consumed or reset.
   bool isTriggerSet(std::string_view name) const;
   /// Clears the trigger and tells whether it was set (what a playing state machine does).
   bool consumeTrigger(std::string_view name);
   int triggerCount(std::string_view name) const;  ///< times fired since the start
 
   // --- parameters -----------------------------------------------------------------------------
+  /// The float parameter with this id, 0 when never set.
   float getFloat(int hash) const;
+  /// Sets the float parameter with this id.
   void setFloat(int hash, float value);
+  /// The float parameter of a name, 0 when never set.
   float getFloat(std::string_view name) const { return getFloat(stringToHash(name)); }
+  /// Sets the float parameter of a name.
   void setFloat(std::string_view name, float value) { setFloat(stringToHash(name), value); }
+  /// The int parameter with this id, 0 when never set.
   int getInteger(int hash) const;
+  /// Sets the int parameter with this id.
   void setInteger(int hash, int value);
+  /// The int parameter of a name, 0 when never set.
   int getInteger(std::string_view name) const { return getInteger(stringToHash(name)); }
+  /// Sets the int parameter of a name.
   void setInteger(std::string_view name, int value) { setInteger(stringToHash(name), value); }
+  /// The bool parameter with this id, false when never set.
   bool getBool(int hash) const;
+  /// Sets the bool parameter with this id.
   void setBool(int hash, bool value);
+  /// The bool parameter of a name, false when never set.
   bool getBool(std::string_view name) const { return getBool(stringToHash(name)); }
+  /// Sets the bool parameter of a name.
   void setBool(std::string_view name, bool value) { setBool(stringToHash(name), value); }
   /// True when a float, int or bool parameter with this id was set.
   bool hasParameter(int hash) const;
@@ -88,11 +103,14 @@ class Animator : public SceneComponent {
     double previousTime = 0;   ///< clip seconds of `previous`
     float weight = 1;          ///< share of `state` in the pose (1 = no blend)
   };
+  /// The state, clip times and blend the machine plays now.
   const Playback& playback() const { return playback_; }
+  /// The name of the state playing now (not the last trigger fired).
   std::string_view playingState() const { return kStates[static_cast<std::size_t>(playback_.state)]; }
   /// One step of the machine: takes the pending triggers that name states, then plays
   /// `seconds` of game time. The late step calls it with the frame time.
   void advance(float seconds);
+  /// Advances the machine by the frame's game time.
   void lateUpdate() override;
 
  private:

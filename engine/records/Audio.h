@@ -23,6 +23,7 @@ namespace engine {
 
 class AudioClip {
  public:
+  /// A silent clip of `durationSeconds` (samples come from load or fromSamples).
   AudioClip(std::string name, float durationSeconds) : name_(std::move(name)), duration_(durationSeconds) {}
 
   /// The largest sound file read: the game's clips are a few hundred kilobytes; ten minutes of
@@ -34,10 +35,13 @@ class AudioClip {
   /// A clip made in code: mono samples in -1..1 at `sampleRate` per second.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples, int sampleRate = 44100);
 
+  /// The file name without folder or extension for a loaded clip, else the name it was made with.
   const std::string& name() const { return name_; }
   float duration() const { return duration_; }  ///< seconds
   const std::vector<float>& samples() const { return samples_; }  ///< interleaved; may be empty
+  /// Samples per second of `samples()`.
   int sampleRate() const { return sampleRate_; }
+  /// Channels interleaved in `samples()` (1 = mono).
   int channels() const { return channels_; }
 
  private:
@@ -80,6 +84,7 @@ class AudioSource : public SceneComponent {
     float time;        ///< game time
   };
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<AudioSource>& t);
 
   /// Plays the default clip once; without a default clip nothing happens (a warning is logged).
@@ -92,12 +97,14 @@ class AudioSource : public SceneComponent {
   /// How many of the latest plays played() keeps.
   static constexpr std::size_t kPlayedHistory = 16;
 
+  /// Room for the play history from the start, so that playing allocates nothing.
   AudioSource() { played_.reserve(kPlayedHistory); }
 
   int playCount() const { return firstPlayed_ + static_cast<int>(played_.size()); }  ///< since the start
   /// The latest plays (up to kPlayedHistory), oldest first; the one at index i is play
   /// firstPlayedIndex() + i since the start.
   const std::vector<Played>& played() const { return played_; }
+  /// The index since the start of the first play kept in played().
   int firstPlayedIndex() const { return firstPlayed_; }
 
  private:

@@ -47,9 +47,10 @@ class CameraShake : public SceneComponent {
   /// Shakes still running on this camera.
   int activeShakes() const { return static_cast<int>(shakes_.size()); }
 
-  // Room for a few overlapping shakes from the start, so that a punch's shake allocates nothing.
+  /// Room for a few overlapping shakes from the start, so that a punch's shake allocates nothing.
   CameraShake() { shakes_.reserve(8); }
 
+  /// Advances the running shakes by the frame's game time and moves the camera by their offset.
   void lateUpdate() override;
 
  private:

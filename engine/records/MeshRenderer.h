@@ -28,6 +28,7 @@ struct FieldCodec<std::shared_ptr<Material>> {
   static Json save(const std::shared_ptr<Material>& v, SaveContext& c) { return c.refTo(v.get()); }
   /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(std::shared_ptr<Material>& v, const Json& j, LoadContext& c);
+  /// Points the copy at the material's copy inside the cloned part, the same material outside it.
   static void copy(const std::shared_ptr<Material>& from, std::shared_ptr<Material>& to, CloneContext& c);
 };
 

@@ -33,6 +33,7 @@ class ModelRenderer : public SceneComponent {
   float scale = 1;             ///< uniform size factor
   bool visible = true;         ///< drawn at all (besides the component's enabled flag)
 
+  /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<ModelRenderer>& t);
 };
 

@@ -39,10 +39,12 @@ class ParticleEffect : public SceneComponent {
   /// Plays plays() keeps at least, before it drops those that show nothing any more.
   static constexpr std::size_t kPlayHistory = 16;
 
+  /// Room for the play history from the start, so that playing allocates nothing.
   ParticleEffect() { plays_.reserve(kPlayHistory); }
 
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<ParticleEffect>& t);
+  /// Plays the effect when playOnAwake is set.
   void start() override;
 
   void play();   ///< starts (again) from the node's current world position

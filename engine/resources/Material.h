@@ -24,7 +24,9 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
  public:
   /// A material with the given shader (null = Shader::standard()) and its declared defaults.
   explicit Material(Shader* shader = nullptr);
+  /// The type name messages use.
   const char* typeName() const override { return "Material"; }
+  /// "Material 'name'", for messages.
   std::string displayName() const override { return "Material '" + name_ + "'"; }
 
   static std::shared_ptr<Material> create(Shader* shader = nullptr);  ///< make_shared shortcut
@@ -44,30 +46,52 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
   static constexpr int kMainTex = nameHash("_MainTex");  ///< id of "_MainTex"
 
   // --- by id ----------------------------------------------------------------------------------
+  /// Whether the material holds a value for this property id.
   bool hasProperty(int id) const;
+  /// A colour property; clear (0, 0, 0, 0) when the material lacks it.
   Rgba getColor(int id) const;
+  /// Sets a colour property, adding it when missing.
   void setColor(int id, Rgba color);
+  /// A float property; 0 when the material lacks it.
   float getFloat(int id) const;
+  /// Sets a float property, adding it when missing.
   void setFloat(int id, float value);
   int getInt(int id) const { return static_cast<int>(getFloat(id)); }  ///< stored as a float
+  /// Sets an int property (kept as a float).
   void setInt(int id, int value) { setFloat(id, static_cast<float>(value)); }
+  /// A vector property; zero when the material lacks it.
   Vec4 getVector(int id) const;
+  /// Sets a vector property, adding it when missing.
   void setVector(int id, Vec4 value);
+  /// A texture property; null when the material lacks it.
   std::shared_ptr<Texture2D> getTexture(int id) const;
+  /// Sets a texture property, adding it when missing.
   void setTexture(int id, std::shared_ptr<Texture2D> texture);
+  /// A texture's tiling; (1, 1) when the material lacks it.
   Vec2 getTextureScale(int id) const;
+  /// Sets a texture's tiling, adding the property when missing.
   void setTextureScale(int id, Vec2 scale);
+  /// A texture's offset; (0, 0) when the material lacks it.
   Vec2 getTextureOffset(int id) const;
+  /// Sets a texture's offset, adding the property when missing.
   void setTextureOffset(int id, Vec2 offset);
 
   // --- by name --------------------------------------------------------------------------------
+  /// Whether the material holds a value for the named property.
   bool hasProperty(std::string_view name) const { return hasProperty(Shader::propertyToID(name)); }
+  /// A colour property by name; clear when missing.
   Rgba getColor(std::string_view name) const { return getColor(Shader::propertyToID(name)); }
+  /// Sets a colour property by name.
   void setColor(std::string_view name, Rgba c) { setColor(Shader::propertyToID(name), c); }
+  /// A float property by name; 0 when missing.
   float getFloat(std::string_view name) const { return getFloat(Shader::propertyToID(name)); }
+  /// Sets a float property by name.
   void setFloat(std::string_view name, float v) { setFloat(Shader::propertyToID(name), v); }
+  /// A vector property by name; zero when missing.
   Vec4 getVector(std::string_view name) const { return getVector(Shader::propertyToID(name)); }
+  /// Sets a vector property by name.
   void setVector(std::string_view name, Vec4 v) { setVector(Shader::propertyToID(name), v); }
+  /// A texture property by name; null when missing.
   std::shared_ptr<Texture2D> getTexture(std::string_view name) const {
     return getTexture(Shader::propertyToID(name));
   }
@@ -77,13 +101,21 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
   }
 
   // --- main colour and texture ("_Color", "_MainTex") -----------------------------------------
+  /// The main colour ("_Color").
   Rgba color() const { return getColor(kColor); }
+  /// Sets the main colour ("_Color").
   void setColor(Rgba c) { setColor(kColor, c); }
+  /// The main texture ("_MainTex").
   std::shared_ptr<Texture2D> mainTexture() const { return getTexture(kMainTex); }
+  /// Sets the main texture ("_MainTex").
   void setMainTexture(std::shared_ptr<Texture2D> t) { setTexture(kMainTex, std::move(t)); }
+  /// The main texture's tiling.
   Vec2 mainTextureScale() const { return getTextureScale(kMainTex); }
+  /// Sets the main texture's tiling.
   void setMainTextureScale(Vec2 s) { setTextureScale(kMainTex, s); }
+  /// The main texture's offset.
   Vec2 mainTextureOffset() const { return getTextureOffset(kMainTex); }
+  /// Sets the main texture's offset.
   void setMainTextureOffset(Vec2 o) { setTextureOffset(kMainTex, o); }
 
   /// One stored property value.

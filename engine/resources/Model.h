@@ -59,7 +59,9 @@ struct Mesh {
   std::vector<Vec4> weights;                       ///< skinned meshes only: sum 1
   std::vector<std::uint32_t> indices;              ///< three per triangle
 
+  /// Whether the mesh has joints and weights for skinning.
   bool skinned() const { return !joints.empty(); }
+  /// Triangles of the mesh.
   std::size_t triangleCount() const { return indices.size() / 3; }
 };
 
@@ -117,6 +119,7 @@ struct Model {
   int findNode(std::string_view name) const;                   ///< -1 when absent
   /// The model-space transform of a node (its parents' locals times its own).
   Mat4 nodeWorld(int node) const;
+  /// Triangles of all its meshes.
   std::size_t triangleCount() const;
 };
 
@@ -136,6 +139,7 @@ ModelNeeds personNeeds();
 struct ModelResult {
   std::shared_ptr<const Model> model;
   std::string error;
+  /// Whether a model was read.
   explicit operator bool() const { return model != nullptr; }
 };
 
@@ -157,6 +161,7 @@ ModelResult readModelAsset(std::string_view assetPath, const ModelNeeds& needs =
 /// log, and null is returned each time it is asked for: the caller draws a plain shape instead.
 class ModelCache {
  public:
+  /// The model of an asset path, read once; null when it cannot be read or lacks what `needs` asks for.
   static std::shared_ptr<const Model> get(std::string_view assetPath, const ModelNeeds& needs = {});
   /// The message of a refused asset, empty when it loaded or was never asked for.
   static std::string errorOf(std::string_view assetPath);

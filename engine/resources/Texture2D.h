@@ -36,7 +36,9 @@ class Texture2D final : public Object, public std::enable_shared_from_this<Textu
  public:
   /// A readable texture filled with (0, 0, 0, 0). Throws std::invalid_argument for sizes < 1.
   Texture2D(int width, int height, TextureFormat format = TextureFormat::RGBA8);
+  /// The type name messages use.
   const char* typeName() const override { return "Texture2D"; }
+  /// "Texture2D 'name'" (the id when unnamed), for messages.
   std::string displayName() const override;
 
   /// Loads a PNG (or another format the image reader knows) under the assets folder as a
@@ -61,7 +63,9 @@ class Texture2D final : public Object, public std::enable_shared_from_this<Textu
   bool isReadable() const { return readable_; }
   /// Marks the texture (un)readable; import settings and tests use it.
   void setReadable(bool readable) { readable_ = readable; }
+  /// How sampling outside 0..1 wraps.
   TextureWrapMode wrapMode() const { return wrapMode_; }
+  /// Sets how sampling outside 0..1 wraps.
   void setWrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
 
   // --- pixels (readable textures only) ---------------------------------------------------------
@@ -81,6 +85,7 @@ class Texture2D final : public Object, public std::enable_shared_from_this<Textu
   // --- upload ---------------------------------------------------------------------------------
   /// Uploads the pixel changes: bumps uploadVersion() and calls the installed uploader.
   void apply();
+  /// Bumped by every apply(); the renderer re-uploads when it changed.
   std::uint64_t uploadVersion() const { return uploadVersion_; }
   /// The renderer's hook, called by apply(); an empty function removes it.
   static void setUploader(std::function<void(Texture2D&)> uploader);

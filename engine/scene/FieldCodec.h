@@ -81,8 +81,11 @@ class SaveContext {
   /// Objects inside the part being saved get file ids; others are written by engine id when
   /// `allowExternal` (cloning), or as null.
   explicit SaveContext(bool allowExternal) : allowExternal_(allowExternal) {}
+  /// Gives an object of the saved part its file id.
   void assign(const Object& object, std::int64_t fileId) { ids_[&object] = fileId; }
+  /// The file id of an object, 0 when it has none.
   std::int64_t fileIdOf(const Object& object) const;
+  /// {"ref": id} inside the part, {"oid": id} outside it when allowed, else null (also for null or destroyed).
   Json refTo(const Object* object) const;
 
   /// A float field value. Exact (as a double) by default; when writing text for people, the
@@ -90,6 +93,7 @@ class SaveContext {
   Json real(float v) const;
   /// A double field value (always exact).
   Json real(double v) const;
+  /// Writes floats as the shortest decimal that reads back the same (text for people).
   void setShortFloats(bool on) { shortFloats_ = on; }
   /// For text that will be read back: a NaN or infinity throws NonFiniteNumberError instead of
   /// being written (JSON has no such numbers; they would come out as null).
@@ -112,7 +116,9 @@ struct CloneRefused {};
 /// inside the part are remapped to the copies and references leaving it stay as they are.
 class CloneContext {
  public:
+  /// An empty clone; add every object, then seal().
   CloneContext();
+  /// Frees the text-clone contexts made on the way.
   ~CloneContext();
   CloneContext(const CloneContext&) = delete;
   CloneContext& operator=(const CloneContext&) = delete;
@@ -130,6 +136,7 @@ class CloneContext {
   /// For field types without a direct copy: the contexts of a text clone of the same part, made
   /// on first use; such a field goes through its JSON on its own.
   SaveContext& saveContext();
+  /// The load side of that text clone.
   LoadContext& loadContext();
 
  private:
@@ -184,13 +191,18 @@ class LoadContext {
 
   /// Pushes a step of the place (field name or index) for messages; pop() takes it off.
   void push(std::string step) { place_.push_back(std::move(step)); }
+  /// Takes the last step of the place off.
   void pop() { place_.pop_back(); }
+  /// The place for messages: its steps joined as "/a/b/0".
   std::string place() const;
   /// The place as its steps; a later setPlaceSteps() returns to it (for work deferred to a
   /// second pass that must still report where its values were).
   const std::vector<std::string>& placeSteps() const { return place_; }
+  /// Returns to a place kept from placeSteps().
   void setPlaceSteps(std::vector<std::string> steps) { place_ = std::move(steps); }
+  /// The file being read, as messages name it.
   const std::string& file() const { return file_; }
+  /// Throws a SceneFileError naming the file, the place and `reason`.
   [[noreturn]] void fail(const std::string& reason) const;
   /// Refuses values whose JSON type is not `expected` ("a number", ...).
   void expect(bool ok, const char* expected, const Json& got) const;
@@ -229,6 +241,7 @@ struct FieldCodec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I
       if (from > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) throw CloneRefused{};
     to = from;
   }
+  /// Reads an integer; a value the type cannot hold is a SceneFileError naming its place.
   static void load(I& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number_integer(), "an integer", j);
     // Read as the parser holds it: an unsigned value at 2^63 and above must not wrap to a
@@ -309,6 +322,7 @@ struct FieldCodec<F, std::enable_if_t<std::is_floating_point_v<F>>> {
       to = static_cast<F>(d);
     }
   }
+  /// Reads a number; NaN, an infinity or (for float) a value beyond its range is a SceneFileError naming its place.
   static void load(F& v, const Json& j, LoadContext& c) {
     c.expect(j.is_number(), "a number", j);
     if constexpr (std::is_same_v<F, float>) {
@@ -385,6 +399,7 @@ struct FieldCodec<Vec4> {
 template <>
 struct FieldCodec<Quat> {
   // Written as [x, y, z, w]; a file may also give Euler degrees [x, y, z].
+  /// The value as scene-file JSON.
   static Json save(const Quat& v, SaveContext& c) {
     return Json::array({c.real(v.x), c.real(v.y), c.real(v.z), c.real(v.w)});
   }
@@ -419,8 +434,11 @@ template <>
 struct FieldCodec<Curve> {
   // [[time, value, inTangent, outTangent, inWeight, outWeight, weightedMode], ...]; the last
   // three may be left out.
+  /// The value as scene-file JSON.
   static Json save(const Curve& v, SaveContext&);
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(Curve& v, const Json& j, LoadContext& c);
+  /// Copies the keys; a non-finite number refuses the clone, as a text clone would.
   static void copy(const Curve& from, Curve& to, CloneContext& c);
 };
 
@@ -462,8 +480,11 @@ struct FieldCodec<Ref<T>> {
 template <>
 struct FieldCodec<WiredEvent> {
   // [{"target": {"ref": id}, "method": "Name"}, ...]
+  /// The value as scene-file JSON.
   static Json save(const WiredEvent& v, SaveContext& c);
+  /// Reads the value from scene-file JSON; a wrong value is a SceneFileError naming its place.
   static void load(WiredEvent& v, const Json& j, LoadContext& c);
+  /// Rewires the copy to the copies of the targets; a wire that would not load refuses the clone.
   static void copy(const WiredEvent& from, WiredEvent& to, CloneContext& c);
 };
 
@@ -491,6 +512,7 @@ struct FieldCodec<std::vector<E>> {
     for (std::size_t i = 0; i < from.size(); ++i) copyValue<E>(from[i], out[i], c);
     to = std::move(out);
   }
+  /// Reads each element in turn; a wrong one is a SceneFileError naming its index.
   static void load(std::vector<E>& v, const Json& j, LoadContext& c) {
     c.expect(j.is_array(), "an array", j);
     std::vector<E> out(j.size());
@@ -510,8 +532,11 @@ const TypeInfo& structInfo();
 template <class S>
 struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
                                       HasDescribeStruct<S>::value>> {
+  /// The struct's declared fields as a JSON object.
   static Json save(const S& v, SaveContext& c);
+  /// Reads the struct's declared fields; a wrong value is a SceneFileError naming its place.
   static void load(S& v, const Json& j, LoadContext& c);
+  /// Copies the struct field by field for a clone.
   static void copy(const S& from, S& to, CloneContext& c);
 };
 

@@ -83,10 +83,13 @@ class TypeRegistry {
   /// Registers component type T under `name`; calls T::describe when T has one.
   template <class T>
   static const TypeInfo& add(std::string name);
+  /// The type registered under this name, or null.
   static const TypeInfo* find(std::string_view name);
+  /// The type registered for this C++ type, or null.
   static const TypeInfo* find(std::type_index type);
   /// The registered type of a component object (its most-derived registered type).
   static const TypeInfo* of(const SceneComponent& component);
+  /// Every registered type, in the order of registration.
   static std::vector<const TypeInfo*> all();
 
  private:

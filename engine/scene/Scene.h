@@ -31,7 +31,9 @@ class Scene {
 
   /// Creates a node, under `parent` (which must belong to this scene) or at the root.
   SceneNode& createNode(std::string name, SceneNode* parent = nullptr);
+  /// The root nodes, in sibling order.
   const std::vector<std::unique_ptr<SceneNode>>& roots() const { return roots_; }
+  /// The number of root nodes.
   int rootCount() const { return static_cast<int>(roots_.size()); }
 
   /// The first active node with this name (or "a/b" path from a root), depth first.

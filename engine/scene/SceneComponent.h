@@ -20,6 +20,7 @@ class TypeInfo;
 
 /// Frame-loop access to a component's run state.
 struct SceneComponentAccess {
+  /// Whether the component's onEnable ran and no onDisable since, so its hooks may run.
   static bool runnable(const SceneComponent& c);
 };
 
@@ -30,10 +31,12 @@ class SceneComponent : public Object {
  public:
   /// A component not yet on a node (addComponent attaches it).
   SceneComponent();
+  /// A component is destroyed through its node; this only frees it.
   ~SceneComponent() override;
 
   SceneNode& node() const { return *node_; }  ///< the node the component is attached to
   const char* typeName() const override;       ///< the registered type name, or "SceneComponent"
+  /// "path/of/node (Type)", for messages.
   std::string displayName() const override;
   /// The registered type of the component (fields, methods), or null for unregistered types.
   const TypeInfo* type() const;
@@ -44,6 +47,7 @@ class SceneComponent : public Object {
   void setEnabled(bool enabled);
   /// True when enabled and the node is active in the hierarchy.
   bool isActiveAndEnabled() const;
+  /// Whether start() has run.
   bool started() const { return started_; }
 
   template <class T>
@@ -56,9 +60,13 @@ class SceneComponent : public Object {
   virtual void lateUpdate() {}   ///< each frame, after all frame hooks and routines
 
   // --- contact hooks (sent to the components of both nodes, after the physics step) ------------
+  /// Another collider entered this node's trigger, or this node entered another's.
   virtual void onTriggerEnter(Collider& /*other*/) {}
+  /// Another collider left this node's trigger, or this node left another's.
   virtual void onTriggerExit(Collider& /*other*/) {}
+  /// A solid contact with another collider began.
   virtual void onCollisionEnter(const Collision& /*collision*/) {}
+  /// A solid contact with another collider ended.
   virtual void onCollisionExit(const Collision& /*collision*/) {}
 
   /// The primary pointer was pressed and released over this node's collider.
@@ -85,6 +93,7 @@ class SceneComponent : public Object {
   void invokeRepeating(std::string_view method, float seconds, float repeatRate);
   void cancelInvoke();                          ///< cancels every pending delayed call
   void cancelInvoke(std::string_view method);   ///< cancels the pending calls of one method
+  /// Whether a delayed call of `method` is pending.
   bool isInvoking(std::string_view method) const;
 
  protected:

@@ -62,6 +62,7 @@ struct SaveFileOptions {
   /// sets it again. Off for scenes whose components set the rate themselves.
   bool targetFrameRate = true;
 };
+/// Writes the scene as a scene file through a temporary and a rename; a non-finite number is refused before anything is written.
 void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveFileOptions& options = {});
 
 /// Clones `original` and everything below it under `parent` (null = the original's scene root).

@@ -21,6 +21,7 @@ namespace engine {
 
 class Scene;
 class SceneComponent;
+/// The hooks type T overrides, as a bit mask (defined in SceneComponent.h).
 template <class T>
 constexpr std::uint8_t hookMaskOf();
 
@@ -30,8 +31,11 @@ class SceneNode final : public Object {
  public:
   static constexpr int kLayerCount = 32;
 
+  /// Clears the log entry of a node freed without teardown, so log readers never see it.
   ~SceneNode() override;
+  /// The type name messages use.
   const char* typeName() const override { return "SceneNode"; }
+  /// The node's name, for messages.
   std::string displayName() const override { return name_; }
 
   // --- identity -------------------------------------------------------------------------------
@@ -53,7 +57,9 @@ class SceneNode final : public Object {
   // --- local transform ------------------------------------------------------------------------
   // Inline: these are the per-frame path of everything that animates nodes. Non-finite values
   // would poison every world value below the node; they are refused.
+  /// Position relative to the parent.
   Vec3 localPosition() const { return localPosition_; }
+  /// Sets the position relative to the parent; a non-finite value is ignored.
   void setLocalPosition(Vec3 p) {
     if (!math::finite(p)) return;
     localPosition_ = p;
@@ -86,11 +92,16 @@ class SceneNode final : public Object {
   Quat rotation() const;                 ///< world rotation
   void setRotation(Quat q);              ///< sets the world rotation
   Vec3 eulerAngles() const { return rotation().toEuler(); }  ///< world Euler angles, degrees
+  /// Sets the world rotation from Euler angles, degrees.
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::fromEuler(degrees)); }
   Vec3 lossyScale() const;               ///< world scale (product of local scales)
+  /// The world direction of local +z.
   Vec3 forward() const { return rotation() * Vec3::forward(); }
+  /// The world direction of local +x.
   Vec3 right() const { return rotation() * Vec3::right(); }
+  /// The world direction of local +y.
   Vec3 up() const { return rotation() * Vec3::up(); }
+  /// Turns the node so that its +z points along `direction`.
   void setForward(Vec3 direction) { setRotation(Quat::lookRotation(direction)); }
 
   void translate(Vec3 delta, Space space = Space::Self);    ///< moves by delta
@@ -113,23 +124,33 @@ class SceneNode final : public Object {
   // subtree: its descendants' world values moved with it. Entries of nodes freed since are null;
   // destroyed nodes not yet freed may still be listed. Several readers share one log: a reader
   // may trust it only when nobody else cleared it since its own last clear (moveLogClears()).
+  /// Registers a reader of the move log; the log is kept while any is registered.
   static void addMoveReader() { ++moveReaders_; }
+  /// Unregisters a reader; the last one going clears the log.
   static void removeMoveReader();
+  /// The nodes moved since the last clear (null where a node was freed since).
   static const std::vector<SceneNode*>& movedNodes() { return moveLog(); }
+  /// Empties the move log and counts the clear.
   static void clearMovedNodes();
+  /// How many times the log was cleared, so a reader can tell whether someone else did.
   static std::uint64_t moveLogClears() { return moveLogClears_; }
 
   // --- hierarchy ------------------------------------------------------------------------------
+  /// The parent, null for a root node.
   SceneNode* parent() const { return parent_; }
   /// Re-parents (null = scene root). Keeps the world transform when worldPositionStays.
   void setParent(SceneNode* parent, bool worldPositionStays = true);
+  /// The number of direct children.
   int childCount() const { return static_cast<int>(children_.size()); }
   SceneNode& child(int index) const;  ///< throws std::out_of_range
+  /// The node's index among its siblings (or the scene's roots).
   int siblingIndex() const;
+  /// Moves the node to `index` among its siblings.
   void setSiblingIndex(int index);
   bool isChildOf(const SceneNode& ancestor) const;  ///< true for itself too
   /// Child by name, or by a path "a/b/c" below this node; includes inactive nodes.
   SceneNode* findChild(std::string_view pathOrName) const;
+  /// The topmost ancestor (the node itself for a root).
   SceneNode& root();
 
   // --- components -----------------------------------------------------------------------------

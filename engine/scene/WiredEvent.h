@@ -25,17 +25,22 @@ class WiredEvent {
   /// Calls every listener. A wire whose target was destroyed is skipped; a wire naming a method
   /// the target does not have is reported by the error log and skipped.
   void invoke() const;
+  /// Same as invoke().
   void operator()() const { invoke(); }
 
   /// Adds a code listener; the id removes it again.
   ListenerId addListener(std::function<void()> listener);
+  /// Removes the code listener of this id; an unknown id does nothing.
   void removeListener(ListenerId id);
   void removeAllListeners() { listeners_.clear(); }  ///< code listeners only
 
   /// Wires a target's method (what the scene file does).
   void wire(SceneComponent& target, std::string method);
+  /// The scene-file wires, in calling order.
   const std::vector<Wire>& wires() const { return wires_; }
+  /// The scene-file wires, to edit.
   std::vector<Wire>& wires() { return wires_; }
+  /// How many wires and code listeners there are.
   int listenerCount() const { return static_cast<int>(wires_.size() + listeners_.size()); }
 
  private:

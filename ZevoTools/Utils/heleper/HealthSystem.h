@@ -15,6 +15,7 @@ class HealthSystem {
   /// firing it without subscribers is always safe.
   class Event {
    public:
+    /// An event holding only the do-nothing callback.
     Event();
     /// Appends a callback (an empty one is ignored); the same callback may be added twice.
     void subscribe(Callback callback);

@@ -18,7 +18,9 @@ class ReadonlyList {
   /// The elements in order, for a range-for.
   struct Range {
     const_iterator first, last;
+    /// The first element.
     const_iterator begin() const { return first; }
+    /// Past the last element.
     const_iterator end() const { return last; }
   };
 
