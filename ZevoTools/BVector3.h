@@ -23,7 +23,9 @@ struct BVector3 {
   constexpr BVector3(std::uint8_t x_, std::uint8_t y_, std::uint8_t z_) : x(x_), y(y_), z(z_) {}
   /// Each component truncated towards zero, low 8 bits kept: 300 -> 44, -1.9 -> 255.
   explicit BVector3(engine::Vec3 v)
-      : x(compact::toByte<std::uint8_t>(v.x)), y(compact::toByte<std::uint8_t>(v.y)), z(compact::toByte<std::uint8_t>(v.z)) {}
+      : x(compact::toByte<std::uint8_t>(v.x)),
+        y(compact::toByte<std::uint8_t>(v.y)),
+        z(compact::toByte<std::uint8_t>(v.z)) {}
 
   /// Each component as a float.
   constexpr operator engine::Vec3() const { return {float(x), float(y), float(z)}; }

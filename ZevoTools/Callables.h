@@ -51,9 +51,9 @@ class Callable<R(Args...)> {
   using Invoke = R (*)(const Storage&, Args&&...);
 
   template <class F>
-  static constexpr bool kInline = sizeof(F) <= sizeof(Storage) && alignof(F) <= alignof(void*) &&
-                                  std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F> &&
-                                  std::is_invocable_r_v<R, const F&, Args...>;
+  static constexpr bool kInline =
+      sizeof(F) <= sizeof(Storage) && alignof(F) <= alignof(void*) &&
+      std::is_trivially_copyable_v<F>&& std::is_trivially_destructible_v<F>&& std::is_invocable_r_v<R, const F&, Args...>;
 
  public:
   /// The empty callable.

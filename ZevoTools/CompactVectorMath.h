@@ -25,9 +25,13 @@ constexpr B toByte(N n) {
 
 /// Product of two bytes kept to 8 bits.
 template <class B>
-constexpr B mul(B a, B b) { return static_cast<B>(static_cast<int>(a) * static_cast<int>(b)); }
+constexpr B mul(B a, B b) {
+  return static_cast<B>(static_cast<int>(a) * static_cast<int>(b));
+}
 /// Sum of two bytes kept to 8 bits.
 template <class B>
-constexpr B add(B a, B b) { return static_cast<B>(static_cast<int>(a) + static_cast<int>(b)); }
+constexpr B add(B a, B b) {
+  return static_cast<B>(static_cast<int>(a) + static_cast<int>(b));
+}
 
 }  // namespace ZevoTools::compact

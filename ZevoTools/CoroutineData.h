@@ -14,10 +14,10 @@
 #include <memory>
 #include <utility>
 
-#include "engine/core/Recycled.h"
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Tuples.h"
 #include "ZevoTools/Update/FifoQueue.h"
+#include "engine/core/Recycled.h"
 #include "engine/scene/WiredEvent.h"
 
 namespace ZevoTools {
@@ -47,11 +47,11 @@ class ChainData {
   /// Lets go of the queue in this copy; other copies keep theirs.
   void Dispose() { queue.reset(); }
 
-  bool hasQueue() const { return queue != nullptr; }                      ///< false for the default value and after Dispose
-  bool queueEmpty() const { return !queue || queue->empty(); }             ///< no entry waiting
-  int pending() const { return queue ? queue->size() : 0; }               ///< entries waiting
-  const std::shared_ptr<Entry>& current() const { return currentAction; } ///< runs next or ran last; null when none
-  T currentDelay() const { return currentAction->value1; }                ///< delay of the current entry
+  bool hasQueue() const { return queue != nullptr; }            ///< false for the default value and after Dispose
+  bool queueEmpty() const { return !queue || queue->empty(); }  ///< no entry waiting
+  int pending() const { return queue ? queue->size() : 0; }     ///< entries waiting
+  const std::shared_ptr<Entry>& current() const { return currentAction; }  ///< runs next or ran last; null when none
+  T currentDelay() const { return currentAction->value1; }                 ///< delay of the current entry
 
  protected:
   std::shared_ptr<Update::FifoQueue<std::shared_ptr<Entry>>> queue;

@@ -4,8 +4,8 @@
 #include <unordered_set>
 
 #include "engine/core/Log.h"
-#include "engine/math/MathOps.h"
 #include "engine/loop/Time.h"
+#include "engine/math/MathOps.h"
 
 namespace ZevoTools {
 

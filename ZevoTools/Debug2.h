@@ -16,14 +16,14 @@ namespace ZevoTools {
 
 class Debug2 {
  public:
-  static void Log(std::string_view message);                            ///< info line
-  static void Log(std::string_view message, engine::Rgba color);        ///< info line in a colour
-  static void LogOnce(std::string_view message);                        ///< info line, first time only
-  static void LogBlue(std::string_view message);                        ///< info line in blue
-  static void LogWarning(std::string_view message);                     ///< warning line
-  static void LogWarning(std::string_view message, engine::Rgba color); ///< warning line in a colour
-  static void LogError(std::string_view message);                       ///< error line
-  static void LogError(std::string_view message, engine::Rgba color);   ///< error line in a colour
+  static void Log(std::string_view message);                             ///< info line
+  static void Log(std::string_view message, engine::Rgba color);         ///< info line in a colour
+  static void LogOnce(std::string_view message);                         ///< info line, first time only
+  static void LogBlue(std::string_view message);                         ///< info line in blue
+  static void LogWarning(std::string_view message);                      ///< warning line
+  static void LogWarning(std::string_view message, engine::Rgba color);  ///< warning line in a colour
+  static void LogError(std::string_view message);                        ///< error line
+  static void LogError(std::string_view message, engine::Rgba color);    ///< error line in a colour
   /// Writes the message to the engine log while wrap(game time, 2 * speed) > speed: on every call
   /// in the second half of each period of 2 * speed seconds.
   static void LogSlow(std::string_view message, float speed);

@@ -6,21 +6,19 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/math/MathOps.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/loop/Time.h"
 
 namespace ZevoTools::Extentions {
 
 // --- vectors and rotations -----------------------------------------------------------------
 
-Quat OnlyYRot(SceneNode& transform, Quat quaternion) {
-  return OnlyYRot(transform, quaternion.toEuler().y);
-}
+Quat OnlyYRot(SceneNode& transform, Quat quaternion) { return OnlyYRot(transform, quaternion.toEuler().y); }
 
 Quat OnlyYRot(SceneNode& transform, float angle) {
   Vec3 euler = transform.eulerAngles();
@@ -71,12 +69,9 @@ Vec3 RgbToHsv(Rgba c) {
   const float delta = maxC - minC;
   float h = 0;
   if (delta > 0) {
-    if (maxC == c.r)
-      h = (c.g - c.b) / delta;
-    else if (maxC == c.g)
-      h = 2.0f + (c.b - c.r) / delta;
-    else
-      h = 4.0f + (c.r - c.g) / delta;
+    if (maxC == c.r) h = (c.g - c.b) / delta;
+    else if (maxC == c.g) h = 2.0f + (c.b - c.r) / delta;
+    else h = 4.0f + (c.r - c.g) / delta;
     h = engine::math::wrap(h / 6.0f, 1.0f);
   }
   const float s = maxC > 0 ? delta / maxC : 0.0f;
@@ -147,10 +142,8 @@ void reportEmptyList() { engine::log::error("array count 0!"); }
 
 namespace {
 template <class Char>
-bool compareWords(std::basic_string_view<Char> word, std::basic_string_view<Char> comparedWord,
-                  std::uint8_t errorCount) {
-  if (word.size() < comparedWord.size())
-    throw std::out_of_range("Compare: the word is shorter than the compared word");
+bool compareWords(std::basic_string_view<Char> word, std::basic_string_view<Char> comparedWord, std::uint8_t errorCount) {
+  if (word.size() < comparedWord.size()) throw std::out_of_range("Compare: the word is shorter than the compared word");
   std::size_t matches = 0;
   for (std::size_t i = 0; i < comparedWord.size(); ++i)
     if (word[i] == comparedWord[i]) ++matches;
@@ -176,7 +169,8 @@ std::u16string toUtf16(std::string_view s) {
       if ((c & 0xC0) != 0x80) ok = false;
       else cp = (cp << 6) | (c & 0x3F);
     }
-    if (ok && (cp < kMin[static_cast<std::size_t>(extra)] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
+    if (ok && (cp < kMin[static_cast<std::size_t>(extra)] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+      ok = false;
     if (!ok) {
       out.push_back(u'\uFFFD');
       i += 1;
@@ -203,9 +197,7 @@ bool Compare(std::u16string_view word, std::u16string_view comparedWord, std::ui
   return compareWords(word, comparedWord, errorCount);
 }
 bool Equal(std::string_view word, std::string_view comparedWord) { return Compare(word, comparedWord, 1); }
-bool Equal(std::u16string_view word, std::u16string_view comparedWord) {
-  return Compare(word, comparedWord, 1);
-}
+bool Equal(std::u16string_view word, std::u16string_view comparedWord) { return Compare(word, comparedWord, 1); }
 
 // --- engine objects ------------------------------------------------------------------------
 

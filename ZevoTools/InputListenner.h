@@ -12,8 +12,8 @@
 
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Tuples.h"
-#include "engine/math/Vec.h"
 #include "engine/loop/Input.h"
+#include "engine/math/Vec.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneComponent.h"
 

@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/records/MeshRenderer.h"
 #include "engine/loop/Input.h"
+#include "engine/records/MeshRenderer.h"
 #include "engine/scene/SceneNode.h"
 
 namespace ZevoTools {
@@ -40,7 +40,7 @@ int Mathmatic::Remap(int value, int FirstMin, int FirstMax, int SecondMin, int S
   const __int128 product = static_cast<__int128>(static_cast<std::int64_t>(value) - FirstMin) *
                            (static_cast<std::int64_t>(SecondMax) - SecondMin);
   const __int128 quotient = product / (static_cast<std::int64_t>(FirstMax) - FirstMin);  // truncates
-  return static_cast<int>(static_cast<std::int64_t>(SecondMin + quotient));  // wraps when out of range
+  return static_cast<int>(static_cast<std::int64_t>(SecondMin + quotient));              // wraps when out of range
 }
 
 float Mathmatic::Clamp(float value, float min, float max) {

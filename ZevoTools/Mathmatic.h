@@ -16,21 +16,21 @@
 
 #include "ZevoTools/Tuples.h"
 #include "engine/math/Color.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
-#include "engine/math/Ray.h"
 
 namespace ZevoTools {
 
 class Mathmatic {
  public:
-  static constexpr std::uint8_t Hundered = 100;         ///< for the toolkit's own use
+  static constexpr std::uint8_t Hundered = 100;  ///< for the toolkit's own use
   static constexpr float FloatMaxValue = 2048;
-  static constexpr std::int16_t IntMaxValue = 4056;     // sic: not 4096
+  static constexpr std::int16_t IntMaxValue = 4056;  // sic: not 4096
   static constexpr float PIto90Degree = 28.647888f;
   static constexpr float PIto180Degree = 57.295776f;
-  static constexpr float PISqr = 6.2831855f;            // 2 pi, not pi squared
+  static constexpr float PISqr = 6.2831855f;  // 2 pi, not pi squared
 
   // --- numbers --------------------------------------------------------------------------------
   static float Inverse(float value);  ///< -value (0 gives -0)
@@ -46,12 +46,12 @@ class Mathmatic {
   static float Clamp01(float value);
   /// The int rule of Clamp; `value` itself is left unchanged.
   static int Clamp(std::reference_wrapper<int> value, int min, int max);
-  static int Max(int value, int max);                             ///< value capped at max
+  static int Max(int value, int max);                                ///< value capped at max
   static float Max(std::reference_wrapper<float> value, float max);  ///< caps value itself, returns it
-  static float Max(float value, float max);                       ///< value capped at max
-  static int Min(int value, int min);                             ///< value raised to at least min
-  static float Min(float value, float min);                       ///< value raised to at least min
-  static float Difrance(float a, float b);                        ///< |a - b|
+  static float Max(float value, float max);                          ///< value capped at max
+  static int Min(int value, int min);                                ///< value raised to at least min
+  static float Min(float value, float min);                          ///< value raised to at least min
+  static float Difrance(float a, float b);                           ///< |a - b|
   /// |a - b|; std::overflow_error when it does not fit an int.
   static int Difrance(int a, int b);
   /// value to the power 0.5: the square root for value >= 0 (-0 gives +0), NaN below, +inf for -inf.

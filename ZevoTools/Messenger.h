@@ -13,8 +13,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <string_view>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
@@ -51,9 +51,7 @@ class Messenger {
     struct ValueHolder final : Holder {
       explicit ValueHolder(V v) : value(std::move(v)) {}
       std::type_index type() const override { return typeid(V); }
-      bool equals(const Holder& other) const override {
-        return value == static_cast<const ValueHolder&>(other).value;
-      }
+      bool equals(const Holder& other) const override { return value == static_cast<const ValueHolder&>(other).value; }
       std::size_t hash() const override {
         // Types without a std::hash share one bucket: still correct, only slower.
         if constexpr (std::is_default_constructible_v<std::hash<V>>) return std::hash<V>{}(value);
@@ -68,8 +66,7 @@ class Messenger {
         return std::make_shared<ValueHolder<std::string>>(std::string(std::string_view(value)));
       else if constexpr (std::is_same_v<D, const char*> || std::is_same_v<D, char*>)
         return std::make_shared<ValueHolder<std::string>>(std::string(value));  // text, not address
-      else
-        return std::make_shared<ValueHolder<D>>(value);
+      else return std::make_shared<ValueHolder<D>>(value);
     }
     std::shared_ptr<const Holder> holder_;
   };

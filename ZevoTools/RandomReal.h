@@ -45,12 +45,12 @@ class RandomReal {
   static std::uint32_t NextClockSeed();
 
   // --- plain draws ----------------------------------------------------------------------------
-  static float Rangef(float x, float y);                    ///< clock-seeded, in [x, y]
-  static float Rangef(engine::Vec2 minMax);                 ///< clock-seeded, in [minMax.x, minMax.y]
-  static int Range(engine::Vec2 minMax);                    ///< clock-seeded float draw, truncated
-  static int Range(int x, int y);                           ///< clock-seeded, in [x, y)
-  static bool FiftyPercent();                               ///< Range(0, 2) == 1
-  static float Rangef(engine::Vec2 minMax, int seed);       ///< seeded with `seed`: repeatable
+  static float Rangef(float x, float y);               ///< clock-seeded, in [x, y]
+  static float Rangef(engine::Vec2 minMax);            ///< clock-seeded, in [minMax.x, minMax.y]
+  static int Range(engine::Vec2 minMax);               ///< clock-seeded float draw, truncated
+  static int Range(int x, int y);                      ///< clock-seeded, in [x, y)
+  static bool FiftyPercent();                          ///< Range(0, 2) == 1
+  static float Rangef(engine::Vec2 minMax, int seed);  ///< seeded with `seed`: repeatable
 
   // --- vectors (three clock-seeded draws, x then y then z) -----------------------------------
   static engine::Vec3 V3RandomizerMin0(float value);  ///< each axis in [0, value]
@@ -63,12 +63,12 @@ class RandomReal {
   static engine::Vec3 V3Randomizer(engine::Vec3 value, int seed);
 
   // --- draws that differ from lastValue -------------------------------------------------------
-  static int Range(int x, int y, int lastValue);                          ///< int draw in [x, y)
-  static int Range(engine::Vec2 minMax, int lastValue);                   ///< float draw, rounded half to even
-  static int Range(int lastValue, engine::Vec2 minMax);                   ///< as the previous
+  static int Range(int x, int y, int lastValue);                           ///< int draw in [x, y)
+  static int Range(engine::Vec2 minMax, int lastValue);                    ///< float draw, rounded half to even
+  static int Range(int lastValue, engine::Vec2 minMax);                    ///< as the previous
   static std::int16_t Range(engine::Vec2 minMax, std::int16_t lastValue);  ///< rounded, low 16 bits
   static std::uint8_t Range(engine::Vec2 minMax, std::uint8_t lastValue);  ///< rounded, low 8 bits
-  static float Range(float lastValue, engine::Vec2 minMax);               ///< not approximately equal
+  static float Range(float lastValue, engine::Vec2 minMax);                ///< not approximately equal
 
   // --- conversions used above ------------------------------------------------------------------
   /// Truncates towards zero, saturating at the int range; NaN gives 0.

@@ -16,8 +16,8 @@ class ReadyVeriables {
  public:
   ReadyVeriables() = delete;
 
-  static const Predicate& TrueFunc();      ///< returns true
-  static const Callback& EmptyAction();    ///< does nothing
+  static const Predicate& TrueFunc();    ///< returns true
+  static const Callback& EmptyAction();  ///< does nothing
   /// Keys (0, 0), (0.35, 0.5), (1, 1), flat tangents.
   static const std::shared_ptr<const engine::Curve>& EaseIn();
   /// Keys (0, 0), (0.4, 0.55), (1, 1), flat tangents.

@@ -25,7 +25,9 @@ struct SVector3 {
   constexpr SVector3(std::int8_t x_, std::int8_t y_, std::int8_t z_) : x(x_), y(y_), z(z_) {}
   /// Each component truncated towards zero, low 8 bits kept: 200 -> -56, -1.9 -> -1.
   explicit SVector3(engine::Vec3 v)
-      : x(compact::toByte<std::int8_t>(v.x)), y(compact::toByte<std::int8_t>(v.y)), z(compact::toByte<std::int8_t>(v.z)) {}
+      : x(compact::toByte<std::int8_t>(v.x)),
+        y(compact::toByte<std::int8_t>(v.y)),
+        z(compact::toByte<std::int8_t>(v.z)) {}
 
   /// Each component as a float.
   constexpr operator engine::Vec3() const { return {float(x), float(y), float(z)}; }

@@ -22,12 +22,9 @@ struct Pool {
 const Pool& pool() {
   static const Pool p = [] {
     ShaderPool::RegisterToolkitShaders();
-    return Pool{engine::Shader::find("Zevo/Dissolve"),
-                engine::Shader::find("Zevo/Transparent Texture"),
-                engine::Shader::find("Zevo/Sample"),
-                engine::Shader::propertyToID("_Level"),
-                engine::Shader::propertyToID("_MainTex"),
-                engine::Shader::propertyToID("_Color")};
+    return Pool{engine::Shader::find("Zevo/Dissolve"),    engine::Shader::find("Zevo/Transparent Texture"),
+                engine::Shader::find("Zevo/Sample"),      engine::Shader::propertyToID("_Level"),
+                engine::Shader::propertyToID("_MainTex"), engine::Shader::propertyToID("_Color")};
   }();
   return p;
 }

@@ -2,9 +2,9 @@
 
 #include "ZevoTools/RandomReal.h"
 #include "engine/core/Random.h"
+#include "engine/loop/Time.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Vec.h"
-#include "engine/loop/Time.h"
 
 namespace ZevoTools {
 

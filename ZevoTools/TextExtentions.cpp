@@ -27,7 +27,8 @@ std::u32string decode(const std::string& s) {
     }
     // Overlong forms, surrogates and values past U+10FFFF are not characters.
     static constexpr char32_t kMin[4] = {0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMin[static_cast<std::size_t>(extra)] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)) ok = false;
+    if (ok && (cp < kMin[static_cast<std::size_t>(extra)] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF))
+      ok = false;
     if (ok) {
       out.push_back(cp);
       i += static_cast<std::size_t>(extra) + 1;

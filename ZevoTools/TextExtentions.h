@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/records/TextLabel.h"
 #include "engine/loop/Routine.h"
+#include "engine/records/TextLabel.h"
 
 namespace ZevoTools {
 

@@ -5,8 +5,8 @@
 
 namespace ZevoTools {
 
-std::shared_ptr<Timer> Timer::Create(float defaultTime, std::int32_t calledObjectId, bool OtoReset,
-                                     Callback endAction, std::string name) {
+std::shared_ptr<Timer> Timer::Create(float defaultTime, std::int32_t calledObjectId, bool OtoReset, Callback endAction,
+                                     std::string name) {
   auto timer = std::make_shared<Timer>(Key{}, defaultTime, std::move(endAction), calledObjectId, OtoReset,
                                        std::move(name));
   Update::ZevoUpdate::Register(timer, Update::UpdateType::normal);

@@ -35,17 +35,17 @@ class Timer : public Update::ITickable {
   Timer(const Timer&) = delete;
   Timer& operator=(const Timer&) = delete;
 
-  void Tick() override;                                                 ///< counts down, fires when due
+  void Tick() override;                                                ///< counts down, fires when due
   std::int32_t InstanceId() const override { return calledObjectId; }  ///< calledObjectId
-  void Start() { update = true; }                                       ///< resumes the countdown
-  void Stop() { update = false; }                                       ///< freezes the countdown
-  void Reset() { _time = clampTime(DefaultTime); }                      ///< back to DefaultTime
-  bool TimeHasCome() const { return _time <= kThreshold; }              ///< 0.01 s or less left
-  void Dispose();                                                       ///< leaves the scheduler
+  void Start() { update = true; }                                      ///< resumes the countdown
+  void Stop() { update = false; }                                      ///< freezes the countdown
+  void Reset() { _time = clampTime(DefaultTime); }                     ///< back to DefaultTime
+  bool TimeHasCome() const { return _time <= kThreshold; }             ///< 0.01 s or less left
+  void Dispose();                                                      ///< leaves the scheduler
 
-  float time() const { return _time; }                 ///< seconds left
+  float time() const { return _time; }                     ///< seconds left
   void setTime(float value) { _time = clampTime(value); }  ///< negative (or NaN) stores 0
-  bool running() const { return update; }             ///< whether the countdown runs
+  bool running() const { return update; }                  ///< whether the countdown runs
 
   float DefaultTime;            ///< where the timer starts and resets
   const std::string name;       ///< a label for other code; the timer never reads it

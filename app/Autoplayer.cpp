@@ -4,10 +4,10 @@
 #include <limits>
 #include <unordered_map>
 
-#include "engine/records/UiButton.h"
-#include "engine/physics/Collider.h"
-#include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/records/UiButton.h"
+#include "engine/scene/Camera.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/DiamondBox.h"
@@ -43,7 +43,8 @@ Vec3 velocityOf(const Character& c, std::int64_t frame) {
   auto it = table.find(c.id());
   Vec3 v{};
   if (it != table.end() && it->second.frame < frame) {
-    float dt = static_cast<float>(frame - it->second.frame) / static_cast<float>(engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60);
+    float dt = static_cast<float>(frame - it->second.frame) /
+               static_cast<float>(engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60);
     if (dt > 0) v = (p - it->second.position) / dt;
   }
   table[c.id()] = {p, frame};
@@ -155,7 +156,8 @@ bool Autoplayer::chooseButton(engine::Vec2& screen) {
   const std::int64_t frame = engine::Time::frameCount();
   if (panelSince_ < 0) panelSince_ = frame;
   // Wait for the count-up, as a person reads the result before going on.
-  if (levelsWon_ + 1 >= levels_ || frame - panelSince_ < std::max(sm->deadRedCount(), sm->deadBlueCount()) + 30) return false;
+  if (levelsWon_ + 1 >= levels_ || frame - panelSince_ < std::max(sm->deadRedCount(), sm->deadBlueCount()) + 30)
+    return false;
   SceneNode* next = sm->winUI->findChild("Next Button");
   if (!next || !next->getComponent<engine::UiButton>()) return false;
   ++levelsWon_;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/TapLog.h"
-#include "engine/math/Vec.h"
 #include "engine/loop/Input.h"
+#include "engine/math/Vec.h"
 
 namespace skyfist {
 

@@ -75,7 +75,8 @@ DataFolderClaim::DataFolderClaim(const fs::path& dir) : path_(dir) {
         const std::string name = it->path().filename().string();
         if (name == kDataLockName || name == kEngineLogName) continue;
         std::error_code ignored;
-        fs::copy(it->path(), copy_->path() / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ignored);
+        fs::copy(it->path(), copy_->path() / name, fs::copy_options::recursive | fs::copy_options::copy_symlinks,
+                 ignored);
       }
       path_ = copy_->path();
       std::fprintf(stderr,
@@ -137,10 +138,12 @@ void EngineLogRoute::open(const fs::path& folder) {
   auto next = std::make_unique<engine::LogFile>();
   if (!next->open((folder / kEngineLogName).string(), error)) {
     // Kept on the console instead: what waited is shown there now.
-    std::fprintf(stderr, "skyfist: the engine log cannot be kept in a file (%s); it goes to the console\n", error.c_str());
+    std::fprintf(stderr, "skyfist: the engine log cannot be kept in a file (%s); it goes to the console\n",
+                 error.c_str());
     if (!chosen_ && !verbose_)
       for (const engine::LogRecord& r : waiting_)
-        if (r.level != engine::LogLevel::Error) std::fprintf(stderr, "[%s] %s\n", engine::log::levelName(r.level), r.text.c_str());
+        if (r.level != engine::LogLevel::Error)
+          std::fprintf(stderr, "[%s] %s\n", engine::log::levelName(r.level), r.text.c_str());
     engine::log::setStderrLevel(consoleBefore_);
   } else {
     if (!chosen_)

@@ -35,7 +35,8 @@ engine::Routine DemoClock::tick() {
   engine::WaitForSeconds wait{interval};
   while (engine::Time::time() < stopAfter) {
     co_await wait;
-    std::printf("frame %lld  t=%.3f s  clock tick\n", static_cast<long long>(engine::Time::frameCount()), engine::Time::time());
+    std::printf("frame %lld  t=%.3f s  clock tick\n", static_cast<long long>(engine::Time::frameCount()),
+                engine::Time::time());
   }
   engine::Engine::current().requestQuit();
 }

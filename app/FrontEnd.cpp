@@ -20,7 +20,8 @@ RunData prepareData(const Options& o, bool playersSave) {
   RunData data;
   std::filesystem::path dir;
   if (o.dataDir || playersSave) {
-    data.claim = std::make_unique<DataFolderClaim>(o.dataDir ? std::filesystem::path(*o.dataDir) : engine::paths::persistentDataPath());
+    data.claim = std::make_unique<DataFolderClaim>(o.dataDir ? std::filesystem::path(*o.dataDir)
+                                                             : engine::paths::persistentDataPath());
     dir = data.claim->path();
   } else {
     data.scratch = std::make_unique<ScratchDataFolder>("skyfist-shot");
@@ -54,7 +55,8 @@ render::FontAtlas loadFont() {
   std::string error;
   const std::string path = render::FontAtlas::defaultFontPath();
   if (auto font = render::FontAtlas::fromFile(path, error)) return std::move(*font);
-  std::fprintf(stderr, "skyfist: %s (set SKYFIST_FONT to a .ttf file); drawing text with the built-in block font\n", error.c_str());
+  std::fprintf(stderr, "skyfist: %s (set SKYFIST_FONT to a .ttf file); drawing text with the built-in block font\n",
+               error.c_str());
   return render::FontAtlas::builtIn();
 }
 

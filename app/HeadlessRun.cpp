@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/RandomReal.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
 #include "app/DataFolder.h"
 #include "app/DemoComponents.h"
 #include "app/LevelObserver.h"
-#include "tools/level/SceneWatch.h"
 #include "app/TapLog.h"
 #include "engine/audio/Sound.h"
 #include "engine/core/Log.h"
@@ -24,6 +24,7 @@
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/loop/Engine.h"
+#include "engine/loop/ProgramState.h"
 #include "engine/scene/StateHash.h"
 #include "game/Character.h"
 #include "game/Cloud.h"
@@ -33,8 +34,7 @@
 #include "game/PlayerController.h"
 #include "game/ProgramState.h"
 #include "game/StageManager.h"
-#include "ZevoTools/ProgramState.h"
-#include "engine/loop/ProgramState.h"
+#include "tools/level/SceneWatch.h"
 
 namespace skyfist {
 namespace {
@@ -48,9 +48,11 @@ void printSummary(const RunSummary& s, bool json) {
     std::printf("%s\n", summaryJson(s).c_str());
     return;
   }
-  std::printf("level %lld (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, state %s\n",
-              static_cast<long long>(s.level) + 1, s.scene, s.result.c_str(), s.stagesCleared, s.stages, s.redKills, s.blueKills, s.score, s.coins,
-              s.frames, s.gameSeconds, s.stateHash.c_str());
+  std::printf(
+      "level %lld (scene %d): %s, %d of %d stages, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s, "
+      "state %s\n",
+      static_cast<long long>(s.level) + 1, s.scene, s.result.c_str(), s.stagesCleared, s.stages, s.redKills,
+      s.blueKills, s.score, s.coins, s.frames, s.gameSeconds, s.stateHash.c_str());
 }
 
 // A --scene file: as given when it exists from here, else under the assets folder.
@@ -72,7 +74,9 @@ std::string sceneLoadProblem(const engine::Engine::LoadFailure& f) {
   return "the scene " + f.file + " could not be loaded: " + (f.place.empty() ? "" : f.place + ": ") + f.reason;
 }
 
-std::string levelSceneFile(int buildIndex) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string(); }
+std::string levelSceneFile(int buildIndex) {
+  return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(buildIndex) + ".json")).string();
+}
 
 int runLevelsHeadless(const Options& o) {
   std::string error;
@@ -133,7 +137,8 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error, con
 
   std::unique_ptr<engine::InputSource> source;
   if (!o.autoplay.empty()) {
-    source = std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels);
+    source = std::make_unique<Autoplayer>(
+        o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels);
   } else if (o.replay) {
     std::vector<Tap> taps;
     if (!readTaps(*o.replay, taps, error)) return std::nullopt;
@@ -162,7 +167,9 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error, con
   LevelObserver observer(eng, o.json, o.autoplay.empty() ? 1 : o.levels);
   observer.afterFrame();
   long long frames = 0;
-  const auto withinLimit = [&] { return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds; };
+  const auto withinLimit = [&] {
+    return o.maxFrames > 0 ? frames < o.maxFrames : eng.time().time < kDefaultPlaySeconds;
+  };
   while (withinLimit() && !eng.quitRequested() && !observer.finished() && !eng.failedRequestedLoad()) {
     if (runFrame) runFrame(eng);
     else eng.frame();
@@ -181,7 +188,8 @@ std::optional<RunSummary> playHeadless(const Options& o, std::string& error, con
 int runSceneHeadless(const Options& options) {
   registerSceneComponents();
   // The folder of --data-dir, else the player's, held for the run like the window's.
-  const DataFolderClaim data(options.dataDir ? std::filesystem::path(*options.dataDir) : engine::paths::persistentDataPath());
+  const DataFolderClaim data(options.dataDir ? std::filesystem::path(*options.dataDir)
+                                             : engine::paths::persistentDataPath());
   engine::paths::setPersistentDataPath(data.path());
   engine::resetSettingsForPath(data.path() / "settings.json");
   if (options.seed) engine::Random::seed(*options.seed);
@@ -225,7 +233,8 @@ int runSceneHeadless(const Options& options) {
   char hash[32];
   std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(h.value()));
   if (options.json) {
-    nlohmann::json summary{{"scene", file.string()}, {"frames", frames}, {"game_seconds", eng.time().time}, {"state_hash", hash}};
+    nlohmann::json summary{
+        {"scene", file.string()}, {"frames", frames}, {"game_seconds", eng.time().time}, {"state_hash", hash}};
     std::printf("%s\n", summary.dump().c_str());
   } else {
     std::printf("finished after %lld frames, %.3f s of game time, state %s\n", frames, eng.time().time, hash);

@@ -22,8 +22,8 @@ class Engine;
 namespace skyfist {
 
 struct RunSummary {
-  int level = 0;             // the saved 0-based level played
-  int scene = -1;            // its build index
+  int level = 0;                      // the saved 0-based level played
+  int scene = -1;                     // its build index
   std::string result = "unfinished";  // "won", "failed" or "unfinished"
   int stagesCleared = 0;
   int stages = 0;

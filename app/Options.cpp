@@ -13,7 +13,8 @@ namespace skyfist {
 namespace {
 
 const CLI::Validator kNotNegative(
-    [](std::string& v) { return !v.empty() && v[0] == '-' ? std::string("must not be negative") : std::string(); }, "NOT NEGATIVE");
+    [](std::string& v) { return !v.empty() && v[0] == '-' ? std::string("must not be negative") : std::string(); },
+    "NOT NEGATIVE");
 
 // "WxH" with each side 16..8192. Read digit by digit: a side of any length is refused, never
 // overflowed.
@@ -42,12 +43,14 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--seed", o.seed, "Seed of the random generator");
   app.add_option("--max-frames", o.maxFrames, "Stop after this many frames")->check(kNotNegative);
   app.add_option("--data-dir", o.dataDir, "Folder for saved data (default: the user's data folder)");
-  app.add_option("--assets-dir", o.assetsDir, "Folder of the game's assets (default: share/skyfist beside the program's folder)");
+  app.add_option("--assets-dir", o.assetsDir,
+                 "Folder of the game's assets (default: share/skyfist beside the program's folder)");
   app.add_flag("--json", o.json, "Print the summary as one JSON object");
   app.add_flag("--verbose", o.verbose, "Also show the engine log on the console (it always goes to the log file)");
   app.add_flag("--autoplay{careful}", o.autoplay, "Let the autoplayer tap: careful (the default) or reckless")
       ->check(CLI::IsMember({"careful", "reckless"}));
-  app.add_option("--levels", o.levels, "With --autoplay: win this many levels in a row, pressing NEXT")->check(CLI::Range(1, 1000));
+  app.add_option("--levels", o.levels, "With --autoplay: win this many levels in a row, pressing NEXT")
+      ->check(CLI::Range(1, 1000));
   auto* replay = app.add_option("--replay", o.replay, "Replay the taps recorded in this file");
   app.add_option("--record", o.record, "Write the run's taps to this file");
   replay->excludes("--autoplay");
@@ -55,7 +58,8 @@ std::optional<Options> parseOptions(int argc, const char* const* argv, std::stri
   app.add_option("--at-frame", o.atFrame, "The frame the screenshot shows")->check(kNotNegative);
   std::string size;
   app.add_option("--size", size, "Window or picture size, WxH (default 540x960)");
-  app.add_option("--bench-frames", o.benchFrames, "Print median and p99 frame times over this many frames")->check(kNotNegative);
+  app.add_option("--bench-frames", o.benchFrames, "Print median and p99 frame times over this many frames")
+      ->check(kNotNegative);
   app.add_flag("--watch", o.watch, "Reload the scene when its file changes on disk");
   app.add_flag("--inspector", o.inspector, "Open the inspector at the start (F1 toggles it in the window)");
   try {

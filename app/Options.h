@@ -14,15 +14,15 @@ struct Options {
   std::optional<std::string> scene;  // run this scene file instead of the levels
   std::optional<int> level;
   std::optional<std::uint32_t> seed;
-  long long maxFrames = 0;            // 0 = until the run ends by itself
+  long long maxFrames = 0;  // 0 = until the run ends by itself
   std::optional<std::string> dataDir;
   std::optional<std::string> assetsDir;  // the game's assets (default: share/skyfist beside bin/)
   bool json = false;
-  bool verbose = false;                 // the engine log on the console too, not only in its file
-  std::string autoplay;                 // "", "careful" or "reckless"
-  int levels = 1;                       // levels to win in a row (the autoplayer presses NEXT)
-  std::optional<std::string> replay;    // replay taps from this file
-  std::optional<std::string> record;    // write the run's taps to this file
+  bool verbose = false;               // the engine log on the console too, not only in its file
+  std::string autoplay;               // "", "careful" or "reckless"
+  int levels = 1;                     // levels to win in a row (the autoplayer presses NEXT)
+  std::optional<std::string> replay;  // replay taps from this file
+  std::optional<std::string> record;  // write the run's taps to this file
   // The window and pictures.
   std::optional<std::string> screenshot;  // render offscreen to this PNG and stop
   long long atFrame = 0;                  // the frame the screenshot shows (0: when the run ends)

@@ -53,15 +53,19 @@ int headlessInstead(const Options& o, const std::string& why) {
   probe.width = probe.height = 16;
   std::string error;
   if (!host::open(probe, error)) {
-    std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead (no picture: %s)\n", why.c_str(), error.c_str());
+    std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead (no picture: %s)\n", why.c_str(),
+                 error.c_str());
     return runLevelsHeadless(h);
   }
   h.screenshot = kAutoplayPicture;
-  std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead, its last frame goes to %s\n", why.c_str(), kAutoplayPicture);
+  std::fprintf(stderr, "skyfist: %s; running the headless autoplayer instead, its last frame goes to %s\n", why.c_str(),
+               kAutoplayPicture);
   return runScreenshot(h);
 }
 
-int orInstead(const Options& o, const WindowResult& result) { return result.noWindow ? headlessInstead(o, *result.noWindow) : result.exitCode; }
+int orInstead(const Options& o, const WindowResult& result) {
+  return result.noWindow ? headlessInstead(o, *result.noWindow) : result.exitCode;
+}
 
 }  // namespace
 

@@ -100,10 +100,14 @@ bool readTaps(const std::string& file, std::vector<Tap>& taps, std::string& erro
     const auto& r = rows[i];
     const bool shape = r.is_array() && r.size() == 3 && r[0].is_number_integer() && r[1].is_number() && r[2].is_number();
     // An unsigned frame beyond the signed range is no frame either.
-    const bool frameOk = shape && !(r[0].is_number_unsigned() && r[0].get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) &&
+    const bool frameOk = shape &&
+                         !(r[0].is_number_unsigned() &&
+                           r[0].get<std::uint64_t>() > static_cast<std::uint64_t>(INT64_MAX)) &&
                          r[0].get<std::int64_t>() >= 1;
     // Positions are floats: checked as floats, so that every replay read can be written again.
-    const engine::Vec2 at = shape ? engine::Vec2{static_cast<float>(r[1].get<double>()), static_cast<float>(r[2].get<double>())} : engine::Vec2{};
+    const engine::Vec2 at = shape ? engine::Vec2{static_cast<float>(r[1].get<double>()),
+                                                 static_cast<float>(r[2].get<double>())}
+                                  : engine::Vec2{};
     if (!frameOk || !std::isfinite(at.x) || !std::isfinite(at.y)) {
       error = file + ": /taps/" + std::to_string(i) + ": expected [frame >= 1, x, y] with finite float positions";
       return false;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/Vec.h"
 #include "engine/loop/Input.h"
+#include "engine/math/Vec.h"
 
 namespace skyfist {
 

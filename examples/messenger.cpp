@@ -10,7 +10,8 @@ using ZevoTools::Messenger;
 
 int main() {
   int coins = 0;
-  Messenger::AddListener(std::string("coin"), [&coins] { ++coins; }, [&coins] { std::printf("coins: %d\n", coins); });
+  Messenger::AddListener(
+      std::string("coin"), [&coins] { ++coins; }, [&coins] { std::printf("coins: %d\n", coins); });
   Messenger::AddListener(42, [] { std::printf("the answer was asked for\n"); });
 
   Messenger::Listen(std::string("coin"));  // calls both listeners, in the order added

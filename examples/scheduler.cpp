@@ -31,8 +31,8 @@ struct Counter : ITickable {
 
 int main() {
   Engine eng;
-  auto shortLived = std::make_shared<Counter>("short", 2);   // ends on its second tick
-  auto steady = std::make_shared<Counter>("steady", -1);     // never ends
+  auto shortLived = std::make_shared<Counter>("short", 2);  // ends on its second tick
+  auto steady = std::make_shared<Counter>("steady", -1);    // never ends
   auto late = std::make_shared<Counter>("late", -1);
   ZevoUpdate::Register(shortLived);  // the first Register makes the node "Zevo Update"
   ZevoUpdate::Register(steady);

@@ -11,7 +11,9 @@
 using namespace engine;
 using namespace ZevoTools::Tween;
 
-static void say(const char* what) { std::printf("t=%.3f s (real %.3f s)  %s\n", Time::time(), Time::unscaledTime(), what); }
+static void say(const char* what) {
+  std::printf("t=%.3f s (real %.3f s)  %s\n", Time::time(), Time::unscaledTime(), what);
+}
 
 int main() {
   Engine eng;
@@ -19,7 +21,12 @@ int main() {
 
   Timers::after(1.5f, [] { say("after 1.5 s"); });
   int blinks = 0;
-  Timers::every(0.25f, [&] { ++blinks; say("blink"); }, {.count = 4});
+  Timers::every(0.25f,
+                [&] {
+                  ++blinks;
+                  say("blink");
+                },
+                {.count = 4});
   // Owned by the spawner: destroying it cancels the timer.
   Timers::every(0.4f, [] { say("spawn"); }, {.owner = &spawner});
   // On real time: the engine's time scale does not slow it down.

@@ -9,8 +9,8 @@
 #include "ZevoTools/Events/CollisionEnterEvent.h"
 #include "ZevoTools/Events/TrigerEnterEvent.h"
 #include "ZevoTools/Events/TriggerExitEvent.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 using namespace ZevoTools::Events;
@@ -20,7 +20,8 @@ static void say(const char* what) { std::printf("t=%.3f s  %s\n", Time::time(), 
 // Any component hears its node's contacts.
 struct Bell : SceneComponent {
   void onCollisionEnter(const Collision& hit) override {
-    std::printf("t=%.3f s  the ball hits %s, %d contact point(s)\n", Time::time(), hit.node->name().c_str(), hit.contactCount);
+    std::printf("t=%.3f s  the ball hits %s, %d contact point(s)\n", Time::time(), hit.node->name().c_str(),
+                hit.contactCount);
   }
 };
 

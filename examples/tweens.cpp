@@ -27,19 +27,20 @@ int main() {
       .append(Tweens::rotateBy(box, {0, 90, 0}, 0.5f))
       .onComplete([] { say("the box's sequence ends"); });
 
-  Tweens::moveBy(ball, {0, 1, 0}, 0.3f).ease(Ease::OutQuad).loops(kForever, LoopType::Yoyo)
-      .onKill([] { say("the ball stops bouncing"); });
+  Tweens::moveBy(ball, {0, 1, 0}, 0.3f).ease(Ease::OutQuad).loops(kForever, LoopType::Yoyo).onKill([] {
+    say("the ball stops bouncing");
+  });
 
   Rgba tint{1, 1, 1, 1};
-  Tweens::value(Rgba{1, 1, 1, 1}, Rgba{1, 0, 0, 0}, 1.0f, [&tint](Rgba c) { tint = c; })
-      .delay(0.5f)
-      .onComplete([] { say("the tint has faded"); });
+  Tweens::value(Rgba{1, 1, 1, 1}, Rgba{1, 0, 0, 0}, 1.0f, [&tint](Rgba c) { tint = c; }).delay(0.5f).onComplete([] {
+    say("the tint has faded");
+  });
 
   while (Time::time() < 2.0f) {
     eng.frame();
     if (Time::frameCount() == 90) Tweens::kill(ball);  // every tween of the ball
   }
-  std::printf("box at (%.2f, %.2f, %.2f), scale %.2f, yaw %.1f; tint alpha %.2f\n", box.position().x,
-              box.position().y, box.position().z, box.localScale().x, box.localEulerAngles().y, tint.a);
+  std::printf("box at (%.2f, %.2f, %.2f), scale %.2f, yaw %.1f; tint alpha %.2f\n", box.position().x, box.position().y,
+              box.position().z, box.localScale().x, box.localEulerAngles().y, tint.a);
   return box.position().y == 2 && tint.a == 0 ? 0 : 1;
 }

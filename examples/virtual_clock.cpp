@@ -14,7 +14,9 @@
 using namespace engine;
 using namespace ZevoTools;
 
-static void say(const char* what) { std::printf("frame %3lld  t=%.3f s  %s\n", (long long)Time::frameCount(), Time::time(), what); }
+static void say(const char* what) {
+  std::printf("frame %3lld  t=%.3f s  %s\n", (long long)Time::frameCount(), Time::time(), what);
+}
 
 // A lamp that blinks three times from a routine, then stops.
 struct Lamp : SceneComponent {
@@ -39,11 +41,19 @@ int main() {
 
   // Delays run on a host component too. In a chain each later entry waits the delay of the entry
   // before it: a after 0.25 s, b 0.25 s after a, c 0.5 s after b (the last delay is never waited).
-  AsyncUpdate::Delay(lamp, 0.25f, [] { say("delay a"); }).Add([] { say("delay b"); }, 0.5f).Add([] { say("delay c"); }, 0.0f);
+  AsyncUpdate::Delay(lamp, 0.25f, [] { say("delay a"); })
+      .Add([] { say("delay b"); }, 0.5f)
+      .Add([] { say("delay c"); }, 0.0f);
 
   // A timer counts down by frame time and calls back; this one starts again each time (OtoReset).
   int rings = 0;
-  auto timer = Timer::Create(0.6f, [&] { ++rings; say("timer rings"); }, 0, /*OtoReset*/ true);
+  auto timer = Timer::Create(
+      0.6f,
+      [&] {
+        ++rings;
+        say("timer rings");
+      },
+      0, /*OtoReset*/ true);
 
   while (Time::time() < 2.0f) eng.frame();
   timer->Dispose();  // leaves the scheduler

@@ -22,12 +22,16 @@ inline const std::filesystem::path& scratch() {
   static const std::filesystem::path dir = [] {
     // In memory where there is such a folder: the stores flush every save, which a disk makes slow.
     std::error_code ec;
-    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec) ? std::filesystem::path("/dev/shm")
-                                                                                     : std::filesystem::temp_directory_path();
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
     std::filesystem::path d = base / ("skyfist-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
-    std::atexit([] { std::error_code ec; std::filesystem::remove_all(scratch(), ec); });
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(scratch(), ec);
+    });
     return d;
   }();
   return dir;
@@ -37,10 +41,12 @@ inline const std::filesystem::path& scratch() {
 /// would wait for a writer for ever), a link to /dev/zero (endless) and a sparse file one byte
 /// above `limit`. Calls `refused(file)` for each, which must refuse it without reading it.
 template <class Refused>
-void checkFileKindsAndLimit(const std::filesystem::path& folder, std::uint64_t limit, const std::string& name, Refused refused) {
+void checkFileKindsAndLimit(const std::filesystem::path& folder, std::uint64_t limit, const std::string& name,
+                            Refused refused) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  const std::filesystem::path fifo = folder / "fifo" / name, zero = folder / "zero" / name, large = folder / "large" / name;
+  const std::filesystem::path fifo = folder / "fifo" / name, zero = folder / "zero" / name,
+                              large = folder / "large" / name;
   for (const auto& f : {fifo, zero, large}) std::filesystem::create_directories(f.parent_path());
   if (::mkfifo(fifo.c_str(), 0600) != 0) std::abort();
   std::filesystem::create_symlink("/dev/zero", zero);

@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (m.skeleton.joints[j].parent >= static_cast<int>(j)) std::abort();
   for (const engine::Mesh& mesh : m.meshes) {
     const std::size_t n = mesh.positions.size();
-    if (mesh.normals.size() != n || mesh.colors.size() != n || mesh.team.size() != n || mesh.indices.size() % 3 != 0) std::abort();
+    if (mesh.normals.size() != n || mesh.colors.size() != n || mesh.team.size() != n || mesh.indices.size() % 3 != 0)
+      std::abort();
     for (std::uint32_t i : mesh.indices)
       if (i >= n) std::abort();
     if (mesh.skinned()) {
@@ -42,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const engine::AnimationClip& clip : m.clips)
     for (double t : {0.0, 0.37, static_cast<double>(clip.duration), -1.5, 1e9}) {
       engine::sampleClip(m.skeleton, &clip, t, std::span<engine::JointPose>(pose.data(), joints));
-      engine::skinningMatrices(m.skeleton, std::span<const engine::JointPose>(pose.data(), joints), std::span<engine::Mat4>(skin.data(), joints));
+      engine::skinningMatrices(m.skeleton, std::span<const engine::JointPose>(pose.data(), joints),
+                               std::span<engine::Mat4>(skin.data(), joints));
     }
   return 0;
 }

@@ -17,9 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool generalOk = true;
   try {
     general = engine::Json::parse(text);
-  } catch (const engine::Json::exception&) {
-    generalOk = false;
-  }
+  } catch (const engine::Json::exception&) { generalOk = false; }
   if (fuzz::hasNul(data, size)) generalOk = false;
   engine::Json quick;
   if (engine::scenefile::quickParse(text, quick)) {

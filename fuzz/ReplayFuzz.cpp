@@ -14,16 +14,18 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::quiet();
-    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", skyfist::kMaxTapLogBytes, "taps.json", [](const std::filesystem::path& f) {
-      std::vector<skyfist::Tap> taps;
-      std::string error;
-      return !skyfist::readTaps(f.string(), taps, error) && error.find(f.string()) != std::string::npos;
-    });
+    fuzz::checkFileKindsAndLimit(
+        fuzz::scratch() / "kinds", skyfist::kMaxTapLogBytes, "taps.json", [](const std::filesystem::path& f) {
+          std::vector<skyfist::Tap> taps;
+          std::string error;
+          return !skyfist::readTaps(f.string(), taps, error) && error.find(f.string()) != std::string::npos;
+        });
     return true;
   }();
   (void)ready;
   const std::string file = (fuzz::scratch() / "taps.json").string();
-  std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::vector<skyfist::Tap> taps;
   std::string error;
   const bool read = skyfist::readTaps(file, taps, error);

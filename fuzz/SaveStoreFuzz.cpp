@@ -32,9 +32,16 @@ struct Record {
   std::vector<int> drops;
   std::vector<Stats> history;
   static void describe(engine::TypeBuilder<Record>& t) {
-    t.field("name", &Record::name).field("active", &Record::active).field("score", &Record::score)
-        .field("big", &Record::big).field("at", &Record::at).field("tint", &Record::tint).field("ease", &Record::ease)
-        .field("stats", &Record::stats).field("drops", &Record::drops).field("history", &Record::history);
+    t.field("name", &Record::name)
+        .field("active", &Record::active)
+        .field("score", &Record::score)
+        .field("big", &Record::big)
+        .field("at", &Record::at)
+        .field("tint", &Record::tint)
+        .field("ease", &Record::ease)
+        .field("stats", &Record::stats)
+        .field("drops", &Record::drops)
+        .field("history", &Record::history);
   }
 };
 
@@ -53,29 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine::paths::setPersistentDataPath(fuzz::scratch() / "data");
     engine::paths::setDataPath(fuzz::scratch() / "assets");
     const std::filesystem::path saves = fuzz::scratch() / "data" / "Saves";
-    fuzz::checkFileKindsAndLimit(saves / "K", ZevoTools::Save::kMaxSaveFileBytes, "r.json", [](const std::filesystem::path& f) {
-      const std::string folder = f.parent_path().lexically_relative(fuzz::scratch() / "data" / "Saves").string() + "/";
-      try {
-        JsonManager::Load<Record>(folder, "r.json");
-      } catch (const engine::SceneFileError& e) {
-        return e.file() == f.string();
-      }
-      return false;
-    });
+    fuzz::checkFileKindsAndLimit(
+        saves / "K", ZevoTools::Save::kMaxSaveFileBytes, "r.json", [](const std::filesystem::path& f) {
+          const std::string folder = f.parent_path().lexically_relative(fuzz::scratch() / "data" / "Saves").string() +
+                                     "/";
+          try {
+            JsonManager::Load<Record>(folder, "r.json");
+          } catch (const engine::SceneFileError& e) { return e.file() == f.string(); }
+          return false;
+        });
     return true;
   }();
   (void)ready;
   const std::filesystem::path folder = fuzz::scratch() / "data" / "Saves" / "F";
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
-  std::ofstream(folder / "r.json", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  std::ofstream(folder / "r.json", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
   std::optional<Record> loaded;
   try {
     loaded = JsonManager::Load<Record>("F/", "r.json");
-  } catch (const engine::SceneFileError&) {
-    return 0;
-  } catch (const engine::Json::exception&) {
+  } catch (const engine::SceneFileError&) { return 0; } catch (const engine::Json::exception&) {
     return 0;
   }
   if (!loaded || fuzz::hasNul(data, size)) std::abort();

@@ -7,26 +7,25 @@
 
 #include "FuzzSupport.h"
 #include "app/DemoComponents.h"
-#include "tools/level/SceneValidator.h"
 #include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/GameComponents.h"
+#include "tools/level/SceneValidator.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::quiet();
     skyfist::registerGameComponents();
     skyfist::demo::registerDemoComponents();
-    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::scenefile::kMaxSceneBytes, "scene.json", [](const std::filesystem::path& f) {
-      engine::Engine edit(engine::EngineOptions{.playing = false});
-      engine::Scene scene("kinds", -1);
-      try {
-        engine::scenefile::loadFile(scene, f);
-      } catch (const engine::SceneFileError& e) {
-        return e.file() == f.string();
-      }
-      return false;
-    });
+    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::scenefile::kMaxSceneBytes, "scene.json",
+                                 [](const std::filesystem::path& f) {
+                                   engine::Engine edit(engine::EngineOptions{.playing = false});
+                                   engine::Scene scene("kinds", -1);
+                                   try {
+                                     engine::scenefile::loadFile(scene, f);
+                                   } catch (const engine::SceneFileError& e) { return e.file() == f.string(); }
+                                   return false;
+                                 });
     return true;
   }();
   (void)ready;
@@ -42,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // What was loaded writes back as a document that loads again.
         engine::Scene again("again", -1);
         engine::scenefile::load(again, engine::scenefile::save(scene), "saved.json");
-      } catch (const engine::SceneFileError&) {
-      }
+      } catch (const engine::SceneFileError&) {}
     }
     engine::Objects::emptyGraveyard();
   }

@@ -14,11 +14,13 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool ready = [] {
     fuzz::quiet();
-    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::kMaxSettingsBytes, "settings.json", [](const std::filesystem::path& f) {
-      engine::SettingsStore store(f);
-      // Kept aside (the name is free again) and empty.
-      return !std::filesystem::exists(std::filesystem::symlink_status(f)) && !store.hasKey("Level") && !store.dirty();
-    });
+    fuzz::checkFileKindsAndLimit(fuzz::scratch() / "kinds", engine::kMaxSettingsBytes, "settings.json",
+                                 [](const std::filesystem::path& f) {
+                                   engine::SettingsStore store(f);
+                                   // Kept aside (the name is free again) and empty.
+                                   return !std::filesystem::exists(std::filesystem::symlink_status(f)) &&
+                                          !store.hasKey("Level") && !store.dirty();
+                                 });
     return true;
   }();
   (void)ready;

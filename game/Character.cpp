@@ -1,11 +1,11 @@
 #include "game/Character.h"
 
 #include "ZevoTools/Update/RegisterUpdate.h"
+#include "engine/loop/Time.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Reflection.h"
-#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 #include "game/Exp.h"
 #include "game/GameSounds.h"
@@ -54,9 +54,7 @@ void Character::Hit(bool /*isRight*/) {
         },
         // A label that is gone ends its flight: otherwise the task would stay in the scheduler's
         // static list for the rest of the run.
-        [flying] {
-          return flying && engine::distance(flying->screenPosition(), expEnd()) > kLabelArriveDistance;
-        },
+        [flying] { return flying && engine::distance(flying->screenPosition(), expEnd()) > kLabelArriveDistance; },
         [flying, blue] {
           if (!flying) return;
           if (blue) Exp::RemoveExp();
@@ -72,8 +70,7 @@ void Character::Hit(bool /*isRight*/) {
     GameSounds::play(isBlue ? Cue::BlueKill : Cue::RedKill);
 
     spawner->Remove(this);
-  } catch (const engine::MissingReferenceError&) {
-  }
+  } catch (const engine::MissingReferenceError&) {}
 }
 
 }  // namespace skyfist

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Trig.h"
 #include "engine/records/Animator.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
@@ -21,8 +21,8 @@ namespace {
 // The formation constants keep their authored precision: scenes were tuned against them.
 constexpr float kDeg2Rad = 0.017453292f;
 constexpr float kRad2Deg = 57.29578f;
-constexpr float kRingTurnRate = 0.57f;   // radians per second of game time
-constexpr float kSwingBaseRate = 2.0f;   // degrees per second
+constexpr float kRingTurnRate = 0.57f;  // radians per second of game time
+constexpr float kSwingBaseRate = 2.0f;  // degrees per second
 constexpr engine::Vec3 kMemberScale{0.002599f, 0.00917f, 0.0026f};
 constexpr int kTargetFrameRate = 44;
 

@@ -20,8 +20,8 @@ struct Size2 {
 
 class CharacterSpawner : public engine::SceneComponent {
  public:
-  engine::Ref<Character> memberTemplate;               ///< its isBlue picks the side of moving crowds
-  std::vector<engine::Ref<Character>> characters;      ///< the members, in formation order
+  engine::Ref<Character> memberTemplate;           ///< its isBlue picks the side of moving crowds
+  std::vector<engine::Ref<Character>> characters;  ///< the members, in formation order
   Size2 size;
   float angle = 0;
   float alignment = 1;
@@ -91,7 +91,7 @@ class CharacterSpawner : public engine::SceneComponent {
   int particleIndex = 0;
   float currentRadius = 0;
   int removedCharacterCount = 0;
-  bool startSideBlue = false;     // the first member's side when the crowd started
+  bool startSideBlue = false;  // the first member's side when the crowd started
   bool startSideKnown = false;
   bool ringMisfitReported = false;
 };

@@ -3,19 +3,19 @@
 #include "ZevoTools/AsyncUpdate.h"
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/math/VectorHelpers.h"
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/scene/Gizmos.h"
-#include "engine/loop/Time.h"
 #include "game/GameSounds.h"
 
 namespace skyfist {
 
 namespace {
 
-constexpr int kGateSeat = 3;            // the fourth seat also marks the gate point
-constexpr float kWalkSpeed = 0.3f;      // units per second along the group's forward
+constexpr int kGateSeat = 3;        // the fourth seat also marks the gate point
+constexpr float kWalkSpeed = 0.3f;  // units per second along the group's forward
 constexpr float kWalkAnimSpeed = 1.4f;
 constexpr float kDoorRate = 3;
 constexpr float kFlashReturnDelay = 1.5f;  // real seconds

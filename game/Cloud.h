@@ -18,7 +18,7 @@ class Cloud : public engine::SceneComponent {
   float speed = 1;                        ///< glide rate, share of the remaining way per second
   engine::Ref<engine::SceneNode> rightDoor;
   engine::Ref<engine::SceneNode> leftDoor;
-  float targetAngle = 90;                 ///< open angle of the doors, degrees
+  float targetAngle = 90;                              ///< open angle of the doors, degrees
   std::vector<engine::Ref<engine::SceneNode>> clouds;  ///< the seats; the fourth is also the gate point
   engine::Ref<engine::SceneNode> characters;           ///< the winners' group node
   float Range = 0.1f;                                  ///< gate radius

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Trig.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Reflection.h"
-#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 
 namespace skyfist {

@@ -15,9 +15,7 @@ void showScore() { Exp::instance->ExpText->text = "Score " + std::to_string(Exp:
 
 }  // namespace
 
-void Exp::describe(engine::TypeBuilder<Exp>& t) {
-  t.field("exps", &Exp::exps).field("ExpText", &Exp::ExpText);
-}
+void Exp::describe(engine::TypeBuilder<Exp>& t) { t.field("exps", &Exp::exps).field("ExpText", &Exp::ExpText); }
 
 void Exp::start() {
   instance = this;

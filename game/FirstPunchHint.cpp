@@ -22,7 +22,9 @@ constexpr float kRippleAboveFeet = 40;
 }  // namespace
 
 void FirstPunchHint::describe(engine::TypeBuilder<FirstPunchHint>& t) {
-  t.field("hand", &FirstPunchHint::hand).field("ripple", &FirstPunchHint::ripple).field("tapPeriod", &FirstPunchHint::tapPeriod);
+  t.field("hand", &FirstPunchHint::hand)
+      .field("ripple", &FirstPunchHint::ripple)
+      .field("tapPeriod", &FirstPunchHint::tapPeriod);
 }
 
 void FirstPunchHint::start() {
@@ -49,7 +51,8 @@ void FirstPunchHint::pointAtRed() {
   const StageManager* level = StageManager::instance.tryGet();
   engine::Camera* camera = engine::Camera::main();
   bool placed = false;
-  if (level && camera && !level->win && level->stageIndex >= 0 && level->stageIndex < static_cast<int>(level->stages.size())) {
+  if (level && camera && !level->win && level->stageIndex >= 0 &&
+      level->stageIndex < static_cast<int>(level->stages.size())) {
     const CharacterSpawner* reds = level->stages[static_cast<std::size_t>(level->stageIndex)].redSpawner.tryGet();
     for (std::size_t i = 0; reds && !placed && i < reds->characters.size(); ++i) {
       const Character* c = reds->characters[i].tryGet();

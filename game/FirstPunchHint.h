@@ -14,9 +14,9 @@ class FirstPunchHint : public engine::SceneComponent {
  public:
   static constexpr const char* kSeenKey = "PunchHintSeen";
 
-  engine::Ref<engine::SceneNode> hand;     ///< the tapping hand (a label with the hand's glyph)
-  engine::Ref<engine::TextLabel> ripple;   ///< a ring that spreads from the member at each tap
-  float tapPeriod = 1.1f;               ///< seconds of real time per tap of the hand
+  engine::Ref<engine::SceneNode> hand;    ///< the tapping hand (a label with the hand's glyph)
+  engine::Ref<engine::TextLabel> ripple;  ///< a ring that spreads from the member at each tap
+  float tapPeriod = 1.1f;                 ///< seconds of real time per tap of the hand
 
   void start() override;
   void update() override;

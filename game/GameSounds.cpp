@@ -36,10 +36,12 @@ const CueSound kCues[] = {
 constexpr int kCueCount = static_cast<int>(sizeof kCues / sizeof kCues[0]);
 static_assert(kCueCount == static_cast<int>(Cue::Button) + 1, "one sound per cue");
 
-constexpr int kThemes = 5;         // music_1..music_5, one per level scene
+constexpr int kThemes = 5;  // music_1..music_5, one per level scene
 constexpr float kMusicVolume = 0.5f;
 
-std::string musicFile(int scene) { return "sounds/music_" + std::to_string(((scene % kThemes) + kThemes) % kThemes + 1) + ".ogg"; }
+std::string musicFile(int scene) {
+  return "sounds/music_" + std::to_string(((scene % kThemes) + kThemes) % kThemes + 1) + ".ogg";
+}
 
 // The frame each cue last played in; forgotten at each level's start (a new engine counts its
 // frames from 0 again).
@@ -68,7 +70,9 @@ void GameSounds::play(Cue cue, float pitch) {
   engine::Sound::play(engine::AudioClip::load(kCues[i].file), how);
 }
 
-void GameSounds::startMusic(int scene) { engine::Sound::playMusic(engine::AudioClip::load(musicFile(scene)), kMusicVolume); }
+void GameSounds::startMusic(int scene) {
+  engine::Sound::playMusic(engine::AudioClip::load(musicFile(scene)), kMusicVolume);
+}
 
 float GameSounds::coinPitch(int n, int count) {
   if (count <= 1) return 1;

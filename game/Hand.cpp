@@ -1,8 +1,8 @@
 #include "game/Hand.h"
 
+#include "engine/loop/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/scene/Reflection.h"
-#include "engine/loop/Time.h"
 #include "game/Character.h"
 #include "game/PounchManager.h"
 

@@ -13,8 +13,8 @@ namespace skyfist {
 class Hand : public engine::SceneComponent {
  public:
   bool isRight = false;
-  engine::AssetPath clip;                    ///< the hit sound
-  engine::Ref<engine::AudioSource> source;   ///< plays `clip`
+  engine::AssetPath clip;                   ///< the hit sound
+  engine::Ref<engine::AudioSource> source;  ///< plays `clip`
 
   void update() override;
   void onTriggerEnter(engine::Collider& other) override;

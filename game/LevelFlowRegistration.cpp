@@ -4,8 +4,8 @@
 #include "game/DiamondBox.h"
 #include "game/Exp.h"
 #include "game/FirstPunchHint.h"
-#include "game/GameMenu.h"
 #include "game/GameComponents.h"
+#include "game/GameMenu.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
 

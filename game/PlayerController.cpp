@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "ZevoTools/AsyncUpdate.h"
+#include "engine/loop/Time.h"
 #include "engine/math/VectorHelpers.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Time.h"
 #include "game/CharacterSpawner.h"
 
 namespace skyfist {

@@ -15,15 +15,15 @@ class CharacterSpawner;
 class PlayerController : public engine::SceneComponent {
  public:
   static inline engine::Ref<PlayerController> instance;  ///< set in start
-  static inline bool Finish = false;                      ///< set by the level controller at the finish
-  static constexpr float moveSpeed = 0.88f;               ///< share of the remaining way per second
+  static inline bool Finish = false;                     ///< set by the level controller at the finish
+  static constexpr float moveSpeed = 0.88f;              ///< share of the remaining way per second
 
   std::vector<engine::Ref<engine::SceneNode>> Waypoints;  ///< one stop per stage, in order
   int currentWaypoint = 0;
-  bool moving = false;                                     ///< travelling: taps are not accepted
-  engine::Ref<CharacterSpawner> spawner;                   ///< first crowd of the first stage
-  engine::Ref<CharacterSpawner> spawner1;                  ///< second crowd of the first stage
-  engine::Ref<engine::SceneNode> Wind;                     ///< shown while travelling
+  bool moving = false;                     ///< travelling: taps are not accepted
+  engine::Ref<CharacterSpawner> spawner;   ///< first crowd of the first stage
+  engine::Ref<CharacterSpawner> spawner1;  ///< second crowd of the first stage
+  engine::Ref<engine::SceneNode> Wind;     ///< shown while travelling
 
   void start() override;
   void update() override;

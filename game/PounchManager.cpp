@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "ZevoTools/AsyncUpdate.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Input.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Trig.h"
 #include "engine/math/VectorHelpers.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/CameraShake.h"
 #include "engine/records/TapFeedback.h"
 #include "engine/records/UiButton.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/Gizmos.h"
-#include "engine/loop/Input.h"
 #include "engine/scene/Reflection.h"
-#include "engine/loop/Time.h"
 #include "game/GameSounds.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
@@ -26,10 +26,10 @@ namespace {
 constexpr float kTapRayLength = 500;
 constexpr float kMinFloorNormalY = 0.5f;  // steeper than 60 degrees is not a floor
 constexpr float kReturnSpeedFactor = 2;
-constexpr float kRiseHeightFactor = 5;    // the up point is this many idle heights above the hand
-constexpr float kGoDownFraction = 0.1f;   // of the left hand's distance to the tap point
-constexpr float kIdleAfterHit = 0.58f;    // seconds of real time
-constexpr float kShakeInterval = 0.1f;    // seconds of game time between camera shakes
+constexpr float kRiseHeightFactor = 5;   // the up point is this many idle heights above the hand
+constexpr float kGoDownFraction = 0.1f;  // of the left hand's distance to the tap point
+constexpr float kIdleAfterHit = 0.58f;   // seconds of real time
+constexpr float kShakeInterval = 0.1f;   // seconds of game time between camera shakes
 constexpr float kShakeDuration = 0.2f;
 constexpr float kShakeSpeed = 0.5f;
 
@@ -73,7 +73,8 @@ void PounchManager::update() {
   // take the taps, as any button takes the taps pressed on it.
   if (engine::Input::getMouseButtonDown(0) && engine::Time::timeScale() > 0 && !overButton({pointer.x, pointer.y})) {
     if (PlayerController::instance->moving) refuse(engine::TapOutcome::Travelling, {pointer.x, pointer.y});
-    else if (StageManager::instance->win) engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
+    else if (StageManager::instance->win)
+      engine::TapFeedback::refused(engine::TapOutcome::LevelOver, {pointer.x, pointer.y});
     else Punch();
   }
   stepHand(true);
@@ -85,8 +86,8 @@ void PounchManager::stepHand(bool right) {
   const float dt = engine::Time::deltaTime();
   switch (right ? rightState : leftState) {
     case HandState::returning:
-      hand.setLocalPosition(
-          engine::moveTowards(hand.localPosition(), right ? rightStart : leftStart, pounchSpeed * dt * kReturnSpeedFactor));
+      hand.setLocalPosition(engine::moveTowards(hand.localPosition(), right ? rightStart : leftStart,
+                                                pounchSpeed * dt * kReturnSpeedFactor));
       break;
     case HandState::moving: {
       bool& goingUp = right ? rightGoingUp : leftGoingUp;
@@ -157,9 +158,8 @@ void PounchManager::Hit(bool isRight) {
   (isRight ? rightHand : leftHand)->setParent(&node(), true);
 
   // Nothing cancels this timer: a later Hit of the same hand schedules its own.
-  ZevoTools::AsyncUpdate::DelayNew(*this, kIdleAfterHit, [this, isRight] {
-    (isRight ? rightState : leftState) = HandState::idle;
-  });
+  ZevoTools::AsyncUpdate::DelayNew(*this, kIdleAfterHit,
+                                   [this, isRight] { (isRight ? rightState : leftState) = HandState::idle; });
 
   if (engine::Time::time() - shakeTime > kShakeInterval) {
     engine::CameraShake::ShakeOnce(kShakeDuration, kShakeSpeed);

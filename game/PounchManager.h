@@ -18,11 +18,11 @@ class PounchManager : public engine::SceneComponent {
 
   engine::Ref<engine::SceneNode> rightHand;
   engine::Ref<engine::SceneNode> leftHand;
-  std::uint32_t floor = 0;   ///< layer mask a tap ray may hit
-  float pounchSpeed = 3;     ///< units per second
-  float idleHeight = 0.3f;   ///< bobbing amplitude and punch height offsets
-  float idleSpeed = 2;       ///< bobbing angular speed, radians per second of game time
-  float range = 10;          ///< maximum distance from this node to an accepted tap point
+  std::uint32_t floor = 0;  ///< layer mask a tap ray may hit
+  float pounchSpeed = 3;    ///< units per second
+  float idleHeight = 0.3f;  ///< bobbing amplitude and punch height offsets
+  float idleSpeed = 2;      ///< bobbing angular speed, radians per second of game time
+  float range = 10;         ///< maximum distance from this node to an accepted tap point
 
   void start() override;
   void update() override;

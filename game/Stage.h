@@ -10,7 +10,7 @@ class CharacterSpawner;
 class Direction;
 
 struct Stage {
-  engine::Ref<CharacterSpawner> redSpawner;  ///< the stage's red crowd
+  engine::Ref<CharacterSpawner> redSpawner;   ///< the stage's red crowd
   engine::Ref<CharacterSpawner> blueSpawner;  ///< the stage's blue crowd
   engine::Ref<Direction> redDir;              ///< the group node carrying the red crowd
   engine::Ref<Direction> blueDir;             ///< the group node carrying the blue crowd

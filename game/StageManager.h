@@ -16,15 +16,15 @@ class Character;
 class StageManager : public engine::SceneComponent {
  public:
   static inline engine::Ref<StageManager> instance;  ///< set as the last step of start
-  static inline bool firstEnter = true;               ///< true until the program's first start hook
+  static inline bool firstEnter = true;              ///< true until the program's first start hook
 
-  std::vector<Stage> stages;             ///< play order, at least one
-  int stageIndex = 0;                    ///< the current stage, 0-based
-  engine::Ref<engine::SceneNode> winUI;  ///< the win panel, inactive until shown
-  engine::Ref<engine::SceneNode> fail;   ///< the fail panel, inactive until shown
-  bool win = false;                      ///< level over (finish or fail): taps stop punching
-  engine::Ref<engine::SceneNode> lastSatage;  ///< later-stage scenery (optional)
-  engine::Ref<engine::TextLabel> levelText;   ///< "Level {n}" while playing
+  std::vector<Stage> stages;                           ///< play order, at least one
+  int stageIndex = 0;                                  ///< the current stage, 0-based
+  engine::Ref<engine::SceneNode> winUI;                ///< the win panel, inactive until shown
+  engine::Ref<engine::SceneNode> fail;                 ///< the fail panel, inactive until shown
+  bool win = false;                                    ///< level over (finish or fail): taps stop punching
+  engine::Ref<engine::SceneNode> lastSatage;           ///< later-stage scenery (optional)
+  engine::Ref<engine::TextLabel> levelText;            ///< "Level {n}" while playing
   engine::Ref<engine::SceneNode> WinCharactersParent;  ///< the winners' group, shown at the finish
   engine::Ref<engine::RichTextLabel> redCountText;     ///< red kills on the win panel
   engine::Ref<engine::RichTextLabel> blueCountText;    ///< blue kills on the win panel

@@ -29,7 +29,8 @@ std::vector<float> makeHitSound(int sampleRate) {
 }
 
 std::shared_ptr<engine::AudioClip> builtInHitSound() {
-  static std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::fromSamples("built-in hit", makeHitSound(44100), 44100);
+  static std::shared_ptr<engine::AudioClip> clip = engine::AudioClip::fromSamples("built-in hit", makeHitSound(44100),
+                                                                                  44100);
   return clip;
 }
 
@@ -59,7 +60,8 @@ bool writeWav(const std::string& path, const std::vector<float>& samples, int sa
   u16(16);
   out.write("data", 4);
   u32(dataBytes);
-  for (float s : samples) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
+  for (float s : samples)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767))));
   if (!out) {
     error = "cannot write " + path;
     return false;

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/records/Audio.h"
 #include "engine/loop/Input.h"
+#include "engine/records/Audio.h"
 #include "host/PointerInput.h"
 
 namespace host {
 
 struct HostConfig {
-  int width = 540;           ///< pixels; portrait 9:16 is the game's own shape
+  int width = 540;  ///< pixels; portrait 9:16 is the game's own shape
   int height = 960;
-  bool offscreen = false;    ///< draw without a display (nothing shown, no events)
+  bool offscreen = false;  ///< draw without a display (nothing shown, no events)
   bool resizable = true;
-  bool vsync = true;         ///< wait for the display between frames (ignored offscreen)
+  bool vsync = true;  ///< wait for the display between frames (ignored offscreen)
   std::string title = "Skyfist";
 };
 
@@ -43,7 +43,7 @@ class Host {
   virtual void drawableSize(int& width, int& height) const = 0;  ///< framebuffer pixels
   virtual void windowSize(int& width, int& height) const = 0;    ///< points of pointer events
   virtual void swap() = 0;                                       ///< shows what was drawn
-  virtual const std::string& description() const = 0;          ///< GL version and renderer
+  virtual const std::string& description() const = 0;            ///< GL version and renderer
 
   /// Takes the events that came since the last call. Pointer and key changes go to `input` (none:
   /// dropped), its positions mapped from the window onto render::screenSizeFor(drawable size).

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Layers.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
@@ -14,7 +15,6 @@
 #include "engine/scene/Camera.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/loop/Time.h"
 #include "render/Poses.h"
 
 namespace render {
@@ -213,7 +213,8 @@ bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRender
   const engine::Model& model = *entry->model;
   int part = -1;
   if (!renderer.part.empty()) {
-    auto found = std::find_if(entry->parts.begin(), entry->parts.end(), [&](const auto& p) { return p.first == renderer.part; });
+    auto found = std::find_if(entry->parts.begin(), entry->parts.end(),
+                              [&](const auto& p) { return p.first == renderer.part; });
     if (found == entry->parts.end()) {
       // Asked of the cache once, so that a part missing from the file is reported once.
       engine::ModelNeeds needs;
@@ -231,7 +232,8 @@ bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRender
   const Mat4 place = Mat4::trs(position, node.rotation(), {scale, scale, scale});
   const Rgba tint = renderer.color;
 
-  if (model.skinnedMesh >= 0 && part < 0 && !outOfView(place, entry->bounds[static_cast<std::size_t>(model.skinnedMesh)], scale)) {
+  if (model.skinnedMesh >= 0 && part < 0 &&
+      !outOfView(place, entry->bounds[static_cast<std::size_t>(model.skinnedMesh)], scale)) {
     const std::size_t joints = model.skeleton.joints.size();
     skinScratch_.resize(engine::kMaxJoints);
     int n = 0;
@@ -250,7 +252,8 @@ bool DrawList::addModel(const engine::SceneNode& node, const engine::ModelRender
     if (n > 0) {
       const std::size_t base = static_cast<std::size_t>(jointTexelCount);
       jointTexelCount += 3 * n;
-      const std::size_t need = static_cast<std::size_t>((jointTexelCount + kJointTextureWidth - 1) / kJointTextureWidth) * kJointTextureWidth * 4;
+      const std::size_t need = static_cast<std::size_t>((jointTexelCount + kJointTextureWidth - 1) / kJointTextureWidth) *
+                               kJointTextureWidth * 4;
       if (jointTexels.size() < need) jointTexels.resize(need);
       float* out = jointTexels.data() + base * 4;
       for (int j = 0; j < n; ++j) {
@@ -369,7 +372,8 @@ void DrawList::addMesh(const engine::SceneNode& node, engine::MeshRenderer& mesh
   }
   batch->data.insert(batch->data.end(), model.m.begin(), model.m.end());
   batch->data.insert(batch->data.end(), normals, normals + 9);
-  batch->data.insert(batch->data.end(), {color.r, color.g, color.b, color.a, uvScale.x, uvScale.y, uvOffset.x, uvOffset.y});
+  batch->data.insert(batch->data.end(),
+                     {color.r, color.g, color.b, color.a, uvScale.x, uvScale.y, uvOffset.x, uvOffset.y});
 }
 
 void DrawList::addLabel(const engine::SceneNode& node, const engine::TextLabel& label) {
@@ -380,7 +384,8 @@ void DrawList::addLabel(const engine::SceneNode& node, const engine::TextLabel& 
   const float scale = std::abs(s.y);
   if (!engine::math::finite(p) || !std::isfinite(scale) || scale < 1e-4f || !(label.fontSize > 0)) return;
   const bool rich = dynamic_cast<const engine::RichTextLabel*>(&label) != nullptr;
-  runScratch_ = rich ? richRuns(label.text, label.color, label.fontSize) : plainRuns(label.text, label.color, label.fontSize);
+  runScratch_ = rich ? richRuns(label.text, label.color, label.fontSize)
+                     : plainRuns(label.text, label.color, label.fontSize);
   glyphScratch_.clear();
   layoutText(font_, runScratch_, label.alignment, {p.x, p.y}, scale, glyphScratch_);
   addGlyphs(glyphScratch_, alpha);
@@ -445,7 +450,8 @@ void DrawList::addPanel(const engine::SceneNode& node) {
   const float pad = 48;
   // Dim the whole view a little, then a rounded card behind the panel's content.
   const Vec2 corner{static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom())};
-  addRect(corner, corner + Vec2{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
+  addRect(corner,
+          corner + Vec2{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
           {0.02f, 0.03f, 0.08f, 0.35f * alpha}, 0);
   addRect({lo.x - pad, lo.y - pad}, {hi.x + pad, hi.y + pad}, {0.08f, 0.1f, 0.22f, 0.82f * alpha}, 36);
 }

@@ -14,12 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/loop/Engine.h"
 #include "engine/math/Color.h"
 #include "engine/records/AnimationSampler.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Model.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/loop/Engine.h"
 #include "render/Font.h"
 #include "render/Particles.h"
 #include "render/TapMarks.h"
@@ -90,7 +90,7 @@ class DrawList {
   std::vector<float> spriteData;   ///< kSpriteFloats per sprite: floor marks, then shadows
   std::vector<Particle> particles;
   std::vector<UiVertex> ui;
-  int glyphs = 0;  ///< glyphs laid out by the last gather
+  int glyphs = 0;                        ///< glyphs laid out by the last gather
   std::vector<ModelBatch> modelBatches;  ///< in the order first met; empty ones stay
   std::vector<float> jointTexels;        ///< 4 floats per texel, rows of kJointTextureWidth texels
   int jointTexelCount = 0;               ///< texels in use
@@ -104,7 +104,7 @@ class DrawList {
   struct ModelEntry {
     std::shared_ptr<const engine::Model> model;
     engine::ClipSet clips;
-    std::vector<Sphere> bounds;  // per mesh, in the mesh's own frame
+    std::vector<Sphere> bounds;                      // per mesh, in the mesh's own frame
     std::vector<std::pair<std::string, int>> parts;  // part name, node index (-1: missing)
   };
   ModelEntry* modelEntry(const engine::ModelRenderer& renderer, bool animated);

@@ -10,8 +10,8 @@
 #include <fstream>
 #include <iterator>
 
-#include <stb/stb_truetype.h>
 #include <stb/stb_easy_font.h>
+#include <stb/stb_truetype.h>
 
 namespace render {
 namespace {
@@ -104,7 +104,8 @@ std::optional<FontAtlas> FontAtlas::fromFile(const std::string& path, std::strin
     Glyph g;
     g.advance = advance * scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, distanceScale, &w, &h, &xoff, &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, distanceScale, &w, &h, &xoff,
+                                           &yoff);
     if (sdf) {
       int ax = 0, ay = 0;
       if (atlas.place(w, h, ax, ay)) {
@@ -139,7 +140,7 @@ FontAtlas FontAtlas::builtIn() {
   // 7 cells high. Each glyph is rasterised at kUnit texels per cell and turned into a distance
   // field by a direct search, which is slow but runs only when the font file is missing.
   constexpr int kUnit = 4;
-  constexpr int kCellsHigh = 12;   // ascent 7 + descent 3 + leading 2
+  constexpr int kCellsHigh = 12;  // ascent 7 + descent 3 + leading 2
   constexpr int kBaselineCell = 7;
   FontAtlas atlas;
   atlas.builtIn_ = true;
@@ -163,8 +164,10 @@ FontAtlas FontAtlas::builtIn() {
     std::vector<std::uint8_t> cover(static_cast<std::size_t>(w) * h, 0);
     const float* v = quads.data();
     for (int q = 0; q < count; ++q, v += 16) {  // 4 vertices of x, y, z, colour (4 floats each)
-      int x0 = static_cast<int>(std::lround(v[0] * kUnit)) + kPadding, y0 = static_cast<int>(std::lround(v[1] * kUnit)) + kPadding;
-      int x1 = static_cast<int>(std::lround(v[8] * kUnit)) + kPadding, y1 = static_cast<int>(std::lround(v[9] * kUnit)) + kPadding;
+      int x0 = static_cast<int>(std::lround(v[0] * kUnit)) + kPadding,
+          y0 = static_cast<int>(std::lround(v[1] * kUnit)) + kPadding;
+      int x1 = static_cast<int>(std::lround(v[8] * kUnit)) + kPadding,
+          y1 = static_cast<int>(std::lround(v[9] * kUnit)) + kPadding;
       for (int y = std::max(0, y0); y < std::min(h, y1); ++y)
         for (int x = std::max(0, x0); x < std::min(w, x1); ++x) cover[y * w + x] = 1;
     }
@@ -270,13 +273,26 @@ std::optional<Rgba> parseMarkupColor(std::string_view v) {
     Rgba color;
   };
   static const Named kNames[] = {
-      {"red", {1, 0, 0, 1}},          {"blue", {0, 0, 1, 1}},         {"green", {0, 0.5f, 0, 1}},
-      {"white", {1, 1, 1, 1}},        {"black", {0, 0, 0, 1}},        {"yellow", {1, 1, 0, 1}},
-      {"orange", {1, 0.65f, 0, 1}},   {"grey", {0.5f, 0.5f, 0.5f, 1}}, {"gray", {0.5f, 0.5f, 0.5f, 1}},
-      {"cyan", {0, 1, 1, 1}},         {"aqua", {0, 1, 1, 1}},         {"magenta", {1, 0, 1, 1}},
-      {"purple", {0.5f, 0, 0.5f, 1}}, {"brown", {0.65f, 0.16f, 0.16f, 1}}, {"lime", {0, 1, 0, 1}},
-      {"navy", {0, 0, 0.5f, 1}},      {"silver", {0.75f, 0.75f, 0.75f, 1}}, {"maroon", {0.5f, 0, 0, 1}},
-      {"olive", {0.5f, 0.5f, 0, 1}},  {"teal", {0, 0.5f, 0.5f, 1}},
+      {"red", {1, 0, 0, 1}},
+      {"blue", {0, 0, 1, 1}},
+      {"green", {0, 0.5f, 0, 1}},
+      {"white", {1, 1, 1, 1}},
+      {"black", {0, 0, 0, 1}},
+      {"yellow", {1, 1, 0, 1}},
+      {"orange", {1, 0.65f, 0, 1}},
+      {"grey", {0.5f, 0.5f, 0.5f, 1}},
+      {"gray", {0.5f, 0.5f, 0.5f, 1}},
+      {"cyan", {0, 1, 1, 1}},
+      {"aqua", {0, 1, 1, 1}},
+      {"magenta", {1, 0, 1, 1}},
+      {"purple", {0.5f, 0, 0.5f, 1}},
+      {"brown", {0.65f, 0.16f, 0.16f, 1}},
+      {"lime", {0, 1, 0, 1}},
+      {"navy", {0, 0, 0.5f, 1}},
+      {"silver", {0.75f, 0.75f, 0.75f, 1}},
+      {"maroon", {0.5f, 0, 0, 1}},
+      {"olive", {0.5f, 0.5f, 0, 1}},
+      {"teal", {0, 0.5f, 0.5f, 1}},
   };
   std::string lower(v);
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

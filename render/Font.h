@@ -46,8 +46,8 @@ class FontAtlas {
   int height() const { return height_; }
   const std::vector<std::uint8_t>& pixels() const { return pixels_; }  ///< width * height distances
   float basePixelSize() const { return basePixelSize_; }
-  float ascent() const { return ascent_; }      ///< above the baseline, atlas pixels
-  float descent() const { return descent_; }    ///< below the baseline (positive), atlas pixels
+  float ascent() const { return ascent_; }    ///< above the baseline, atlas pixels
+  float descent() const { return descent_; }  ///< below the baseline (positive), atlas pixels
   float lineHeight() const { return lineHeight_; }
   bool isBuiltIn() const { return builtIn_; }
   /// Distance-field value of the glyph edge (0..1) and the field's change per atlas pixel.
@@ -92,12 +92,12 @@ std::optional<engine::Rgba> parseMarkupColor(std::string_view value);
 
 /// One glyph placed on the screen.
 struct GlyphQuad {
-  engine::Vec2 min, max;     ///< screen pixels (bottom-left, top-right)
-  engine::Vec2 uvMin, uvMax; ///< atlas coordinates at min and max
+  engine::Vec2 min, max;      ///< screen pixels (bottom-left, top-right)
+  engine::Vec2 uvMin, uvMax;  ///< atlas coordinates at min and max
   engine::Rgba color;
-  float skew = 0;            ///< x shift of the top edge, pixels (italic)
+  float skew = 0;  ///< x shift of the top edge, pixels (italic)
   bool bold = false;
-  float pixelScale = 1;      ///< screen pixels per atlas pixel
+  float pixelScale = 1;  ///< screen pixels per atlas pixel
 };
 
 /// Lays out runs around `anchor` (screen pixels) as the alignment says: Upper* puts the anchor

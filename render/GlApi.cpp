@@ -9,11 +9,11 @@ SKYFIST_GL_FUNCTIONS(SKYFIST_GL_DEFINE)
 #undef SKYFIST_GL_DEFINE
 
 bool load(ProcLoader loader, std::string& missing) {
-#define SKYFIST_GL_LOAD(ret, name, params)                                        \
+#define SKYFIST_GL_LOAD(ret, name, params)                               \
   name = reinterpret_cast<ret(GL_APIENTRY*) params>(loader("gl" #name)); \
-  if (!name) {                                                                    \
-    missing = "gl" #name;                                                         \
-    return false;                                                                 \
+  if (!name) {                                                           \
+    missing = "gl" #name;                                                \
+    return false;                                                        \
   }
   SKYFIST_GL_FUNCTIONS(SKYFIST_GL_LOAD)
 #undef SKYFIST_GL_LOAD
@@ -32,8 +32,8 @@ GLuint compile(GLenum type, const char* source, const char* name) {
     char log[2048] = {};
     GetShaderInfoLog(shader, sizeof log, nullptr, log);
     DeleteShader(shader);
-    throw std::runtime_error(std::string("shader '") + name + (type == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") +
-                             " does not compile: " + log);
+    throw std::runtime_error(std::string("shader '") + name +
+                             (type == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") + " does not compile: " + log);
   }
   return shader;
 }

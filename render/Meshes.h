@@ -18,7 +18,7 @@ namespace render {
 
 struct MeshVertex {
   engine::Vec3 position;
-  engine::Vec3 normal;   ///< unit, pointing out of the shape
+  engine::Vec3 normal;  ///< unit, pointing out of the shape
   engine::Vec2 uv;
 };
 

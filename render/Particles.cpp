@@ -73,8 +73,10 @@ void collectParticles(const engine::ParticleEffect& fx, Vec3 emitterPosition, do
     if (age >= life) break;
     if (age < 0) continue;
     for (int i = 0; i < count; ++i)
-      out.push_back(particleAt(fx, play.position, play.color, age,
-                               seed * 2654435761u + static_cast<std::uint32_t>(fx.firstPlayIndex() + static_cast<long long>(k)) * 1000003u + static_cast<std::uint32_t>(i)));
+      out.push_back(particleAt(
+          fx, play.position, play.color, age,
+          seed * 2654435761u + static_cast<std::uint32_t>(fx.firstPlayIndex() + static_cast<long long>(k)) * 1000003u +
+              static_cast<std::uint32_t>(i)));
   }
 }
 

@@ -6,7 +6,8 @@
 
 namespace render {
 
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error) {
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
+              std::string& error) {
   if (width < 1 || height < 1 || rgba.size() != static_cast<std::size_t>(width) * height * 4) {
     error = "no picture to write";
     return false;

@@ -7,6 +7,7 @@
 namespace render {
 
 /// Writes RGBA8 pixels (top row first) as a PNG. False with the reason in `error`.
-bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, std::string& error);
+bool writePng(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba,
+              std::string& error);
 
 }  // namespace render

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engine/records/Animator.h"
 #include "engine/math/Mat4.h"
+#include "engine/records/Animator.h"
 
 namespace render {
 

@@ -20,7 +20,7 @@ using engine::Vec3;
 
 namespace {
 
-constexpr int kShapeCount = 6;  // MeshShape values before None
+constexpr int kShapeCount = 6;                                       // MeshShape values before None
 const Vec3 kSunDirection = Vec3{-0.35f, 0.85f, -0.4f}.normalized();  // towards the sun
 
 Mat4 screenOrtho(float left, float bottom, float w, float h) {
@@ -41,7 +41,8 @@ Mat4 screenOrtho(float left, float bottom, float w, float h) {
 Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   auto started = std::chrono::steady_clock::now();
   for (int textured = 0; textured < 2; ++textured) {
-    const std::string fragment = std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "") + shaders::kMeshFragment;
+    const std::string fragment = std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "") +
+                                 shaders::kMeshFragment;
     MeshProgram& mp = meshPrograms_[textured];
     mp.id = gl::buildProgram(shaders::kMeshVertex, fragment.c_str(), textured ? "textured mesh" : "mesh");
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
@@ -49,7 +50,8 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
   }
   for (int skinned = 0; skinned < 2; ++skinned) {
-    const std::string vertex = std::string("#version 300 es\n") + (skinned ? "#define SKINNED 1\n" : "") + shaders::kModelVertex;
+    const std::string vertex = std::string("#version 300 es\n") + (skinned ? "#define SKINNED 1\n" : "") +
+                               shaders::kModelVertex;
     ModelProgram& mp = modelPrograms_[skinned];
     mp.id = gl::buildProgram(vertex.c_str(), shaders::kModelFragment, skinned ? "skinned model" : "model");
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
@@ -80,16 +82,19 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     gl::BindVertexArray(m.vao);
     gl::GenBuffers(1, &m.vertices);
     gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)), data.vertices.data(),
-                   GL_STATIC_DRAW);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                   data.vertices.data(), GL_STATIC_DRAW);
     for (GLuint a = 0; a < 3; ++a) gl::EnableVertexAttribArray(a);
-    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                            reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
     gl::GenBuffers(1, &m.indices);
     gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)), data.indices.data(),
-                   GL_STATIC_DRAW);
+    gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                   data.indices.data(), GL_STATIC_DRAW);
     m.indexCount = static_cast<GLsizei>(data.indices.size());
     for (GLuint a = 3; a < 12; ++a) {
       gl::EnableVertexAttribArray(a);
@@ -143,7 +148,8 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl::GenTextures(1, &fontTexture_);
   gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
-  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, font_.pixels().data());
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.width(), font_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.pixels().data());
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -288,7 +294,9 @@ void Renderer::draw() {
   list_.gather(*eng, cameraPosition_, cameraForward_, camera ? &viewProj : nullptr);
   stats_.glyphs = list_.glyphs;
   if (camera) {
-    auto mixTo = [](Rgba a, Rgba b, float t) { return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1}; };
+    auto mixTo = [](Rgba a, Rgba b, float t) {
+      return Rgba{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
+    };
     uploadMeshes(false);
     drawMeshes(viewProj, false, false);
     drawModels(viewProj);
@@ -297,8 +305,9 @@ void Renderer::draw() {
     drawSprites(viewProj, right, up);
   }
   uploadMeshes(true);
-  const Mat4 screen = screenOrtho(static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()),
-                                  static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+  const Mat4 screen = screenOrtho(
+      static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()),
+      static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
   drawMeshes(screen, true, false);
   drawMeshes(screen, true, true);
   drawUi();
@@ -389,7 +398,8 @@ void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace, bool transparent) 
       gl::Uniform3f(mp.lightDir, light.x, light.y, light.z);
     }
     // Planes and quads are seen from both sides.
-    const bool flat = b.shape == static_cast<int>(engine::MeshShape::Plane) || b.shape == static_cast<int>(engine::MeshShape::Quad);
+    const bool flat = b.shape == static_cast<int>(engine::MeshShape::Plane) ||
+                      b.shape == static_cast<int>(engine::MeshShape::Quad);
     if (flat) gl::Disable(GL_CULL_FACE);
     else gl::Enable(GL_CULL_FACE);
     const GpuMesh& m = meshes_[b.shape];
@@ -442,8 +452,8 @@ void Renderer::uploadModelMesh(const std::shared_ptr<const engine::Model>& model
     const Vec3 p = mesh.positions[i];
     const Vec3 n = i < mesh.normals.size() ? mesh.normals[i] : Vec3{0, 1, 0};
     const engine::Rgba8 c = i < mesh.colors.size() ? mesh.colors[i] : engine::Rgba8{255, 255, 255, 255};
-    v = ModelVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a}, {0, 0, 0, 0}, {1, 0, 0, 0},
-                    i < mesh.team.size() && mesh.team[i] ? 1.0f : 0.0f};
+    v = ModelVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {c.r, c.g, c.b, c.a},
+                    {0, 0, 0, 0},    {1, 0, 0, 0},    i < mesh.team.size() && mesh.team[i] ? 1.0f : 0.0f};
     if (i < mesh.joints.size() && i < mesh.weights.size()) {
       for (int k = 0; k < 4; ++k) v.joints[k] = mesh.joints[i][static_cast<std::size_t>(k)];
       const engine::Vec4 w = mesh.weights[i];
@@ -457,14 +467,17 @@ void Renderer::uploadModelMesh(const std::shared_ptr<const engine::Model>& model
   gl::BindVertexArray(m.vao);
   gl::GenBuffers(1, &m.vertices);
   gl::BindBuffer(GL_ARRAY_BUFFER, m.vertices);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data(), GL_STATIC_DRAW);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ModelVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
   const GLsizei stride = sizeof(ModelVertex);
   for (GLuint a = 0; a < 6; ++a) gl::EnableVertexAttribArray(a);
   gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, position)));
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, normal)));
-  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, color)));
+  gl::VertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(ModelVertex, color)));
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, team)));
-  gl::VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, joints)));
+  gl::VertexAttribPointer(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(ModelVertex, joints)));
   gl::VertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ModelVertex, weights)));
   const int instanceAttributes = skinned ? 2 : 8;
   for (int a = 0; a < instanceAttributes; ++a) {
@@ -473,8 +486,8 @@ void Renderer::uploadModelMesh(const std::shared_ptr<const engine::Model>& model
   }
   gl::GenBuffers(1, &m.indices);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.indices);
-  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)), mesh.indices.data(),
-                 GL_STATIC_DRAW);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
   m.indexCount = static_cast<GLsizei>(mesh.indices.size());
   gl::BindVertexArray(0);
 }
@@ -542,8 +555,10 @@ void Renderer::drawModels(const Mat4& viewProj) {
         gl::VertexAttribPointer(7, 1, GL_FLOAT, GL_FALSE, stride, at(4));
       } else {
         const GLsizei stride = kInstanceFloats * sizeof(float);
-        for (int col = 0; col < 4; ++col) gl::VertexAttribPointer(static_cast<GLuint>(6 + col), 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
-        for (int col = 0; col < 3; ++col) gl::VertexAttribPointer(static_cast<GLuint>(10 + col), 3, GL_FLOAT, GL_FALSE, stride, at(16 + col * 3));
+        for (int col = 0; col < 4; ++col)
+          gl::VertexAttribPointer(static_cast<GLuint>(6 + col), 4, GL_FLOAT, GL_FALSE, stride, at(col * 4));
+        for (int col = 0; col < 3; ++col)
+          gl::VertexAttribPointer(static_cast<GLuint>(10 + col), 3, GL_FLOAT, GL_FALSE, stride, at(16 + col * 3));
         gl::VertexAttribPointer(13, 4, GL_FLOAT, GL_FALSE, stride, at(25));
       }
       gl::DrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr, b.count());
@@ -557,7 +572,8 @@ void Renderer::drawModels(const Mat4& viewProj) {
 
 void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
   for (const Particle& p : list_.particles)
-    list_.spriteData.insert(list_.spriteData.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r, p.color.g, p.color.b, p.color.a, 0, 0});
+    list_.spriteData.insert(list_.spriteData.end(), {p.position.x, p.position.y, p.position.z, p.size, p.color.r,
+                                                     p.color.g, p.color.b, p.color.a, 0, 0});
   stats_.particles = static_cast<int>(list_.particles.size());
   if (list_.spriteData.empty()) return;
   const std::size_t bytes = list_.spriteData.size() * sizeof(float);

@@ -30,11 +30,11 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/loop/Engine.h"
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/loop/Engine.h"
-#include "engine/math/Mat4.h"
 #include "render/DrawList.h"
 #include "render/Font.h"
 #include "render/GlApi.h"
@@ -77,7 +77,7 @@ class Renderer final : public engine::EngineSystem {
   /// The pixels of the drawable as drawn last, RGBA8, top row first.
   std::vector<std::uint8_t> readPixels() const;
 
-  const Stats& stats() const { return stats_; }  ///< counts of the last frame
+  const Stats& stats() const { return stats_; }          ///< counts of the last frame
   double setupMilliseconds() const { return setupMs_; }  ///< shader compile and uploads
   const FontAtlas& font() const { return font_; }
 

@@ -22,7 +22,8 @@ inline constexpr int kReferenceHeight = 1920;
 inline void screenSizeFor(int width, int height, int& screenWidth, int& screenHeight) {
   width = std::max(1, width);
   height = std::max(1, height);
-  const double scale = std::min(static_cast<double>(width) / kReferenceWidth, static_cast<double>(height) / kReferenceHeight);
+  const double scale = std::min(static_cast<double>(width) / kReferenceWidth,
+                                static_cast<double>(height) / kReferenceHeight);
   screenWidth = std::max(1, static_cast<int>(std::lround(width / scale)));
   screenHeight = std::max(1, static_cast<int>(std::lround(height / scale)));
 }

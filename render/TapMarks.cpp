@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/records/TapFeedback.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/TapFeedback.h"
 #include "engine/scene/Camera.h"
 
 namespace render {
@@ -12,15 +12,15 @@ namespace {
 
 constexpr float kShadeReachBeyond = 30;  // the shade's square reaches this far past the reach
 constexpr float kShadeAlpha = 0.2f;
-constexpr float kFloorLift = 0.03f;      // just above the floor, as the members' shadows
-constexpr float kLandingSize = 1.7f;     // about a fist across
-constexpr float kSignRadius = 30;        // screen pixels
+constexpr float kFloorLift = 0.03f;   // just above the floor, as the members' shadows
+constexpr float kLandingSize = 1.7f;  // about a fist across
+constexpr float kSignRadius = 30;     // screen pixels
 constexpr float kSignThickness = 9;
-constexpr float kNoRadius = 44;          // out of reach, off the floor: a "no" a thumb does not cover
+constexpr float kNoRadius = 44;  // out of reach, off the floor: a "no" a thumb does not cover
 constexpr float kNoThickness = 12;
-constexpr float kBusyRadius = 40;        // the busy hand's wait, filling up where the player tapped
+constexpr float kBusyRadius = 40;  // the busy hand's wait, filling up where the player tapped
 constexpr float kBusyThickness = 10;
-constexpr float kHandFlashRadius = 90;   // around the busy hand, on the screen
+constexpr float kHandFlashRadius = 90;  // around the busy hand, on the screen
 
 bool onButton(engine::Vec2 p, const std::vector<ScreenRect>& buttons) {
   for (const ScreenRect& r : buttons)
@@ -77,7 +77,8 @@ void gatherTapMarks(engine::Engine& eng, const std::vector<ScreenRect>& buttons,
         arc.color = {1, 0.85f, 0.3f, fade};
         screen.push_back(arc);
         engine::Camera* camera = engine::Camera::main();
-        const engine::Vec3 hand = camera && engine::math::finite(r.landing) ? camera->worldToScreenPoint(r.landing) : engine::Vec3{};
+        const engine::Vec3 hand = camera && engine::math::finite(r.landing) ? camera->worldToScreenPoint(r.landing)
+                                                                            : engine::Vec3{};
         if (camera && hand.z > 0 && std::isfinite(hand.x) && std::isfinite(hand.y)) {
           ScreenMark flash;
           flash.kind = ScreenMark::Arc;

@@ -21,8 +21,8 @@ struct FloorMark {
   enum Kind { Ring = 2, ShadeOutside = 3 };
   Kind kind = Ring;
   engine::Vec3 centre{};
-  float size = 1;     ///< side of the square the mark is drawn in, world units
-  float param = 0;    ///< Ring: thickness; ShadeOutside: the clear disc's radius (both in half sides)
+  float size = 1;   ///< side of the square the mark is drawn in, world units
+  float param = 0;  ///< Ring: thickness; ShadeOutside: the clear disc's radius (both in half sides)
   engine::Rgba color{};
 };
 

@@ -15,8 +15,8 @@
 #include "ZevoTools/EventSystem/TransformEvent.h"
 #include "ZevoTools/Move/TranslateExtensions.h"
 #include "ZevoTools/ReadyVeriables.h"
-#include "engine/math/MathOps.h"
 #include "engine/loop/Time.h"
+#include "engine/math/MathOps.h"
 
 namespace ZevoTools::EventSystem {
 
@@ -39,7 +39,9 @@ void Counter::Add() {
 }
 
 void Counter::describe(engine::TypeBuilder<Counter>& t) {
-  t.field("count", &Counter::count).field("maxCount", &Counter::maxCount).field("endEvent", &Counter::endEvent)
+  t.field("count", &Counter::count)
+      .field("maxCount", &Counter::maxCount)
+      .field("endEvent", &Counter::endEvent)
       .method("Add", &Counter::Add);
 }
 
@@ -187,8 +189,7 @@ void TransformEvent::Invoke() {
   rts.SetTime(time);
   engine::Ref<TransformEvent> self(this);
   Move::TranslateExtensions::TransformationLerp(*target, rts, transposeFlags, Move::MoveType::Curve,
-                                                std::make_shared<const engine::Curve>(animationCurve),
-                                                Callback([self] {
+                                                std::make_shared<const engine::Curve>(animationCurve), Callback([self] {
                                                   if (TransformEvent* e = self.tryGet()) e->endEvent.invoke();
                                                 }))
       .Start();

@@ -7,10 +7,10 @@
 #include "ZevoTools/Tuples.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Object.h"
+#include "engine/loop/Time.h"
 #include "engine/records/Animator.h"
 #include "engine/resources/Material.h"
 #include "engine/scene/SceneComponent.h"
-#include "engine/loop/Time.h"
 
 namespace ZevoTools::Lerping::Lerp {
 
@@ -63,16 +63,15 @@ TaskRef ColorAnim(engine::Material& material, std::string_view id, engine::Rgba 
 TaskRef ColorAnim(engine::Material& material, int id, engine::Rgba target, float speed, Callback then, int senderId) {
   return animate(
       material, [=](engine::Material& m) { m.setColor(id, engine::lerp(m.getColor(id), target, frameShare(speed))); },
-      [=](const engine::Material& m) { return Extentions::Difrance(m.getColor(id), target) > 0.01f; },
-      std::move(then), senderId);
+      [=](const engine::Material& m) { return Extentions::Difrance(m.getColor(id), target) > 0.01f; }, std::move(then),
+      senderId);
 }
 
 TaskRef FloatAnim(engine::Material& material, int id, float target, float speed, Callback then, int senderId) {
   return animate(
       material,
       [=](engine::Material& m) { m.setFloat(id, engine::math::lerp(m.getFloat(id), target, frameShare(speed))); },
-      [=](const engine::Material& m) { return std::fabs(m.getFloat(id) - target) > 0.01f; }, std::move(then),
-      senderId);
+      [=](const engine::Material& m) { return std::fabs(m.getFloat(id) - target) > 0.01f; }, std::move(then), senderId);
 }
 
 TaskRef FloatAnim(engine::Material& material, std::string_view id, float target, float speed, Callback then,
@@ -103,8 +102,7 @@ TaskRef CubicLerpAnim(engine::SceneNode& node, engine::Vec3 b, engine::Vec3 c, e
         const float t = curve ? curve->evaluate(amount->value) : amount->value;
         n.setPosition(CubicLerp(n.position(), b, c, d, t));
       },
-      [=](const engine::SceneNode& n) { return engine::distance(n.position(), d) > 0.01f; }, std::move(then),
-      senderId);
+      [=](const engine::SceneNode& n) { return engine::distance(n.position(), d) > 0.01f; }, std::move(then), senderId);
 }
 
 engine::Vec3 QuadraticLerp(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c, float t) {

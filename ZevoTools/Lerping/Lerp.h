@@ -37,14 +37,13 @@ TaskRef LerpAnim(engine::Animator& animator, int hashset, float value, float spe
                  float stopValue = 0.1f);
 /// Animates the colour property `id` towards `target` while the difference (alpha weighted a
 /// quarter) exceeds 0.01.
-TaskRef ColorAnim(engine::Material& material, std::string_view id, engine::Rgba target, float speed,
-                  Callback then = {}, int senderId = 0);
+TaskRef ColorAnim(engine::Material& material, std::string_view id, engine::Rgba target, float speed, Callback then = {},
+                  int senderId = 0);
 /// ColorAnim by property id.
 TaskRef ColorAnim(engine::Material& material, int id, engine::Rgba target, float speed, Callback then = {},
                   int senderId = 0);
 /// Animates the float property `id` towards `target` while it is more than 0.01 away.
-TaskRef FloatAnim(engine::Material& material, int id, float target, float speed, Callback then = {},
-                  int senderId = 0);
+TaskRef FloatAnim(engine::Material& material, int id, float target, float speed, Callback then = {}, int senderId = 0);
 /// FloatAnim by property name.
 TaskRef FloatAnim(engine::Material& material, std::string_view id, float target, float speed, Callback then = {},
                   int senderId = 0);

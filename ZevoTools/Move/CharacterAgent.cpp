@@ -1,9 +1,9 @@
 #include "ZevoTools/Move/CharacterAgent.h"
 
 #include "ZevoTools/Update/RegisterUpdate.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Quat.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/loop/Time.h"
 
 namespace ZevoTools::Move {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/math/MathOps.h"
 #include "engine/loop/Time.h"
+#include "engine/math/MathOps.h"
 
 namespace ZevoTools::Move {
 
@@ -16,7 +16,9 @@ DirectionTask::DirectionTask(engine::SceneNode& from, MoveDirection direction, f
                              bool isLocal)
     : CurrentData(direction, pos), speed(speed), from_(from), isPlus_(isPlus), isLocal_(isLocal) {}
 
-DirectionTask& DirectionTask::Join(float pos, MoveDirection moveDirection) { return Join(DirectionData(moveDirection, pos)); }
+DirectionTask& DirectionTask::Join(float pos, MoveDirection moveDirection) {
+  return Join(DirectionData(moveDirection, pos));
+}
 
 DirectionTask& DirectionTask::Join(DirectionData data) {
   queue_.enqueue(data);
@@ -53,7 +55,8 @@ void DirectionTask::Tick() {
     engine::Vec3 p = read(*node);
     const int i = static_cast<int>(axis);
     p[i] = p[i] + (target - p[i]) * engine::math::clamp01(engine::Time::deltaTime() * speed);
-    if (isLocal_) node->setLocalPosition(p); else node->setPosition(p);
+    if (isLocal_) node->setLocalPosition(p);
+    else node->setPosition(p);
   }
   const float distance = validAxis(axis) ? std::fabs(read(*node)[static_cast<int>(axis)] - target) : 0.0f;
   if (!(distance < Tolerance)) return;

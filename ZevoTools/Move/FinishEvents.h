@@ -14,10 +14,8 @@ class FinishEvents {
   /// Appends a callback; an empty one is ignored.
   void add(Callback callback) {
     if (!callback) return;
-    if (!first_)
-      first_ = std::move(callback);
-    else
-      rest_.push_back(std::move(callback));
+    if (!first_) first_ = std::move(callback);
+    else rest_.push_back(std::move(callback));
   }
   /// Number of callbacks waiting to run.
   int size() const { return first_ ? 1 + static_cast<int>(rest_.size()) : 0; }

@@ -82,9 +82,7 @@ void MoveTask::tickGeneral(engine::SceneNode& node) {
   if (!reachedAt(current)) {
     const float dt = engine::Time::deltaTime();
     switch (moveType_) {
-      case MoveType::towards:
-        write(node, engine::moveTowards(current, TargetPosition, MoveSpeed * dt));
-        break;
+      case MoveType::towards: write(node, engine::moveTowards(current, TargetPosition, MoveSpeed * dt)); break;
       case MoveType::lerp:
         write(node, current + (TargetPosition - current) * engine::math::clamp01(MoveSpeed * dt));
         break;

@@ -19,8 +19,8 @@
 #include "ZevoTools/Update/FifoQueue.h"
 #include "ZevoTools/Update/ITickable.h"
 #include "engine/core/Object.h"
-#include "engine/scene/SceneComponent.h"  // also SceneNode, complete
 #include "engine/core/Recycled.h"
+#include "engine/scene/SceneComponent.h"  // also SceneNode, complete
 
 namespace ZevoTools::Move {
 
@@ -34,8 +34,7 @@ class MoveTask final : public Update::ITickable {
   /// current position (local when `isLocal`, else world), added once here. The target and the
   /// speed are read once.
   MoveTask(engine::SceneNode& from, const engine::Vec3& targetPosition, const float& moveSpeed, bool isPlus,
-           bool isLocal, CurveRef animationCurve = {}, MoveType moveType = MoveType::towards,
-           Callback endAction = {});
+           bool isLocal, CurveRef animationCurve = {}, MoveType moveType = MoveType::towards, Callback endAction = {});
   MoveTask(const MoveTask&) = delete;
   MoveTask& operator=(const MoveTask&) = delete;
 
@@ -46,20 +45,20 @@ class MoveTask final : public Update::ITickable {
   /// Reached: the node is gone, within PositionTolerance of the target, or the target is zero.
   bool PositionReached() const;
 
-  void Tick() override;                                                ///< one step
-  std::int32_t InstanceId() const override { return from_.id(); }      ///< the node's ObjectId
+  void Tick() override;                                            ///< one step
+  std::int32_t InstanceId() const override { return from_.id(); }  ///< the node's ObjectId
   /// Leaves the scheduler now; no end callback runs.
   void Dispose();
 
   const engine::Ref<engine::SceneNode>& from() const { return from_; }  ///< the node moved
-  MoveType moveType() const { return moveType_; }                      ///< fixed at creation
-  bool IsLocal() const { return isLocal_; }                            ///< local or world position
+  MoveType moveType() const { return moveType_; }                       ///< fixed at creation
+  bool IsLocal() const { return isLocal_; }                             ///< local or world position
   /// Targets waiting (an empty queue when none was joined).
   const Update::FifoQueue<engine::Vec3>& queue() const;
 
   // Fields a tick reads sit together at the front.
-  engine::Vec3 TargetPosition;                 ///< the current target
-  float MoveSpeed = DefaultSpeed;              ///< meaning set by moveType()
+  engine::Vec3 TargetPosition;     ///< the current target
+  float MoveSpeed = DefaultSpeed;  ///< meaning set by moveType()
 
  private:
   engine::Ref<engine::SceneNode> from_;
@@ -68,7 +67,7 @@ class MoveTask final : public Update::ITickable {
   float timer_ = 0;
 
  public:
-  CurveRef animationCurve;                     ///< read in MoveType::Curve only
+  CurveRef animationCurve;  ///< read in MoveType::Curve only
 
  private:
   // A root node's world position is its local one: read and write it directly (the hot path).
@@ -76,7 +75,8 @@ class MoveTask final : public Update::ITickable {
     return isLocal_ || node.parent() == nullptr ? node.localPosition() : node.position();
   }
   void write(engine::SceneNode& node, engine::Vec3 p) const {
-    if (isLocal_ || node.parent() == nullptr) node.setLocalPosition(p); else node.setPosition(p);
+    if (isLocal_ || node.parent() == nullptr) node.setLocalPosition(p);
+    else node.setPosition(p);
   }
   bool reachedAt(engine::Vec3 current) const {
     return (current - TargetPosition).sqrMagnitude() < PositionTolerance * PositionTolerance ||

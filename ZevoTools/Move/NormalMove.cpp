@@ -12,8 +12,8 @@ namespace ZevoTools::Move {
 std::shared_ptr<MoveTask> NormalMove::Move(engine::SceneNode& from, engine::Vec3 to, float speed,
                                            CurveRef animationCurve, bool IsPlus, bool isLocal, MoveType moveType,
                                            Callback endAction) {
-  auto task = engine::recycled::makeShared<MoveTask>(from, to, speed, IsPlus, isLocal, std::move(animationCurve), moveType,
-                                         std::move(endAction));
+  auto task = engine::recycled::makeShared<MoveTask>(from, to, speed, IsPlus, isLocal, std::move(animationCurve),
+                                                     moveType, std::move(endAction));
   Update::ZevoUpdate::Register(task);
   return task;
 }
@@ -27,8 +27,8 @@ std::shared_ptr<MoveTask> NormalMove::MoveArray(engine::SceneNode& from, std::sp
   points.reserve(to.size());
   for (engine::SceneNode* node : to) points.push_back(engine::Ref<engine::SceneNode>(node)->position());
   if (reverse) std::reverse(points.begin(), points.end());
-  auto task = engine::recycled::makeShared<MoveTask>(from, points[0], speed, false, false, std::move(animationCurve), moveType,
-                                         std::move(endAction));
+  auto task = engine::recycled::makeShared<MoveTask>(from, points[0], speed, false, false, std::move(animationCurve),
+                                                     moveType, std::move(endAction));
   for (std::size_t i = 1; i < points.size(); ++i) task->Join(points[i]);
   Update::ZevoUpdate::Register(task);
   return task;
@@ -37,8 +37,8 @@ std::shared_ptr<MoveTask> NormalMove::MoveArray(engine::SceneNode& from, std::sp
 std::shared_ptr<RotateTask> NormalMove::RotateTransform(engine::SceneNode& from, engine::Quat to, float rotationSpeed,
                                                         bool isLocal, MoveType moveType, CurveRef animationCurve,
                                                         Callback endAction) {
-  auto task = engine::recycled::makeShared<RotateTask>(from, to, std::move(animationCurve), moveType, rotationSpeed, isLocal,
-                                           std::move(endAction));
+  auto task = engine::recycled::makeShared<RotateTask>(from, to, std::move(animationCurve), moveType, rotationSpeed,
+                                                       isLocal, std::move(endAction));
   Update::ZevoUpdate::Register(task);
   return task;
 }
@@ -47,8 +47,8 @@ std::shared_ptr<RotateTask> NormalMove::RotateTransforms(engine::SceneNode& from
                                                          float rotationSpeed, bool isLocal, MoveType moveType,
                                                          CurveRef animationCurve, Callback endAction) {
   if (to.empty()) throw std::out_of_range("RotateTransforms: no rotation to turn to");
-  auto task = engine::recycled::makeShared<RotateTask>(from, to[0], std::move(animationCurve), moveType, rotationSpeed, isLocal,
-                                           std::move(endAction));
+  auto task = engine::recycled::makeShared<RotateTask>(from, to[0], std::move(animationCurve), moveType, rotationSpeed,
+                                                       isLocal, std::move(endAction));
   for (std::size_t i = 1; i < to.size(); ++i) task->JoinRotation(to[i]);
   Update::ZevoUpdate::Register(task);
   return task;

@@ -27,9 +27,8 @@ class NormalMove {
                                              float speed = 3, Callback endAction = {}, CurveRef animationCurve = {},
                                              MoveType moveType = MoveType::towards, bool reverse = false);
   /// Turns the node towards `to`.
-  static std::shared_ptr<RotateTask> RotateTransform(engine::SceneNode& from, engine::Quat to,
-                                                     float rotationSpeed = 5, bool isLocal = false,
-                                                     MoveType moveType = MoveType::towards,
+  static std::shared_ptr<RotateTask> RotateTransform(engine::SceneNode& from, engine::Quat to, float rotationSpeed = 5,
+                                                     bool isLocal = false, MoveType moveType = MoveType::towards,
                                                      CurveRef animationCurve = {}, Callback endAction = {});
   /// Turns the node through the rotations of `to`, in order. Throws std::out_of_range for an
   /// empty array, before any task exists.

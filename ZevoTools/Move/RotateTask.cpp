@@ -49,11 +49,10 @@ void RotateTask::Tick() {
       case MoveType::towards:
         write(*node, engine::Quat::rotateTowards(current, targetRotation_, RotateSpeed * dt));
         break;
-      case MoveType::lerp:
-        write(*node, engine::Quat::lerp(current, targetRotation_, RotateSpeed * dt));
-        break;
+      case MoveType::lerp: write(*node, engine::Quat::lerp(current, targetRotation_, RotateSpeed * dt)); break;
       case MoveType::Curve:
-        write(*node, engine::Quat::lerp(current, targetRotation_, detail::curveFactor(animationCurve, time_, RotateSpeed)));
+        write(*node,
+              engine::Quat::lerp(current, targetRotation_, detail::curveFactor(animationCurve, time_, RotateSpeed)));
         time_ += dt;
         break;
     }

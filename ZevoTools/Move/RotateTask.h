@@ -35,16 +35,16 @@ class RotateTask final : public Update::ITickable {
   /// Reached: the node is gone, within RotationTolerance degrees, or the target is the identity.
   bool RotationReached() const;
 
-  void Tick() override;                       ///< one step
-  std::int32_t InstanceId() const override;   ///< twice the node's ObjectId
+  void Tick() override;                      ///< one step
+  std::int32_t InstanceId() const override;  ///< twice the node's ObjectId
   /// Leaves the scheduler now; no end callback runs.
   void Dispose();
 
-  const engine::Ref<engine::SceneNode>& from() const { return from_; }  ///< the node turned
-  MoveType moveType() const { return moveType_; }                      ///< fixed at creation
-  bool IsLocal() const { return isLocal_; }                            ///< local or world rotation
+  const engine::Ref<engine::SceneNode>& from() const { return from_; }     ///< the node turned
+  MoveType moveType() const { return moveType_; }                          ///< fixed at creation
+  bool IsLocal() const { return isLocal_; }                                ///< local or world rotation
   const Update::FifoQueue<engine::Quat>& queue() const { return queue_; }  ///< targets waiting
-  engine::Quat targetRotation() const { return targetRotation_; }      ///< the current target
+  engine::Quat targetRotation() const { return targetRotation_; }          ///< the current target
 
   float RotateSpeed = DefaultRotationSpeed;  ///< meaning set by moveType()
   CurveRef animationCurve;                   ///< read in MoveType::Curve only
@@ -52,7 +52,8 @@ class RotateTask final : public Update::ITickable {
  private:
   engine::Quat read(const engine::SceneNode& node) const { return isLocal_ ? node.localRotation() : node.rotation(); }
   void write(engine::SceneNode& node, engine::Quat q) const {
-    if (isLocal_) node.setLocalRotation(q); else node.setRotation(q);
+    if (isLocal_) node.setLocalRotation(q);
+    else node.setRotation(q);
   }
   bool reachedAt(engine::Quat current) const {
     return detail::rotationAngle(current, targetRotation_) < RotationTolerance || detail::isIdentity(targetRotation_);

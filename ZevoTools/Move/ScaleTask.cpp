@@ -38,15 +38,13 @@ void ScaleTask::Tick() {
   if (!reachedAt(current)) {
     const float dt = engine::Time::deltaTime();
     switch (moveType_) {
-      case MoveType::towards:
-        node->setLocalScale(engine::moveTowards(current, TargetScale, ScaleSpeed * dt));
-        break;
+      case MoveType::towards: node->setLocalScale(engine::moveTowards(current, TargetScale, ScaleSpeed * dt)); break;
       case MoveType::lerp:
         node->setLocalScale(current + (TargetScale - current) * engine::math::clamp01(ScaleSpeed * dt));
         break;
       case MoveType::Curve:
-        node->setLocalScale(current + (TargetScale - current) *
-                                          engine::math::clamp01(detail::curveFactor(animationCurve, timer_, ScaleSpeed)));
+        node->setLocalScale(current + (TargetScale - current) * engine::math::clamp01(detail::curveFactor(
+                                                                    animationCurve, timer_, ScaleSpeed)));
         timer_ += dt;
         break;
     }

@@ -41,13 +41,13 @@ class ScaleTask final : public Update::ITickable {
   /// Leaves the scheduler now; no end callback runs.
   void Dispose();
 
-  const engine::Ref<engine::SceneNode>& from() const { return from_; }  ///< the node scaled
-  MoveType moveType() const { return moveType_; }                      ///< fixed at creation
+  const engine::Ref<engine::SceneNode>& from() const { return from_; }     ///< the node scaled
+  MoveType moveType() const { return moveType_; }                          ///< fixed at creation
   const Update::FifoQueue<engine::Vec3>& queue() const { return queue_; }  ///< targets waiting
 
-  engine::Vec3 TargetScale;          ///< the current target
-  float ScaleSpeed = DefaultSpeed;   ///< meaning set by moveType()
-  CurveRef animationCurve;           ///< read in MoveType::Curve only
+  engine::Vec3 TargetScale;         ///< the current target
+  float ScaleSpeed = DefaultSpeed;  ///< meaning set by moveType()
+  CurveRef animationCurve;          ///< read in MoveType::Curve only
 
  private:
   bool reachedAt(engine::Vec3 current) const {

@@ -7,7 +7,8 @@ namespace ZevoTools::Move {
 
 TransformWorker::TransformWorker(std::shared_ptr<MoveTask> moveTask, std::shared_ptr<RotateTask> rotateTask,
                                  std::shared_ptr<ScaleTask> scaleTask, Callback endAction)
-    : progress_(engine::recycled::makeShared<Progress>(Progress{!moveTask, !rotateTask, !scaleTask, false, std::move(endAction)})),
+    : progress_(engine::recycled::makeShared<Progress>(
+          Progress{!moveTask, !rotateTask, !scaleTask, false, std::move(endAction)})),
       moveTask_(std::move(moveTask)),
       rotateTask_(std::move(rotateTask)),
       scaleTask_(std::move(scaleTask)) {

@@ -29,14 +29,13 @@ class TransformationArrayData {
   /// Runs the path on `from` with a chain of workers; `endAction` runs after the last leg.
   /// A path of fewer than two nodes has no leg: `endAction` runs at once. A second call builds
   /// the legs again from the nodes as they stand then, and runs the path again.
-  void Proceed(engine::SceneNode& from, TransposeFlags transposeFlags = TransposeFlags::none,
-               Callback endAction = {});
+  void Proceed(engine::SceneNode& from, TransposeFlags transposeFlags = TransposeFlags::none, Callback endAction = {});
   /// Nothing to release.
   void Dispose() {}
 
   std::vector<engine::Ref<engine::SceneNode>> transforms;  ///< the path nodes, in order
-  float timePerPoint;                                     ///< seconds for a leg of mean length
-  engine::Vec3 anchor;                                    ///< added to every node's position
+  float timePerPoint;                                      ///< seconds for a leg of mean length
+  engine::Vec3 anchor;                                     ///< added to every node's position
 
   /// The worker chain of the last Proceed, or null.
   const std::shared_ptr<WorkerManager>& workerManager() const { return workerManager_; }

@@ -14,9 +14,11 @@ TransformWorker TranslateExtensions::TransformationLerp(engine::SceneNode& from,
   std::shared_ptr<RotateTask> rotate;
   std::shared_ptr<ScaleTask> scale;
   if (hasFlag(transposeFlags, TransposeFlags::position))
-    move = engine::recycled::makeShared<MoveTask>(from, rts.position, rts.moveSpeed, isPlus, isLocal, animationCurve, moveType);
+    move = engine::recycled::makeShared<MoveTask>(from, rts.position, rts.moveSpeed, isPlus, isLocal, animationCurve,
+                                                  moveType);
   if (hasFlag(transposeFlags, TransposeFlags::rotation))
-    rotate = engine::recycled::makeShared<RotateTask>(from, rts.rotation, animationCurve, moveType, rts.rotateSpeed, isLocal);
+    rotate = engine::recycled::makeShared<RotateTask>(from, rts.rotation, animationCurve, moveType, rts.rotateSpeed,
+                                                      isLocal);
   if (hasFlag(transposeFlags, TransposeFlags::scale))
     scale = engine::recycled::makeShared<ScaleTask>(from, rts.scale, rts.scaleSpeed, isPlus, animationCurve, moveType);
   return TransformWorker(std::move(move), std::move(rotate), std::move(scale), std::move(endAction));

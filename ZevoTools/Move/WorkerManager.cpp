@@ -5,17 +5,17 @@
 
 namespace ZevoTools::Move {
 
-WorkerManager::WorkerManager(engine::SceneNode& from, TransformWorker& firstWorker,
-                             TransposeFlags transformationFlags, Callback endAction)
+WorkerManager::WorkerManager(engine::SceneNode& from, TransformWorker& firstWorker, TransposeFlags transformationFlags,
+                             Callback endAction)
     : transformationFlags_(transformationFlags), from_(from), endAction_(std::move(endAction)) {
   firstWorker.Start();
 }
 
 void WorkerManager::Add(const RTS& rts) {
   // The queued worker's end callback holds the manager; the hold ends when that callback has run.
-  transposeWorkers_.enqueue(TranslateExtensions::TransformationLerp(
-      *from_, rts, transformationFlags_, MoveType::Curve, ReadyVeriables::Linear(),
-      [self = shared_from_this()] { self->Request(); }));
+  transposeWorkers_.enqueue(TranslateExtensions::TransformationLerp(*from_, rts, transformationFlags_, MoveType::Curve,
+                                                                    ReadyVeriables::Linear(),
+                                                                    [self = shared_from_this()] { self->Request(); }));
 }
 
 void WorkerManager::Request() {

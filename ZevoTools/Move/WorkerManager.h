@@ -32,8 +32,8 @@ class WorkerManager : public std::enable_shared_from_this<WorkerManager> {
   void Dispose();
 
   TransposeFlags transformationFlags() const { return transformationFlags_; }  ///< fixed at creation
-  const engine::Ref<engine::SceneNode>& from() const { return from_; }        ///< the node carried
-  int queuedWorkers() const { return transposeWorkers_.size(); }              ///< workers waiting
+  const engine::Ref<engine::SceneNode>& from() const { return from_; }         ///< the node carried
+  int queuedWorkers() const { return transposeWorkers_.size(); }               ///< workers waiting
 
  private:
   TransposeFlags transformationFlags_;

@@ -38,11 +38,11 @@ enum class PaintMode : std::int32_t {
 class Brush {
  public:
   PaintMode paintMode = PaintMode::Circale;
-  engine::LayerMask layerMask = 0;     ///< carried along; the painter casts against the ground layer
-  engine::Rgba color{0, 0, 0, 0};      ///< colour of circles and squares
-  bool erase = false;                  ///< set: paint; clear: erase (see RaycastPainter)
-  int widthHeight = 0;                 ///< side of the square, in pixels
-  int radius = 0;                      ///< radius of the circle, in pixels
+  engine::LayerMask layerMask = 0;           ///< carried along; the painter casts against the ground layer
+  engine::Rgba color{0, 0, 0, 0};            ///< colour of circles and squares
+  bool erase = false;                        ///< set: paint; clear: erase (see RaycastPainter)
+  int widthHeight = 0;                       ///< side of the square, in pixels
+  int radius = 0;                            ///< radius of the circle, in pixels
   std::shared_ptr<engine::Texture2D> Decal;  ///< stamped in Texture mode
 
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.

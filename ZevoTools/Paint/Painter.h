@@ -23,11 +23,11 @@ class Painter {
   static inline const int _MainTex = engine::Shader::propertyToID("_MainTex");
 
   // --- the target of the latest operation -----------------------------------------------------
-  static inline engine::Ref<ZevoMaterial> zevoMaterial;      ///< found on the node hit last
-  static inline std::shared_ptr<engine::Texture2D> texture2D; ///< its working texture
-  static inline engine::Vec2 pCoord{};                        ///< the hit's texture coordinate in pixels
-  static inline int xStart = 0;                               ///< the centre pixel's x
-  static inline int yStart = 0;                               ///< the centre pixel's y
+  static inline engine::Ref<ZevoMaterial> zevoMaterial;        ///< found on the node hit last
+  static inline std::shared_ptr<engine::Texture2D> texture2D;  ///< its working texture
+  static inline engine::Vec2 pCoord{};                         ///< the hit's texture coordinate in pixels
+  static inline int xStart = 0;                                ///< the centre pixel's x
+  static inline int yStart = 0;                                ///< the centre pixel's y
 
   // --- operations -----------------------------------------------------------------------------
   /// Sets the pixels strictly inside the circle of `radius` around the hit pixel to `color`.

@@ -19,22 +19,16 @@ void RaycastPainter::update() {
   // A set erase flag paints and a clear one erases; in texture mode the erase is a square.
   switch (brush.paintMode) {
     case PaintMode::Circale:
-      if (brush.erase)
-        Painter::PaitCircale(hit, brush.radius, brush.color);
-      else
-        Painter::EraseCircale(hit, brush.radius);
+      if (brush.erase) Painter::PaitCircale(hit, brush.radius, brush.color);
+      else Painter::EraseCircale(hit, brush.radius);
       break;
     case PaintMode::Cube:
-      if (brush.erase)
-        Painter::PaitCube(hit, brush.widthHeight, brush.color);
-      else
-        Painter::EraseCube(hit, brush.widthHeight);
+      if (brush.erase) Painter::PaitCube(hit, brush.widthHeight, brush.color);
+      else Painter::EraseCube(hit, brush.widthHeight);
       break;
     case PaintMode::Texture:
-      if (brush.erase)
-        Painter::PaintTexture(hit, brush.Decal.get());
-      else
-        Painter::EraseCube(hit, brush.widthHeight);
+      if (brush.erase) Painter::PaintTexture(hit, brush.Decal.get());
+      else Painter::EraseCube(hit, brush.widthHeight);
       break;
   }
 }

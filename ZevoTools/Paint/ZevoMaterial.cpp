@@ -44,10 +44,8 @@ void ZevoMaterial::start() {
   auto working = std::make_shared<engine::Texture2D>(oldTexture->width(), oldTexture->height());
   working->setName(oldTexture->name() + " (painted)");
   working->setWrapMode(oldTexture->wrapMode());
-  if (transparentToTexture)
-    working->fill(engine::Rgba8{0, 0, 0, 0});
-  else
-    working->setPixels32(oldTexture->rawPixels());
+  if (transparentToTexture) working->fill(engine::Rgba8{0, 0, 0, 0});
+  else working->setPixels32(oldTexture->rawPixels());
   texture2D = std::move(working);
   Apply();
 }

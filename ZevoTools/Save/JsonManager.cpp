@@ -60,8 +60,12 @@ fs::path listFolder(const std::string& folder) {
 
 /// Hidden siblings of a list folder: the new list while it is written, and (where folders
 /// cannot be exchanged in one step) the old list while the new one is moved in.
-fs::path stagingFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".saving"); }
-fs::path retiredFolder(const fs::path& list) { return list.parent_path() / ("." + list.filename().string() + ".retired"); }
+fs::path stagingFolder(const fs::path& list) {
+  return list.parent_path() / ("." + list.filename().string() + ".saving");
+}
+fs::path retiredFolder(const fs::path& list) {
+  return list.parent_path() / ("." + list.filename().string() + ".retired");
+}
 
 /// The temporary a file is written to before it is renamed over `target`.
 fs::path temporaryOf(const fs::path& target) {
@@ -72,7 +76,8 @@ fs::path temporaryOf(const fs::path& target) {
 
 bool isTemporaryName(const std::string& name) {
   static const std::string suffix = ".saving";
-  return name.size() > suffix.size() + 1 && name[0] == '.' && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+  return name.size() > suffix.size() + 1 && name[0] == '.' &&
+         name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 /// Removes the temporaries of the elements folder + index + name that a save killed part way
@@ -134,9 +139,7 @@ bool isDataPath(const std::string& path) {
   return path.size() == data.size() || data.back() == '/' || path[data.size()] == '/';
 }
 
-std::string folderOf(const std::string& path) {
-  return isDataPath(path) ? path : JsonManager::SavesFolder() + path;
-}
+std::string folderOf(const std::string& path) { return isDataPath(path) ? path : JsonManager::SavesFolder() + path; }
 
 void checkPath(const std::string& path) {
   if (isDataPath(path)) {
@@ -178,7 +181,8 @@ std::size_t countFiles(const std::string& folder) {
   if (!fs::is_directory(folder, ec)) return 0;
   std::size_t n = 0;
   for (const fs::directory_entry& e : fs::directory_iterator(folder))
-    if (e.is_regular_file(ec) && !isTemporaryName(e.path().filename().string())) ++n;  // a killed save's temporary is no element
+    if (e.is_regular_file(ec) && !isTemporaryName(e.path().filename().string()))
+      ++n;  // a killed save's temporary is no element
   return n;
 }
 

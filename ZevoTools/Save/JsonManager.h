@@ -218,8 +218,7 @@ class JsonManager {
   /// The stored list, read while it is walked (see JsonList). When `engineObjects` is given,
   /// each walk reserves room in it for the counted files; it must outlive the walks.
   template <class T>
-  static JsonList<T> LoadList(const std::string& path, const std::string& name,
-                              std::vector<T>* engineObjects = nullptr) {
+  static JsonList<T> LoadList(const std::string& path, const std::string& name, std::vector<T>* engineObjects = nullptr) {
     static_assert(detail::kStorable<T>, "stored types are plain structs with describe()");
     return JsonList<T>(path, name, engineObjects);
   }

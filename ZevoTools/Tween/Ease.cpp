@@ -45,9 +45,7 @@ double power(double t, int n) {
 
 double inPow(double t, int n) { return power(t, n); }
 double outPow(double t, int n) { return 1 - power(1 - t, n); }
-double inOutPow(double t, int n) {
-  return t < 0.5 ? power(2, n - 1) * power(t, n) : 1 - power(-2 * t + 2, n) / 2;
-}
+double inOutPow(double t, int n) { return t < 0.5 ? power(2, n - 1) * power(t, n) : 1 - power(-2 * t + 2, n) / 2; }
 
 }  // namespace
 
@@ -101,11 +99,10 @@ float evaluate(Ease ease, float t) { return static_cast<float>(evaluateExact(eas
 
 const char* easeName(Ease ease) {
   static const char* const names[kEaseCount] = {
-      "Linear",    "InSine",     "OutSine",     "InOutSine",  "InQuad",     "OutQuad",     "InOutQuad",
-      "InCubic",   "OutCubic",   "InOutCubic",  "InQuart",    "OutQuart",   "InOutQuart",  "InQuint",
-      "OutQuint",  "InOutQuint", "InExpo",      "OutExpo",    "InOutExpo",  "InCirc",      "OutCirc",
-      "InOutCirc", "InBack",     "OutBack",     "InOutBack",  "InElastic",  "OutElastic",  "InOutElastic",
-      "InBounce",  "OutBounce",  "InOutBounce"};
+      "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",  "InCubic",
+      "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",   "InOutQuint",
+      "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",     "OutBack",
+      "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
   const int i = static_cast<int>(ease);
   return i >= 0 && i < kEaseCount ? names[i] : "?";
 }

@@ -11,8 +11,8 @@
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
-#include "engine/resources/NameHash.h"
 #include "engine/loop/Engine.h"
+#include "engine/resources/NameHash.h"
 #include "engine/scene/SceneNode.h"
 
 // The pool. A tween is a slot: its hot part (what a frame reads) in one array, its callbacks and
@@ -45,23 +45,50 @@ using Update::UpdateType;
 
 enum class Kind : std::uint8_t {
   None,  // timers, intervals, callbacks: time only
-  Position, LocalPosition, LocalScale, Rotation, LocalRotation, LocalEuler,
-  RefFloat, RefVec2, RefVec3, RefVec4, RefQuat, RefRgba,
-  SetFloat, SetVec2, SetVec3, SetVec4, SetQuat, SetRgba,
-  Sequence, Parallel,
+  Position,
+  LocalPosition,
+  LocalScale,
+  Rotation,
+  LocalRotation,
+  LocalEuler,
+  RefFloat,
+  RefVec2,
+  RefVec3,
+  RefVec4,
+  RefQuat,
+  RefRgba,
+  SetFloat,
+  SetVec2,
+  SetVec3,
+  SetVec4,
+  SetQuat,
+  SetRgba,
+  Sequence,
+  Parallel,
 };
 
 enum class Shape : std::uint8_t { Float, Vec2, Vec3, Vec4, Quat, Rgba, None };
 
 Shape shapeOf(Kind k) {
   switch (k) {
-    case Kind::Position: case Kind::LocalPosition: case Kind::LocalScale: case Kind::LocalEuler:
-    case Kind::RefVec3: case Kind::SetVec3: return Shape::Vec3;
-    case Kind::Rotation: case Kind::LocalRotation: case Kind::RefQuat: case Kind::SetQuat: return Shape::Quat;
-    case Kind::RefFloat: case Kind::SetFloat: return Shape::Float;
-    case Kind::RefVec2: case Kind::SetVec2: return Shape::Vec2;
-    case Kind::RefVec4: case Kind::SetVec4: return Shape::Vec4;
-    case Kind::RefRgba: case Kind::SetRgba: return Shape::Rgba;
+    case Kind::Position:
+    case Kind::LocalPosition:
+    case Kind::LocalScale:
+    case Kind::LocalEuler:
+    case Kind::RefVec3:
+    case Kind::SetVec3: return Shape::Vec3;
+    case Kind::Rotation:
+    case Kind::LocalRotation:
+    case Kind::RefQuat:
+    case Kind::SetQuat: return Shape::Quat;
+    case Kind::RefFloat:
+    case Kind::SetFloat: return Shape::Float;
+    case Kind::RefVec2:
+    case Kind::SetVec2: return Shape::Vec2;
+    case Kind::RefVec4:
+    case Kind::SetVec4: return Shape::Vec4;
+    case Kind::RefRgba:
+    case Kind::SetRgba: return Shape::Rgba;
     default: return Shape::None;
   }
 }
@@ -97,17 +124,17 @@ struct Rest;
 // position, started, with no delay, curve, owner or onUpdate, playing): its clock, its way and
 // its node. Everything else sits in the tween's Rest, in an array of its own.
 struct alignas(64) Hot {
-  double elapsed = 0;      // own time played, delay included
+  double elapsed = 0;  // own time played, delay included
   float duration = 0;
-  float inverse = 0;       // 1 / duration (0 for none): the short path multiplies
+  float inverse = 0;              // 1 / duration (0 for none): the short path multiplies
   engine::Ref<SceneNode> target;  // the node a node tween changes
   Value from, to;
   std::uint32_t self = 0;  // this slot's index
   Kind kind = Kind::None;
   Ease ease = Ease::OutQuad;
   Status status = Status::Free;
-  bool fast : 1 = false;     // on the short path (see above); anything that changes a tween clears it
-  bool fresh : 1 = true;     // not ticked yet
+  bool fast : 1 = false;  // on the short path (see above); anything that changes a tween clears it
+  bool fresh : 1 = true;  // not ticked yet
   bool paused : 1 = false;
   bool inGroup : 1 = false;
 
@@ -121,25 +148,25 @@ struct Rest {
   float delay = 0;
   std::int32_t loops = 1;
   bool unscaled = false;
-  bool captured = false;    // start value read
+  bool captured = false;  // start value read
   bool hasCurve = false;
   bool hasOnUpdate = false;
-  bool relative = false;    // `to` is an offset from the start value
-  bool fromSet = false;     // `from` given: not read at the start
-  bool started = false;     // onStart ran in this pass
-  bool done = false;        // onComplete ran (children: in this forward pass)
+  bool relative = false;  // `to` is an offset from the start value
+  bool fromSet = false;   // `from` given: not read at the start
+  bool started = false;   // onStart ran in this pass
+  bool done = false;      // onComplete ran (children: in this forward pass)
   bool isTimer = false;
   bool hasTag = false;
   LoopType loopType = LoopType::Restart;
-  engine::Ref<SceneNode> owner;   // whose destruction kills the tween
-  double born = 0;         // clock reading when made (top level: counts from there)
-  std::int32_t loopsDone = 0;  // passes whose end has been announced
-  std::int32_t pass = 0;       // group playback: the pass last shown
+  engine::Ref<SceneNode> owner;  // whose destruction kills the tween
+  double born = 0;               // clock reading when made (top level: counts from there)
+  std::int32_t loopsDone = 0;    // passes whose end has been announced
+  std::int32_t pass = 0;         // group playback: the pass last shown
   std::int32_t tag = 0;
   std::uint32_t generation = 1;
   std::uint32_t parent = kNone, firstChild = kNone, lastChild = kNone, nextSibling = kNone;
-  double lastLocal = -1;    // group playback: the local time last shown
-  void* variable = nullptr;       // the variable a variable tween changes
+  double lastLocal = -1;     // group playback: the local time last shown
+  void* variable = nullptr;  // the variable a variable tween changes
 };
 
 using Setter = std::variant<std::monostate, Callable<void(float)>, Callable<void(Vec2)>, Callable<void(Vec3)>,
@@ -164,11 +191,11 @@ class Runner;
 
 struct Pool {
   std::vector<std::unique_ptr<Block>> blocks;
-  std::vector<std::uint32_t> freeSlots;   // reused last freed first
-  std::uint32_t size = 0;                 // slots made
+  std::vector<std::uint32_t> freeSlots;  // reused last freed first
+  std::uint32_t size = 0;                // slots made
   float globalScale = 1;
-  std::shared_ptr<Runner> runners[3];     // frame, late, fixed
-  std::vector<std::uint32_t> scratch;     // group children, reused
+  std::shared_ptr<Runner> runners[3];  // frame, late, fixed
+  std::vector<std::uint32_t> scratch;  // group children, reused
 
   Hot& hot(std::uint32_t i) { return blocks[i >> kBlockBits]->hot[i & (kBlockSize - 1)]; }
   Rest& rest(std::uint32_t i) { return blocks[i >> kBlockBits]->rest[i & (kBlockSize - 1)]; }
@@ -304,7 +331,8 @@ void seekChildren(std::uint32_t g, double from, double to) {
   Pool& p = pool();
   const bool sequence = p.hot(g).kind == Kind::Sequence;
   const std::size_t base = p.scratch.size();
-  for (std::uint32_t c = p.hot(g).rest().firstChild; c != kNone; c = p.hot(c).rest().nextSibling) p.scratch.push_back(c);
+  for (std::uint32_t c = p.hot(g).rest().firstChild; c != kNone; c = p.hot(c).rest().nextSibling)
+    p.scratch.push_back(c);
   const std::size_t n = p.scratch.size() - base;
   const bool forward = to >= from;
   // Forwards in order, backwards in reverse, so that the child holding `to` is shown last.
@@ -464,8 +492,9 @@ void play(std::uint32_t i, double t) {
   }
   Hot& e = p.hot(i);
   e.fast = e.kind == Kind::Position && e.status == Status::Active && !e.inGroup && !e.paused && !e.fresh &&
-           e.rest().delay == 0 && e.rest().loops == 1 && !e.rest().hasCurve && !e.rest().hasOnUpdate && !e.rest().unscaled && e.rest().captured && e.rest().timeScale == 1 &&
-           !e.rest().owner.assigned() && e.rest().step == UpdateType::normal;
+           e.rest().delay == 0 && e.rest().loops == 1 && !e.rest().hasCurve && !e.rest().hasOnUpdate &&
+           !e.rest().unscaled && e.rest().captured && e.rest().timeScale == 1 && !e.rest().owner.assigned() &&
+           e.rest().step == UpdateType::normal;
 }
 
 // Frees a slot and its children: callbacks and references let go, handles fall silent.
@@ -629,7 +658,9 @@ class Runner final : public Update::ITickable {
   bool walking_ = false;
 };
 
-UpdateType stepOfIndex(int k) { return k == 1 ? UpdateType::lateUpdate : k == 2 ? UpdateType::fixedTime : UpdateType::normal; }
+UpdateType stepOfIndex(int k) {
+  return k == 1 ? UpdateType::lateUpdate : k == 2 ? UpdateType::fixedTime : UpdateType::normal;
+}
 
 Runner& runnerFor(UpdateType step) {
   const int k = runnerIndex(step);
@@ -949,18 +980,24 @@ Parallel& Parallel::add(Tween child) {
 
 // --- factories ---------------------------------------------------------------------------------
 
-Tween Tweens::move(SceneNode& node, Vec3 to, float seconds) { return nodeTween(Kind::Position, node, pack(to), seconds, false); }
+Tween Tweens::move(SceneNode& node, Vec3 to, float seconds) {
+  return nodeTween(Kind::Position, node, pack(to), seconds, false);
+}
 Tween Tweens::moveBy(SceneNode& node, Vec3 offset, float seconds) {
   return nodeTween(Kind::Position, node, pack(offset), seconds, true);
 }
 Tween Tweens::moveLocal(SceneNode& node, Vec3 to, float seconds) {
   return nodeTween(Kind::LocalPosition, node, pack(to), seconds, false);
 }
-Tween Tweens::scale(SceneNode& node, Vec3 to, float seconds) { return nodeTween(Kind::LocalScale, node, pack(to), seconds, false); }
+Tween Tweens::scale(SceneNode& node, Vec3 to, float seconds) {
+  return nodeTween(Kind::LocalScale, node, pack(to), seconds, false);
+}
 Tween Tweens::scaleBy(SceneNode& node, Vec3 offset, float seconds) {
   return nodeTween(Kind::LocalScale, node, pack(offset), seconds, true);
 }
-Tween Tweens::rotate(SceneNode& node, Quat to, float seconds) { return nodeTween(Kind::Rotation, node, pack(to), seconds, false); }
+Tween Tweens::rotate(SceneNode& node, Quat to, float seconds) {
+  return nodeTween(Kind::Rotation, node, pack(to), seconds, false);
+}
 Tween Tweens::rotateLocal(SceneNode& node, Quat to, float seconds) {
   return nodeTween(Kind::LocalRotation, node, pack(to), seconds, false);
 }
@@ -971,12 +1008,24 @@ Tween Tweens::rotateBy(SceneNode& node, Vec3 degrees, float seconds) {
   return nodeTween(Kind::LocalEuler, node, pack(degrees), seconds, true);
 }
 
-Tween Tweens::to(float& variable, float to, float seconds) { return variableTween(Kind::RefFloat, &variable, pack(to), seconds); }
-Tween Tweens::to(Vec2& variable, Vec2 to, float seconds) { return variableTween(Kind::RefVec2, &variable, pack(to), seconds); }
-Tween Tweens::to(Vec3& variable, Vec3 to, float seconds) { return variableTween(Kind::RefVec3, &variable, pack(to), seconds); }
-Tween Tweens::to(Vec4& variable, Vec4 to, float seconds) { return variableTween(Kind::RefVec4, &variable, pack(to), seconds); }
-Tween Tweens::to(Quat& variable, Quat to, float seconds) { return variableTween(Kind::RefQuat, &variable, pack(to), seconds); }
-Tween Tweens::to(Rgba& variable, Rgba to, float seconds) { return variableTween(Kind::RefRgba, &variable, pack(to), seconds); }
+Tween Tweens::to(float& variable, float to, float seconds) {
+  return variableTween(Kind::RefFloat, &variable, pack(to), seconds);
+}
+Tween Tweens::to(Vec2& variable, Vec2 to, float seconds) {
+  return variableTween(Kind::RefVec2, &variable, pack(to), seconds);
+}
+Tween Tweens::to(Vec3& variable, Vec3 to, float seconds) {
+  return variableTween(Kind::RefVec3, &variable, pack(to), seconds);
+}
+Tween Tweens::to(Vec4& variable, Vec4 to, float seconds) {
+  return variableTween(Kind::RefVec4, &variable, pack(to), seconds);
+}
+Tween Tweens::to(Quat& variable, Quat to, float seconds) {
+  return variableTween(Kind::RefQuat, &variable, pack(to), seconds);
+}
+Tween Tweens::to(Rgba& variable, Rgba to, float seconds) {
+  return variableTween(Kind::RefRgba, &variable, pack(to), seconds);
+}
 
 Tween Tweens::value(float from, float to, float seconds, Callable<void(float)> setter) {
   return setterTween(Kind::SetFloat, from, to, seconds, Setter(std::move(setter)));
@@ -1009,7 +1058,8 @@ Parallel Tweens::parallel() {
 int Tweens::kill(const SceneNode& owner) { return forEachTop(ownedBy(owner, false), killSlot); }
 int Tweens::kill(std::string_view tag) { return forEachTop(tagged(tag), killSlot); }
 int Tweens::pause(const SceneNode& owner) {
-  return forEachTop(ownedBy(owner, false), [](std::uint32_t i) { pool().hot(i).paused = true, pool().hot(i).fast = false; });
+  return forEachTop(ownedBy(owner, false),
+                    [](std::uint32_t i) { pool().hot(i).paused = true, pool().hot(i).fast = false; });
 }
 int Tweens::pause(std::string_view tag) {
   return forEachTop(tagged(tag), [](std::uint32_t i) { pool().hot(i).paused = true, pool().hot(i).fast = false; });

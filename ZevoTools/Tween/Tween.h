@@ -239,20 +239,22 @@ class Tweens {
   static Tween rotateBy(engine::SceneNode& node, engine::Vec3 degrees, float seconds);
 
   // --- variables (they must outlive the tween; give it an owner that dies with them) ---------
-  static Tween to(float& variable, float to, float seconds);                 ///< a float to `to`
-  static Tween to(engine::Vec2& variable, engine::Vec2 to, float seconds);   ///< a Vec2 to `to`
-  static Tween to(engine::Vec3& variable, engine::Vec3 to, float seconds);   ///< a Vec3 to `to`
-  static Tween to(engine::Vec4& variable, engine::Vec4 to, float seconds);   ///< a Vec4 to `to`
-  static Tween to(engine::Quat& variable, engine::Quat to, float seconds);   ///< a rotation, spherically
-  static Tween to(engine::Rgba& variable, engine::Rgba to, float seconds);   ///< a colour, per component
+  static Tween to(float& variable, float to, float seconds);                ///< a float to `to`
+  static Tween to(engine::Vec2& variable, engine::Vec2 to, float seconds);  ///< a Vec2 to `to`
+  static Tween to(engine::Vec3& variable, engine::Vec3 to, float seconds);  ///< a Vec3 to `to`
+  static Tween to(engine::Vec4& variable, engine::Vec4 to, float seconds);  ///< a Vec4 to `to`
+  static Tween to(engine::Quat& variable, engine::Quat to, float seconds);  ///< a rotation, spherically
+  static Tween to(engine::Rgba& variable, engine::Rgba to, float seconds);  ///< a colour, per component
 
   // --- setters: the value goes from `from` to `to` and each step calls the setter -----------
   static Tween value(float from, float to, float seconds, Callable<void(float)> setter);  ///< floats
   static Tween value(engine::Vec2 from, engine::Vec2 to, float seconds, Callable<void(engine::Vec2)> setter);  ///< Vec2s
   static Tween value(engine::Vec3 from, engine::Vec3 to, float seconds, Callable<void(engine::Vec3)> setter);  ///< Vec3s
   static Tween value(engine::Vec4 from, engine::Vec4 to, float seconds, Callable<void(engine::Vec4)> setter);  ///< Vec4s
-  static Tween value(engine::Quat from, engine::Quat to, float seconds, Callable<void(engine::Quat)> setter);  ///< rotations
-  static Tween value(engine::Rgba from, engine::Rgba to, float seconds, Callable<void(engine::Rgba)> setter);  ///< colours
+  static Tween value(engine::Quat from, engine::Quat to, float seconds,
+                     Callable<void(engine::Quat)> setter);  ///< rotations
+  static Tween value(engine::Rgba from, engine::Rgba to, float seconds,
+                     Callable<void(engine::Rgba)> setter);  ///< colours
 
   // --- groups --------------------------------------------------------------------------------
   /// An empty sequence; append to it.
@@ -261,12 +263,12 @@ class Tweens {
   static Parallel parallel();
 
   // --- many at once (each returns how many tweens it reached) ---------------------------------
-  static int kill(const engine::SceneNode& owner);   ///< kills the owner's tweens (not its timers)
-  static int kill(std::string_view tag);             ///< kills the tweens and timers of a tag
-  static int pause(const engine::SceneNode& owner);  ///< pauses the owner's tweens
-  static int pause(std::string_view tag);            ///< pauses a tag's tweens and timers
-  static int resume(const engine::SceneNode& owner);  ///< resumes the owner's tweens
-  static int resume(std::string_view tag);            ///< resumes a tag's tweens and timers
+  static int kill(const engine::SceneNode& owner);      ///< kills the owner's tweens (not its timers)
+  static int kill(std::string_view tag);                ///< kills the tweens and timers of a tag
+  static int pause(const engine::SceneNode& owner);     ///< pauses the owner's tweens
+  static int pause(std::string_view tag);               ///< pauses a tag's tweens and timers
+  static int resume(const engine::SceneNode& owner);    ///< resumes the owner's tweens
+  static int resume(std::string_view tag);              ///< resumes a tag's tweens and timers
   static int complete(const engine::SceneNode& owner);  ///< completes the owner's tweens
   static int complete(std::string_view tag);            ///< completes a tag's tweens and timers
   static int killAll();                                 ///< kills every tween and timer
@@ -288,11 +290,11 @@ class Tweens {
 
 /// Named options of a timer.
 struct TimerOptions {
-  int count = kForever;                     ///< every: how many calls (kForever: without end)
-  bool unscaled = false;                    ///< on real time instead of game time
-  float timeScale = 1;                      ///< the timer's own speed factor
-  const engine::SceneNode* owner = nullptr;  ///< its destruction cancels the timer
-  std::string_view tag = {};                ///< for Tweens::kill(tag) and the like
+  int count = kForever;                                  ///< every: how many calls (kForever: without end)
+  bool unscaled = false;                                 ///< on real time instead of game time
+  float timeScale = 1;                                   ///< the timer's own speed factor
+  const engine::SceneNode* owner = nullptr;              ///< its destruction cancels the timer
+  std::string_view tag = {};                             ///< for Tweens::kill(tag) and the like
   Update::UpdateType step = Update::UpdateType::normal;  ///< the scheduler step it counts in
 };
 

@@ -12,9 +12,9 @@
 #include "ZevoTools/Move/MoveType.h"
 #include "ZevoTools/Update/RegisterUpdate.h"
 #include "engine/core/Object.h"
+#include "engine/loop/Time.h"
 #include "engine/math/MathOps.h"
 #include "engine/math/Vec.h"
-#include "engine/loop/Time.h"
 
 namespace ZevoTools::Unsafe {
 
@@ -84,22 +84,21 @@ void start(ValueSlot<V> slot, V target, float speed, MoveType moveType, Callback
     std::weak_ptr<Update::UpdateTask> task;
   };
   auto s = std::make_shared<State>(State{std::move(slot), *value, target, speed, moveType, {}});
-  auto task = Update::RegisterUpdate::UpdateWhile(
-      Callback([s] {
-        V* v = s->slot.get();
-        if (v == nullptr) {
-          // The owner is gone: stop without the end callback, touching nothing.
-          if (auto t = s->task.lock()) t->Dispose();
-          return;
-        }
-        step(s->newTarget, s->target, s->speed, s->moveType);
-        *v = s->newTarget;
-      }),
-      Predicate([s] {
-        const V* v = s->slot.get();
-        return v == nullptr || gap(*v, s->target) > 0.001f;
-      }),
-      std::move(endaction));
+  auto task = Update::RegisterUpdate::UpdateWhile(Callback([s] {
+                                                    V* v = s->slot.get();
+                                                    if (v == nullptr) {
+                                                      // The owner is gone: stop without the end callback, touching nothing.
+                                                      if (auto t = s->task.lock()) t->Dispose();
+                                                      return;
+                                                    }
+                                                    step(s->newTarget, s->target, s->speed, s->moveType);
+                                                    *v = s->newTarget;
+                                                  }),
+                                                  Predicate([s] {
+                                                    const V* v = s->slot.get();
+                                                    return v == nullptr || gap(*v, s->target) > 0.001f;
+                                                  }),
+                                                  std::move(endaction));
   s->task = task;
 }
 

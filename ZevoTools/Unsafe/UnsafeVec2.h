@@ -21,7 +21,8 @@ class UnsafeVec2 {
   UnsafeVec2() = delete;
 
   /// Moves the value in `cell` (co-owned by the move) towards `target`;.
-  static void Move(std::shared_ptr<engine::Vec2> cell, engine::Vec2 target, float speed = 3, MoveType moveType = MoveType::towards) {
+  static void Move(std::shared_ptr<engine::Vec2> cell, engine::Vec2 target, float speed = 3,
+                   MoveType moveType = MoveType::towards) {
     detail::start(detail::ValueSlot<engine::Vec2>(std::move(cell)), target, speed, moveType, {});
   }
   /// Moves `value`, which lives inside `owner` (a field of a component, say), towards `target`.

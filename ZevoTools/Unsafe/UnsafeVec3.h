@@ -21,7 +21,8 @@ class UnsafeVec3 {
   UnsafeVec3() = delete;
 
   /// Moves the value in `cell` (co-owned by the move) towards `target`; then runs `endaction`.
-  static void Move(std::shared_ptr<engine::Vec3> cell, engine::Vec3 target, float speed = 3, MoveType moveType = MoveType::towards, Callback endaction = {}) {
+  static void Move(std::shared_ptr<engine::Vec3> cell, engine::Vec3 target, float speed = 3,
+                   MoveType moveType = MoveType::towards, Callback endaction = {}) {
     detail::start(detail::ValueSlot<engine::Vec3>(std::move(cell)), target, speed, moveType, std::move(endaction));
   }
   /// Moves `value`, which lives inside `owner` (a field of a component, say), towards `target`.

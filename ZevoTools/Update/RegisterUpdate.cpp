@@ -7,8 +7,8 @@ namespace ZevoTools::Update {
 std::shared_ptr<UpdateTask> RegisterUpdate::UpdateWhile(Callback action, Predicate endCnd, Callback then,
                                                         const engine::Object* calledInstance, UpdateType updateType) {
   // Tasks come and go all through play: from recycled blocks, not the heap each time.
-  auto task = std::allocate_shared<UpdateTask>(engine::recycled::Allocator<UpdateTask>(), std::move(action), std::move(endCnd),
-                                               std::move(then), idOf(calledInstance));
+  auto task = std::allocate_shared<UpdateTask>(engine::recycled::Allocator<UpdateTask>(), std::move(action),
+                                               std::move(endCnd), std::move(then), idOf(calledInstance));
   ZevoUpdate::Register(task, updateType);
   return task;
 }
@@ -20,8 +20,8 @@ std::shared_ptr<UpdateTask> RegisterUpdate::UpdateWhile(const engine::Object* se
 
 std::shared_ptr<UpdateTimeTask> RegisterUpdate::UpdateTill(const engine::Object* sender, Callback action, float endTime,
                                                            Callback then, UpdateType updateType) {
-  auto task = std::allocate_shared<UpdateTimeTask>(engine::recycled::Allocator<UpdateTimeTask>(), std::move(action), endTime,
-                                                   std::move(then), idOf(sender));
+  auto task = std::allocate_shared<UpdateTimeTask>(engine::recycled::Allocator<UpdateTimeTask>(), std::move(action),
+                                                   endTime, std::move(then), idOf(sender));
   ZevoUpdate::Register(task, updateType);
   return task;
 }

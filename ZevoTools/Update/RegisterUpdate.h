@@ -11,7 +11,6 @@
 #include <memory>
 #include <type_traits>
 
-#include "engine/core/Recycled.h"
 #include "ZevoTools/Callables.h"
 #include "ZevoTools/Update/ITickable.h"
 #include "ZevoTools/Update/UpdateTask.h"
@@ -20,6 +19,7 @@
 #include "ZevoTools/Update/WaitUntilTask.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Object.h"
+#include "engine/core/Recycled.h"
 
 namespace ZevoTools::Update {
 
@@ -43,8 +43,8 @@ class RegisterUpdate {
                                                            Predicate endCondition,
                                                            std::type_identity_t<Action<T>> then = {},
                                                            UpdateType updateType = UpdateType::normal) {
-    auto task = engine::recycled::makeShared<UpdateTaskGeneric<T>>(std::move(action), std::move(endCondition), std::move(sender),
-                                                       std::move(then));
+    auto task = engine::recycled::makeShared<UpdateTaskGeneric<T>>(std::move(action), std::move(endCondition),
+                                                                   std::move(sender), std::move(then));
     ZevoUpdate::Register(task, updateType);
     return task;
   }

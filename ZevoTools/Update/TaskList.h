@@ -27,9 +27,9 @@ class TaskList {
   TaskList(const TaskList&) = delete;
   TaskList& operator=(const TaskList&) = delete;
 
-  int size() const { return static_cast<int>(items_.size()); }       ///< tasks listed
-  bool empty() const { return items_.empty(); }                      ///< no task listed
-  const Item& operator[](int index) const;                           ///< throws std::out_of_range
+  int size() const { return static_cast<int>(items_.size()); }  ///< tasks listed
+  bool empty() const { return items_.empty(); }                 ///< no task listed
+  const Item& operator[](int index) const;                      ///< throws std::out_of_range
   /// The first listed task (reading only; walks index instead).
   std::vector<Item>::const_iterator begin() const { return items_.begin(); }
   /// Past the last listed task.

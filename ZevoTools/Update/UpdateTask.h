@@ -13,7 +13,6 @@
 
 namespace ZevoTools::Update {
 
-
 class UpdateTask : public ITickable {
  public:
   /// One stage: the callback of each tick and the condition that keeps the stage going.
@@ -21,8 +20,8 @@ class UpdateTask : public ITickable {
     Callback updateAction;   ///< may be changed, though not from inside its own call
     Predicate endCondition;  ///< true: the stage goes on
 
-    void Invoke() const { updateAction(); }                ///< runs updateAction
-    bool CheckEnd() const { return endCondition(); }       ///< true means the stage goes on
+    void Invoke() const { updateAction(); }           ///< runs updateAction
+    bool CheckEnd() const { return endCondition(); }  ///< true means the stage goes on
   };
 
   /// Makes the first stage; registers nothing.
@@ -35,7 +34,7 @@ class UpdateTask : public ITickable {
   /// Appends a stage made of `action` and `endCondition`; returns this task.
   UpdateTask& Join(Callback action, Predicate endCondition);
 
-  void Tick() override { tickStage(); }                                   ///< one step of the current stage
+  void Tick() override { tickStage(); }                                  ///< one step of the current stage
   std::int32_t InstanceId() const override { return CalledInstanceId; }  ///< the id given at creation
   /// Leaves the scheduler now, without running the end callback.
   void Dispose();

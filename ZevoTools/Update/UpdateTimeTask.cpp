@@ -8,7 +8,9 @@ namespace ZevoTools::Update {
 bool UpdateTimeTask::ActionData::CheckEnd() const { return engine::Time::time() >= endTime; }
 
 UpdateTimeTask::UpdateTimeTask(Callback updateAction, float endTime, Callback endAction, std::int32_t calledInstanceId)
-    : currentData{std::move(updateAction), endTime}, EndAction(std::move(endAction)), CalledInstanceId(calledInstanceId) {}
+    : currentData{std::move(updateAction), endTime},
+      EndAction(std::move(endAction)),
+      CalledInstanceId(calledInstanceId) {}
 
 void UpdateTimeTask::Tick() {
   currentData.updateAction();

@@ -27,7 +27,7 @@ class UpdateTimeTask : public ITickable {
   UpdateTimeTask(const UpdateTimeTask&) = delete;
   UpdateTimeTask& operator=(const UpdateTimeTask&) = delete;
 
-  void Tick() override;                                                   ///< one step of the current stage
+  void Tick() override;                                                  ///< one step of the current stage
   std::int32_t InstanceId() const override { return CalledInstanceId; }  ///< the id given at creation
   /// Leaves the scheduler now, without running the end callback.
   void Dispose();

@@ -34,7 +34,7 @@ class WaitUntilTask : public ITickable {
   /// Appends a stage to the shared queue; every copy sees it.
   void Join(Predicate endCondition, Callback endAction);
 
-  void Tick() override;                                                   ///< tests the current stage
+  void Tick() override;                                                  ///< tests the current stage
   std::int32_t InstanceId() const override { return calledInstanceId; }  ///< the id given at creation
   /// Removes a value equal to this one from the scheduler (see the header comment).
   void Dispose() const;

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
+#include "ZevoTools/RandomReal.h"
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
 #include "app/LevelObserver.h"
 #include "app/TapLog.h"
 #include "app/desktop/WindowInspector.h"
-#include "ZevoTools/RandomReal.h"
 #include "engine/core/Random.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/records/TapFeedback.h"
@@ -99,8 +99,9 @@ int runScreenshot(const Options& o) {
       return 2;
     }
     if (inspector)
-      inspector->recordFrame(std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count(),
-                             renderer.stats().drawCalls);
+      inspector->recordFrame(
+          std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - started).count(),
+          renderer.stats().drawCalls);
     if (o.atFrame == 0 && !endSeen && levelOver()) {
       endSeen = true;
       last = std::min(last, frames + kFramesAfterEnd);
@@ -120,11 +121,16 @@ int runScreenshot(const Options& o) {
   const StageManager* sm = StageManager::instance.tryGet();
   const bool won = sm && sm->winUI && sm->winUI->activeInHierarchy();
   const bool failed = sm && sm->fail && sm->fail->activeInHierarchy();
-  std::printf("level %lld (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; picture %s\n",
-              static_cast<long long>(engine::settings().getInt("Level", 0)) + 1, eng->activeScene().buildIndex(),
-              won ? "won" : failed ? "failed" : "unfinished", sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
-              sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
-              Coin::amount, frames, eng->time().time, o.screenshot->c_str());
+  std::printf(
+      "level %lld (scene %d): %s, stage %d of %d, kills red %d blue %d, score %d, coins %d, %lld frames, %.2f s; "
+      "picture %s\n",
+      static_cast<long long>(engine::settings().getInt("Level", 0)) + 1, eng->activeScene().buildIndex(),
+      won      ? "won"
+      : failed ? "failed"
+               : "unfinished",
+      sm ? std::min<int>(sm->stageIndex + 1, static_cast<int>(sm->stages.size())) : 0,
+      sm ? static_cast<int>(sm->stages.size()) : 0, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, Exp::exp,
+      Coin::amount, frames, eng->time().time, o.screenshot->c_str());
   inspector.reset();
   eng.reset();
   host.reset();

@@ -27,7 +27,9 @@ const Clock::time_point kLaunched = Clock::now();
 volatile std::sig_atomic_t stateRequested = 0;
 extern "C" void requestState(int) { stateRequested = 1; }
 
-double millisecondsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+double millisecondsSince(Clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
 
 // One line of what the game holds now, for people and for tests driving the real window.
 // `target` is a living red member clear of the blue ones, in window coordinates (origin
@@ -50,21 +52,25 @@ std::string stateLine(engine::Engine& eng, const host::Host& host) {
       engine::Vec3 s = cam->worldToScreenPoint(r->node().position());
       if (!(s.z > 0) || !engine::Screen::contains({s.x, s.y})) continue;
       float clearance = 1e9f;
-      for (const Character* b : blues) clearance = std::min(clearance, engine::distance(r->node().position(), b->node().position()));
+      for (const Character* b : blues)
+        clearance = std::min(clearance, engine::distance(r->node().position(), b->node().position()));
       if (clearance > best) {
         best = clearance;
         const float x = s.x - static_cast<float>(engine::Screen::left());
         const float y = s.y - static_cast<float>(engine::Screen::bottom());
-        target = std::to_string(static_cast<int>(x * sx)) + "," + std::to_string(static_cast<int>((static_cast<float>(engine::Screen::height()) - y) * sy));
+        target = std::to_string(static_cast<int>(x * sx)) + "," +
+                 std::to_string(static_cast<int>((static_cast<float>(engine::Screen::height()) - y) * sy));
       }
     }
   }
   const StageManager* sm = StageManager::instance.tryGet();
   char line[512];
-  std::snprintf(line, sizeof line, "state frame=%lld scene=%d stage=%d score=%d coins=%d red_kills=%d blue_kills=%d red_left=%d blue_left=%d over=%d target=%s",
-                static_cast<long long>(eng.time().frameCount), eng.activeScene().buildIndex(), sm ? sm->stageIndex : -1, Exp::exp,
-                Coin::amount, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, red, blue, levelOver() ? 1 : 0,
-                target.c_str());
+  std::snprintf(line, sizeof line,
+                "state frame=%lld scene=%d stage=%d score=%d coins=%d red_kills=%d blue_kills=%d red_left=%d "
+                "blue_left=%d over=%d target=%s",
+                static_cast<long long>(eng.time().frameCount), eng.activeScene().buildIndex(), sm ? sm->stageIndex : -1,
+                Exp::exp, Coin::amount, sm ? sm->deadRedCount() : 0, sm ? sm->deadBlueCount() : 0, red, blue,
+                levelOver() ? 1 : 0, target.c_str());
   return line;
 }
 
@@ -179,10 +185,12 @@ std::optional<double> WindowGame::step(bool finishDrawing) {
   }
   if (watch_) {
     const SceneWatch::Outcome outcome = watch_->poll();
-    if (outcome == SceneWatch::Outcome::Refused && !inspector_) std::fprintf(stderr, "skyfist: %s\n", watch_->refusalMessage().c_str());
+    if (outcome == SceneWatch::Outcome::Refused && !inspector_)
+      std::fprintf(stderr, "skyfist: %s\n", watch_->refusalMessage().c_str());
     if (inspector_) inspector_->setMessage(watch_->refusalMessage());
   }
-  if (inspector_) inspector_->draw(ran ? static_cast<float>(millisecondsSince(started)) : -1.0f, renderer_->stats().drawCalls);
+  if (inspector_)
+    inspector_->draw(ran ? static_cast<float>(millisecondsSince(started)) : -1.0f, renderer_->stats().drawCalls);
   if (finishDrawing) render::gl::Finish();
   host_->swap();
   ++frames_;

@@ -15,10 +15,10 @@
 #include "app/DataFolder.h"
 #include "app/FrontEnd.h"
 #include "app/Options.h"
-#include "tools/level/SceneWatch.h"
 #include "app/desktop/WindowInspector.h"
 #include "host/Host.h"
 #include "render/Renderer.h"
+#include "tools/level/SceneWatch.h"
 
 namespace skyfist {
 

@@ -19,7 +19,9 @@ class Overlay final : public WindowInspector {
   inspector::InspectorOverlay& overlay() { return overlay_; }
 
   bool takeFrame() override { return overlay_.model().takeFrame(); }
-  void recordFrame(float milliseconds, int drawCalls) override { overlay_.model().recordFrame(milliseconds, drawCalls); }
+  void recordFrame(float milliseconds, int drawCalls) override {
+    overlay_.model().recordFrame(milliseconds, drawCalls);
+  }
   void setMessage(const std::string& text) override { overlay_.setMessage(text); }
   void draw(float frameMilliseconds, int drawCalls) override { overlay_.draw(frameMilliseconds, drawCalls); }
 
@@ -44,7 +46,8 @@ std::unique_ptr<WindowInspector> openInspector(host::Host& host, engine::Engine&
 
 #else
 
-std::unique_ptr<WindowInspector> openInspector(host::Host&, engine::Engine&, bool open, std::unique_ptr<engine::FrameClock>) {
+std::unique_ptr<WindowInspector> openInspector(host::Host&, engine::Engine&, bool open,
+                                               std::unique_ptr<engine::FrameClock>) {
   if (open) std::fprintf(stderr, "skyfist: this build has no inspector; playing without it\n");
   return nullptr;
 }

@@ -12,17 +12,17 @@
 
 #include "ZevoTools/RandomReal.h"
 #include "app/Autoplayer.h"
-#include "app/LevelObserver.h"
 #include "app/FrontEnd.h"
 #include "app/HeadlessRun.h"
+#include "app/LevelObserver.h"
 #include "app/UrlOptions.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
-#include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
 #include "engine/records/UiButton.h"
+#include "engine/scene/Camera.h"
 #include "game/GameComponents.h"
 #include "game/GameMenu.h"
 #include "game/StageManager.h"
@@ -201,7 +201,8 @@ int runBrowser() {
     host::reportFatal(error);
     return 2;
   }
-  for (const std::string& name : url->ignored) std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
+  for (const std::string& name : url->ignored)
+    std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
 
   auto* game = new BrowserGame();  // lives as long as the page
   game->url = std::move(*url);
@@ -246,7 +247,8 @@ int runBrowser() {
   for (int i = 0; i < 5; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
   eng.setBuildList(std::move(list));
   if (virtualClock)
-    eng.input().setSource(std::make_unique<Autoplayer>(o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
+    eng.input().setSource(std::make_unique<Autoplayer>(
+        o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
   else {
     auto pointer = std::make_unique<host::PointerInput>();
     game->pointer = pointer.get();

@@ -119,7 +119,8 @@ void BM_TransformationLerp_Baseline(benchmark::State& state) {
   const RTS rts({1, 2, 3}, Quat::fromEuler(0, 90, 0), {2, 2, 2}, 1, 1, 1);
   int made = 0;
   for (auto _ : state) {
-    ZevoUpdate::Register(std::make_shared<MoveTask>(n, rts.position, rts.moveSpeed, false, false, nullptr, MoveType::lerp));
+    ZevoUpdate::Register(
+        std::make_shared<MoveTask>(n, rts.position, rts.moveSpeed, false, false, nullptr, MoveType::lerp));
     ZevoUpdate::Register(std::make_shared<RotateTask>(n, rts.rotation, nullptr, MoveType::lerp, rts.rotateSpeed, false));
     ZevoUpdate::Register(std::make_shared<ScaleTask>(n, rts.scale, rts.scaleSpeed, false, nullptr, MoveType::lerp));
     if (++made == kBatch) {

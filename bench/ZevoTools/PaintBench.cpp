@@ -9,8 +9,8 @@
 
 #include "ZevoTools/Paint/Painter.h"
 #include "ZevoTools/Paint/ZevoMaterial.h"
-#include "engine/records/MeshRenderer.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/MeshRenderer.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ struct Board {
     std::uint32_t s = 12345;
     for (Rgba8& c : p) {
       s = s * 1664525u + 1013904223u;
-      c = (s >> 28) < 6 ? Rgba8{255, 0, 0, 255} : Rgba8{static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s >> 16), 90, 255};
+      c = (s >> 28) < 6 ? Rgba8{255, 0, 0, 255}
+                        : Rgba8{static_cast<std::uint8_t>(s >> 8), static_cast<std::uint8_t>(s >> 16), 90, 255};
     }
     return p;
   }

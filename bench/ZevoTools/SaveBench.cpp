@@ -27,12 +27,26 @@ struct Profile {
   std::string s0 = "player", s1 = "knight of the cloud gate", s2 = "en_US", s3 = "level-12";
 
   static void describe(engine::TypeBuilder<Profile>& t) {
-    t.field("i0", &Profile::i0).field("i1", &Profile::i1).field("i2", &Profile::i2).field("i3", &Profile::i3)
-        .field("i4", &Profile::i4).field("i5", &Profile::i5).field("i6", &Profile::i6)
-        .field("f0", &Profile::f0).field("f1", &Profile::f1).field("f2", &Profile::f2).field("f3", &Profile::f3)
-        .field("f4", &Profile::f4).field("f5", &Profile::f5)
-        .field("b0", &Profile::b0).field("b1", &Profile::b1).field("b2", &Profile::b2)
-        .field("s0", &Profile::s0).field("s1", &Profile::s1).field("s2", &Profile::s2).field("s3", &Profile::s3);
+    t.field("i0", &Profile::i0)
+        .field("i1", &Profile::i1)
+        .field("i2", &Profile::i2)
+        .field("i3", &Profile::i3)
+        .field("i4", &Profile::i4)
+        .field("i5", &Profile::i5)
+        .field("i6", &Profile::i6)
+        .field("f0", &Profile::f0)
+        .field("f1", &Profile::f1)
+        .field("f2", &Profile::f2)
+        .field("f3", &Profile::f3)
+        .field("f4", &Profile::f4)
+        .field("f5", &Profile::f5)
+        .field("b0", &Profile::b0)
+        .field("b1", &Profile::b1)
+        .field("b2", &Profile::b2)
+        .field("s0", &Profile::s0)
+        .field("s1", &Profile::s1)
+        .field("s2", &Profile::s2)
+        .field("s3", &Profile::s3);
   }
 };
 
@@ -61,10 +75,26 @@ void BM_JsonSave_Baseline(benchmark::State& state) {
   double flushSeconds = 0;
   for (auto _ : state) {
     nlohmann::json j;
-    j["i0"] = p.i0; j["i1"] = p.i1; j["i2"] = p.i2; j["i3"] = p.i3; j["i4"] = p.i4; j["i5"] = p.i5; j["i6"] = p.i6;
-    j["f0"] = p.f0; j["f1"] = p.f1; j["f2"] = p.f2; j["f3"] = p.f3; j["f4"] = p.f4; j["f5"] = p.f5;
-    j["b0"] = p.b0; j["b1"] = p.b1; j["b2"] = p.b2;
-    j["s0"] = p.s0; j["s1"] = p.s1; j["s2"] = p.s2; j["s3"] = p.s3;
+    j["i0"] = p.i0;
+    j["i1"] = p.i1;
+    j["i2"] = p.i2;
+    j["i3"] = p.i3;
+    j["i4"] = p.i4;
+    j["i5"] = p.i5;
+    j["i6"] = p.i6;
+    j["f0"] = p.f0;
+    j["f1"] = p.f1;
+    j["f2"] = p.f2;
+    j["f3"] = p.f3;
+    j["f4"] = p.f4;
+    j["f5"] = p.f5;
+    j["b0"] = p.b0;
+    j["b1"] = p.b1;
+    j["b2"] = p.b2;
+    j["s0"] = p.s0;
+    j["s1"] = p.s1;
+    j["s2"] = p.s2;
+    j["s3"] = p.s3;
     const std::string text = j.dump(2) + "\n";
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0 || ::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {

@@ -84,8 +84,8 @@ void BM_TweenCreate(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
-  state.counters["heap_bytes_per_tween"] =
-      benchmark::Counter(static_cast<double>(heapGrowth + bench::heapInUse() - heapBefore) / static_cast<double>(state.iterations()));
+  state.counters["heap_bytes_per_tween"] = benchmark::Counter(
+      static_cast<double>(heapGrowth + bench::heapInUse() - heapBefore) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(BM_TweenCreate);
 

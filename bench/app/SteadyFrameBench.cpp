@@ -34,7 +34,9 @@ void report(benchmark::State& state, const allocs::FrameCounts& counts) {
   // SKYFIST_ALLOC_FRAMES=1 lists every frame that allocated, to pair with SKYFIST_ALLOC_TRACE.
   if (const char* list = std::getenv("SKYFIST_ALLOC_FRAMES"); list && list[0] == '1')
     for (std::size_t i = 0; i < counts.allocations.size(); ++i)
-      if (counts.allocations[i]) std::fprintf(stderr, "frame %zu t=%.3f: %llu\n", i + 1, counts.gameTime[i], static_cast<unsigned long long>(counts.allocations[i]));
+      if (counts.allocations[i])
+        std::fprintf(stderr, "frame %zu t=%.3f: %llu\n", i + 1, counts.gameTime[i],
+                     static_cast<unsigned long long>(counts.allocations[i]));
 }
 
 // Level 1 from its start: 0 with no tap for ten seconds of game time, 1 replaying the careful

@@ -8,8 +8,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
-#include "engine/records/AnimationSampler.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/AnimationSampler.h"
 
 using namespace engine;
 
@@ -29,7 +29,8 @@ struct Crowd {
   Engine eng;
   std::vector<Animator*> members;
   explicit Crowd(bool blending) {
-    for (int i = 0; i < kCrowd; ++i) members.push_back(&eng.activeScene().createNode("Member").addComponent<Animator>());
+    for (int i = 0; i < kCrowd; ++i)
+      members.push_back(&eng.activeScene().createNode("Member").addComponent<Animator>());
     eng.runFrames(1);
     for (Animator* a : members) a->setTrigger("Walk");
     eng.runFrames(blending ? 6 : 30);
@@ -81,14 +82,18 @@ void BM_CrowdAnimation_Baseline(benchmark::State& state) {
       const Animator& a = *crowd.members[static_cast<std::size_t>(i)];
       const Animator::Playback& p = a.playback();
       const AnimationClip* now = model->findClip(Animator::kStates[static_cast<std::size_t>(p.state)]);
-      const AnimationClip* before = p.previous >= 0 ? model->findClip(Animator::kStates[static_cast<std::size_t>(p.previous)]) : nullptr;
+      const AnimationClip* before = p.previous >= 0
+                                        ? model->findClip(Animator::kStates[static_cast<std::size_t>(p.previous)])
+                                        : nullptr;
       std::vector<JointPose> local;
       for (std::size_t j = 0; j < sk.joints.size(); ++j) {
         const double t = p.time + 0.013 * i;
-        JointPose pose = plainSample(*now, static_cast<int>(j), sk.joints[j].rest, static_cast<float>(std::fmod(t, now->duration)));
+        JointPose pose = plainSample(*now, static_cast<int>(j), sk.joints[j].rest,
+                                     static_cast<float>(std::fmod(t, now->duration)));
         if (before) {
           const double tb = p.previousTime + 0.013 * i;
-          const JointPose from = plainSample(*before, static_cast<int>(j), sk.joints[j].rest, static_cast<float>(std::fmod(tb, before->duration)));
+          const JointPose from = plainSample(*before, static_cast<int>(j), sk.joints[j].rest,
+                                             static_cast<float>(std::fmod(tb, before->duration)));
           pose.translation = from.translation + (pose.translation - from.translation) * p.weight;
           pose.scale = from.scale + (pose.scale - from.scale) * p.weight;
           pose.rotation = Quat::lerp(from.rotation, pose.rotation, p.weight);

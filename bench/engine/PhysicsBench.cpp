@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "engine/core/Layers.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 
 using namespace engine;
 
@@ -139,9 +139,8 @@ struct BulletWorld {
 #endif
 
 void perCapsule(benchmark::State& state) {
-  state.counters["per_capsule"] = benchmark::Counter(static_cast<double>(state.range(0)),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+  state.counters["per_capsule"] = benchmark::Counter(
+      static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_PhysicsStep(benchmark::State& state) {

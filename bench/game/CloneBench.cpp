@@ -65,7 +65,8 @@ void BM_Clone_Baseline(benchmark::State& state) { cloneLoop<engine::scenefile::i
 
 // The clone copying nodes, components and fields directly through their declarations.
 void BM_Clone(benchmark::State& state) {
-  cloneLoop<static_cast<engine::SceneNode& (*)(const engine::SceneNode&, engine::SceneNode*, bool)>(engine::scenefile::instantiate)>(state);
+  cloneLoop<static_cast<engine::SceneNode& (*)(const engine::SceneNode&, engine::SceneNode*, bool)>(
+      engine::scenefile::instantiate)>(state);
 }
 
 }  // namespace

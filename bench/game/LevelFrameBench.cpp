@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string levelFile(int i) { return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(i) + ".json")).string(); }
+std::string levelFile(int i) {
+  return (engine::paths::dataPath() / "scenes" / ("level" + std::to_string(i) + ".json")).string();
+}
 
 // A level scene running for a few seconds (crowds walking) before the measured frames.
 struct RunningLevel {
@@ -32,7 +34,8 @@ struct RunningLevel {
         for (const auto& c : n.components()) {
           const char* type = c->typeName();
           const engine::SceneComponent& component = *c;
-          bool engineType = engine::TypeRegistry::find(type) && std::string(typeid(component).name()).find("skyfist") == std::string::npos;
+          bool engineType = engine::TypeRegistry::find(type) &&
+                            std::string(typeid(component).name()).find("skyfist") == std::string::npos;
           if (!engineType) c->setEnabled(false);
         }
       });

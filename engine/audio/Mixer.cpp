@@ -25,7 +25,8 @@ float limit(float x) {
 
 }  // namespace
 
-Mixer::Mixer(int sampleRate, int maxVoices) : rate_(sampleRate > 0 ? sampleRate : 44100), maxVoices_(std::max(1, maxVoices)) {
+Mixer::Mixer(int sampleRate, int maxVoices)
+    : rate_(sampleRate > 0 ? sampleRate : 44100), maxVoices_(std::max(1, maxVoices)) {
   voices_.reserve(static_cast<std::size_t>(maxVoices_));
 }
 
@@ -42,7 +43,8 @@ Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, const SoundPla
   if (static_cast<int>(voices_.size()) >= maxVoices_) {
     auto victim = voices_.begin();
     for (auto it = voices_.begin(); it != voices_.end(); ++it)
-      if (it->priority < victim->priority || (it->priority == victim->priority && it->order < victim->order)) victim = it;
+      if (it->priority < victim->priority || (it->priority == victim->priority && it->order < victim->order))
+        victim = it;
     if (victim->priority > how.priority) return 0;
     voices_.erase(victim);
   }
@@ -61,11 +63,13 @@ Mixer::VoiceId Mixer::play(std::shared_ptr<const AudioClip> clip, const SoundPla
 }
 
 void Mixer::stop(VoiceId voice) {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; }), voices_.end());
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.id == voice; }),
+                voices_.end());
 }
 
 void Mixer::stopBus(AudioBus bus) {
-  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.bus == bus; }), voices_.end());
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.bus == bus; }),
+                voices_.end());
 }
 
 bool Mixer::playing(VoiceId voice) const {
@@ -125,7 +129,8 @@ void Mixer::render(float* out, int frames) {
   const BusState& fx = bus_[index(AudioBus::Effects)];
   const BusState& music = bus_[index(AudioBus::Music)];
   const bool effectsHeard = !fx.muted && fx.volume > 0 &&
-                            std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.bus == AudioBus::Effects; });
+                            std::any_of(voices_.begin(), voices_.end(),
+                                        [](const Voice& v) { return v.bus == AudioBus::Effects; });
   const float target = effectsHeard ? duckLevel_ : 1.0f;
   const double tau = target < duck_ ? kDuckAttack : kDuckRelease;
   const float duckFrom = duck_;

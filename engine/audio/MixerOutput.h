@@ -16,7 +16,7 @@ class MixerOutput : public AudioOutput {
   /// A mixer at `sampleRate` with `maxVoices` voices; the effects bus starts at kEffectsVolume.
   explicit MixerOutput(int sampleRate = 44100, int maxVoices = kDefaultVoices);
 
-  static constexpr int kDefaultVoices = 16;  // more at once adds nothing but noise
+  static constexpr int kDefaultVoices = 16;       // more at once adds nothing but noise
   static constexpr float kEffectsVolume = 0.75f;  ///< the effects bus's volume to begin with
 
   /// Plays a copy of the clip once on the effects bus (a bare reference may not outlive the call).
@@ -31,7 +31,7 @@ class MixerOutput : public AudioOutput {
   /// The next `frames` samples of the mix (see above on locking).
   void render(float* out, int frames) { mixer_.render(out, frames); }
   int playsStarted() const { return plays_; }  ///< voices started so far
-  int voicesPlaying();                          ///< voices sounding now (taken under the lock)
+  int voicesPlaying();                         ///< voices sounding now (taken under the lock)
   /// Samples per second of the mix.
   int sampleRate() const { return mixer_.sampleRate(); }
   /// The mixer itself, for a caller that holds the lock (or has no device thread).

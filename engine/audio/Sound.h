@@ -28,7 +28,7 @@ class Sound {
 
   /// One sound asked for.
   struct Event {
-    std::string clip;    ///< the clip's name
+    std::string clip;  ///< the clip's name
     AudioBus bus;
     float volume;
     float pitch;

@@ -264,7 +264,9 @@ std::from_chars_result floatFromChars(const char* first, const char* last, float
 
 #else
 
-std::to_chars_result floatToChars(char* first, char* last, float v) { return detail::portableFloatToChars(first, last, v); }
+std::to_chars_result floatToChars(char* first, char* last, float v) {
+  return detail::portableFloatToChars(first, last, v);
+}
 std::from_chars_result floatFromChars(const char* first, const char* last, double& value) {
   return detail::portableFloatFromChars(first, last, value);
 }

@@ -11,18 +11,18 @@ namespace engine::files {
 
 /// What came of reading a file.
 enum class ReadStatus {
-    Read,     ///< `text` holds the whole file
-    Missing,  ///< no file of that name (a link to nothing counts as missing)
-    Refused,  ///< not a regular file, above the limit, or unreadable; `problem` says which
+  Read,     ///< `text` holds the whole file
+  Missing,  ///< no file of that name (a link to nothing counts as missing)
+  Refused,  ///< not a regular file, above the limit, or unreadable; `problem` says which
 };
 
 struct ReadResult {
-    ReadStatus status = ReadStatus::Refused;
-    std::string text;
-    /// Why a file was refused, without the file's name (callers say which file and which store):
-    /// "is a FIFO, not a regular file", "is 1073741824 bytes, above the limit of 16777216 bytes
-    /// for a settings store", "cannot be read: Permission denied".
-    std::string problem;
+  ReadStatus status = ReadStatus::Refused;
+  std::string text;
+  /// Why a file was refused, without the file's name (callers say which file and which store):
+  /// "is a FIFO, not a regular file", "is 1073741824 bytes, above the limit of 16777216 bytes
+  /// for a settings store", "cannot be read: Permission denied".
+  std::string problem;
 };
 
 /// Reads `file` whole when it is a regular file of at most `limit` bytes. `format` names the kind

@@ -27,8 +27,8 @@ void appendValue(const nlohmann::json& j, std::string& out, int indent, int leve
       out.append(static_cast<std::size_t>(indent) * static_cast<std::size_t>(level + 1), ' ');
     }
     if (object) {
-      out += nlohmann::json(it.key()).dump(-1, ' ', false, replace ? nlohmann::json::error_handler_t::replace
-                                                                     : nlohmann::json::error_handler_t::strict);
+      out += nlohmann::json(it.key()).dump(
+          -1, ' ', false, replace ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict);
       out += indent >= 0 ? ": " : ":";
     }
     appendValue(*it, out, indent, level + 1, replace);
@@ -65,7 +65,8 @@ void appendJsonScalar(const nlohmann::json& j, std::string& out, bool replace) {
       }
     }
   }
-  out += j.dump(-1, ' ', false, replace ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict);
+  out += j.dump(-1, ' ', false,
+                replace ? nlohmann::json::error_handler_t::replace : nlohmann::json::error_handler_t::strict);
 }
 
 std::string jsonText(const nlohmann::json& j, int indent, bool replace) {

@@ -13,17 +13,17 @@ enum class LogLevel { Info, Warning, Error };
 
 /// One line of the log.
 struct LogRecord {
-    LogLevel level;
-    std::string text;
+  LogLevel level;
+  std::string text;
 };
 
 /// Receives every log record while registered with log::addSink.
 class LogSink {
-public:
-    /// Sinks are not removed automatically; CapturedLog does so in its destructor.
-    virtual ~LogSink();
-    /// Called once per record, in the order records are written.
-    virtual void write(const LogRecord& record) = 0;
+ public:
+  /// Sinks are not removed automatically; CapturedLog does so in its destructor.
+  virtual ~LogSink();
+  /// Called once per record, in the order records are written.
+  virtual void write(const LogRecord& record) = 0;
 };
 
 namespace log {
@@ -55,48 +55,48 @@ const char* levelName(LogLevel level);
 
 /// A sink that keeps every record while it lives; tests use it to read the log.
 class CapturedLog : public LogSink {
-public:
-    /// Registers itself with the log.
-    CapturedLog();
-    /// Unregisters itself.
-    ~CapturedLog() override;
-    CapturedLog(const CapturedLog&) = delete;
-    CapturedLog& operator=(const CapturedLog&) = delete;
+ public:
+  /// Registers itself with the log.
+  CapturedLog();
+  /// Unregisters itself.
+  ~CapturedLog() override;
+  CapturedLog(const CapturedLog&) = delete;
+  CapturedLog& operator=(const CapturedLog&) = delete;
 
-    /// Appends the record.
-    void write(const LogRecord& record) override;
-    /// Whether any record's text contains the fragment.
-    bool contains(std::string_view fragment) const;
-    /// Number of records at the level.
-    int count(LogLevel level) const;
-    /// Forgets the records kept so far.
-    void clear();
+  /// Appends the record.
+  void write(const LogRecord& record) override;
+  /// Whether any record's text contains the fragment.
+  bool contains(std::string_view fragment) const;
+  /// Number of records at the level.
+  int count(LogLevel level) const;
+  /// Forgets the records kept so far.
+  void clear();
 
-    std::vector<LogRecord> records;
+  std::vector<LogRecord> records;
 };
 
 /// A sink that writes every record to a file as "[level] text", one line each, flushed as it
 /// goes so that the file is complete up to a crash.
 class LogFile : public LogSink {
-public:
-    LogFile() = default;
-    /// Unregisters itself and closes the file.
-    ~LogFile() override;
-    LogFile(const LogFile&) = delete;
-    LogFile& operator=(const LogFile&) = delete;
+ public:
+  LogFile() = default;
+  /// Unregisters itself and closes the file.
+  ~LogFile() override;
+  LogFile(const LogFile&) = delete;
+  LogFile& operator=(const LogFile&) = delete;
 
-    /// Creates the file afresh, its folder included, and registers with the log. What had the
-    /// name before is removed first, a planted link too (its target is never written). On
-    /// failure returns false with the reason in `error` and stays unregistered.
-    bool open(const std::string& path, std::string& error);
-    /// Writes "[level] text" as a line and flushes it; does nothing when not open.
-    void write(const LogRecord& record) override;
-    /// The path given to open().
-    const std::string& path() const { return path_; }
+  /// Creates the file afresh, its folder included, and registers with the log. What had the
+  /// name before is removed first, a planted link too (its target is never written). On
+  /// failure returns false with the reason in `error` and stays unregistered.
+  bool open(const std::string& path, std::string& error);
+  /// Writes "[level] text" as a line and flushes it; does nothing when not open.
+  void write(const LogRecord& record) override;
+  /// The path given to open().
+  const std::string& path() const { return path_; }
 
-private:
-    std::FILE* file_ = nullptr;
-    std::string path_;
+ private:
+  std::FILE* file_ = nullptr;
+  std::string path_;
 };
 
 }  // namespace engine

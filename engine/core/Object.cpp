@@ -52,8 +52,7 @@ void releaseSlot(ObjectSlot* slot) { slotPool().give(slot); }
 
 void throwMissing(const ObjectSlot* slot) {
   throw MissingReferenceError(std::string("The object of type '") + slot->typeName + "' (id " +
-                              std::to_string(slot->id) +
-                              ") has been destroyed but you are still trying to access it.");
+                              std::to_string(slot->id) + ") has been destroyed but you are still trying to access it.");
 }
 
 void throwNull() { throw NullReferenceError("The reference has not been assigned."); }

@@ -47,7 +47,7 @@ namespace detail {
 
 /// The cell a Ref points at. It lives while the object lives or any Ref holds it.
 struct ObjectSlot {
-  Object* object = nullptr;  // null once the object is destroyed
+  Object* object = nullptr;   // null once the object is destroyed
   std::uint32_t holders = 0;  // Refs holding the slot, plus one while the object lives
   ObjectId id = 0;
   const char* typeName = "";  // kept for the error text after the object is gone
@@ -70,11 +70,11 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
-  ObjectId id() const { return id_; }                       ///< nonzero identity
+  ObjectId id() const { return id_; }                            ///< nonzero identity
   bool isDestroyed() const { return slot_->object == nullptr; }  ///< destroyed for good
-  bool destroyPending() const { return destroyPending_; }   ///< Destroy was called this frame
-  virtual const char* typeName() const { return "Object"; }  ///< the type's name in scene files
-  virtual std::string displayName() const;                  ///< for log lines and errors
+  bool destroyPending() const { return destroyPending_; }        ///< Destroy was called this frame
+  virtual const char* typeName() const { return "Object"; }      ///< the type's name in scene files
+  virtual std::string displayName() const;                       ///< for log lines and errors
 
   /// Looks an object up by id in the registry of live objects; null when none.
   static Object* find(ObjectId id);
@@ -135,7 +135,9 @@ class Ref {
   Ref(Ref&& other) noexcept : slot_(other.slot_) { other.slot_ = nullptr; }
   /// A reference to a derived type, as its base.
   template <class U, class = std::enable_if_t<std::is_base_of_v<T, U> && !std::is_same_v<T, U>>>
-  Ref(const Ref<U>& other) : slot_(other.slot()) { hold(); }
+  Ref(const Ref<U>& other) : slot_(other.slot()) {
+    hold();
+  }
   /// Lets go of the slot.
   ~Ref() { drop(); }
 

@@ -14,8 +14,8 @@ inline constexpr uint32_t kDefaultSeed = 0x5EED;
 
 /// The whole generator state, for saving and restoring a sequence.
 struct State {
-    std::array<uint32_t, 4> words{};
-    friend bool operator==(const State&, const State&) = default;
+  std::array<uint32_t, 4> words{};
+  friend bool operator==(const State&, const State&) = default;
 };
 
 /// Restarts the sequence from a 32-bit seed.

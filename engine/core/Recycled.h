@@ -60,7 +60,9 @@ struct Allocator {
   void deallocate(T* p, std::size_t n) noexcept { recycled::release(p, n * sizeof(T)); }
   /// Every such allocator shares the one pool, so any two are equal.
   template <class U>
-  bool operator==(const Allocator<U>&) const noexcept { return true; }
+  bool operator==(const Allocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 /// std::make_shared over the pool: for tasks made and dropped in play.

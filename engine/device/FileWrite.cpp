@@ -74,7 +74,7 @@ void removeStaleTemporaries(const std::filesystem::path& target) {
 bool replaceFile(const std::filesystem::path& target, const std::string& text, std::string& error, bool syncTheFolder) {
   // Only a file (or a link, which is replaced, not followed) gives way: a folder, a device or a
   // FIFO of that name is refused before anything is written.
-  struct stat st{};
+  struct stat st {};
   if (::lstat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
     error = S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file";
     return false;

@@ -23,7 +23,8 @@ std::filesystem::path temporaryFor(const std::filesystem::path& target);
 /// renamed over it, and the folder flushed when `syncTheFolder`. On any failure the old file is
 /// untouched, the temporary is gone, and `error` says what failed ("write failed: No space left
 /// on device"). A target that is a folder, a device or a FIFO is refused before anything is
-/// written; a link under its name is replaced, never written through. Temporaries that processes no longer running left beside `target` are removed.
+/// written; a link under its name is replaced, never written through. Temporaries that processes no longer running left
+/// beside `target` are removed.
 bool replaceFile(const std::filesystem::path& target, const std::string& text, std::string& error,
                  bool syncTheFolder = true);
 

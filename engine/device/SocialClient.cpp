@@ -25,8 +25,7 @@ SocialState& state() {
 }
 
 bool wellFormedAppId(const std::string& id) {
-  return id.size() == 15 &&
-         std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+  return id.size() == 15 && std::all_of(id.begin(), id.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 }  // namespace

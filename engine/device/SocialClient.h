@@ -11,16 +11,16 @@ namespace engine {
 
 /// What the social-network client is initialised with.
 struct SocialOptions {
-  std::string appId;                    ///< the game's application identifier
-  std::string clientToken;              ///< empty: none
+  std::string appId;        ///< the game's application identifier
+  std::string clientToken;  ///< empty: none
   bool cookie = true;
   bool logging = true;
   bool status = true;
-  bool parseMarkup = false;             ///< whether the client parses social markup in pages
+  bool parseMarkup = false;  ///< whether the client parses social markup in pages
   bool frictionlessRequests = true;
-  std::string authResponse;             ///< empty: none
+  std::string authResponse;  ///< empty: none
   std::string locale = "en_US";
-  std::function<void(bool)> onHide;     ///< told when the game is hidden / shown; may be empty
+  std::function<void(bool)> onHide;      ///< told when the game is hidden / shown; may be empty
   std::function<void()> onInitComplete;  ///< called once initialised; may be empty
 };
 

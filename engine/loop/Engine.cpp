@@ -4,12 +4,12 @@
 #include <stdexcept>
 
 #include "engine/core/Log.h"
+#include "engine/loop/ProgramState.h"
+#include "engine/loop/RoutineRunner.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/ProgramState.h"
-#include "engine/loop/RoutineRunner.h"
 #include "engine/scene/SceneFile.h"
 
 namespace engine {
@@ -26,7 +26,8 @@ void report(const char* hook, SceneComponent& c, const std::exception& e) {
 
 Engine::Engine(EngineOptions options)
     : options_(options),
-      clock_(options.headless ? std::unique_ptr<FrameClock>(new VirtualClock()) : std::unique_ptr<FrameClock>(new WallClock())),
+      clock_(options.headless ? std::unique_ptr<FrameClock>(new VirtualClock())
+                              : std::unique_ptr<FrameClock>(new WallClock())),
       routines_(std::make_unique<RoutineRunner>()) {
   previous_ = current_;
   current_ = this;
@@ -157,9 +158,7 @@ void Engine::routePointer() {
     if (!c || !c->isActiveAndEnabled()) continue;
     try {
       c->onPointerUpAsButton();
-    } catch (const std::exception& e) {
-      report("pointer release", *c, e);
-    }
+    } catch (const std::exception& e) { report("pointer release", *c, e); }
   }
 }
 
@@ -192,9 +191,7 @@ void Engine::runStarts() {
       }
     try {
       c->start();
-    } catch (const std::exception& e) {
-      report("start", *c, e);
-    }
+    } catch (const std::exception& e) { report("start", *c, e); }
   }
   // Keep the ones still waiting (inactive or disabled) in their order, then those added meanwhile.
   compactWaiting();
@@ -236,9 +233,7 @@ void walk(const std::vector<SceneComponent*>& list, const char* name) {
     if (!c || !SceneComponentAccess::runnable(*c)) continue;
     try {
       (c->*Hook)();
-    } catch (const std::exception& e) {
-      report(name, *c, e);
-    }
+    } catch (const std::exception& e) { report(name, *c, e); }
   }
 }
 
@@ -332,7 +327,8 @@ bool Engine::loadSceneNow(int buildIndex) {
   std::unique_ptr<Scene> next = buildScene(buildIndex);
   if (!next) {
     const LoadFailure& f = lastFailure_;
-    const std::string what = f.file.empty() ? f.reason : f.file + ": " + (f.place.empty() ? "" : f.place + ": ") + f.reason;
+    const std::string what = f.file.empty() ? f.reason
+                                            : f.file + ": " + (f.place.empty() ? "" : f.place + ": ") + f.reason;
     log::error("Scene " + std::to_string(buildIndex) + " couldn't be loaded: " + what);
     return false;
   }

@@ -40,9 +40,9 @@
 #include <vector>
 
 #include "engine/loop/Input.h"
+#include "engine/loop/Time.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SceneComponent.h"
-#include "engine/loop/Time.h"
 
 namespace engine {
 
@@ -52,21 +52,21 @@ class RoutineRunner;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void fixedStep(float /*dt*/) {}        ///< after the fixed hooks of each fixed step
-  virtual void draw() {}                     ///< step 8
+  virtual void fixedStep(float /*dt*/) {}           ///< after the fixed hooks of each fixed step
+  virtual void draw() {}                            ///< step 8
   virtual void sceneUnloading(Scene& /*scene*/) {}  ///< before a scene's nodes are destroyed
 };
 
 /// One entry of the build list: a scene file, or a function that builds the scene in code.
 struct SceneSource {
   std::string name;
-  std::filesystem::path file;                 // loaded with the scene-file reader when set
-  std::function<void(Scene&)> build;          // otherwise this builds it
+  std::filesystem::path file;         // loaded with the scene-file reader when set
+  std::function<void(Scene&)> build;  // otherwise this builds it
 };
 
 struct EngineOptions {
-  bool playing = true;       ///< the engine's playing flag (false for edit-time tools)
-  bool headless = true;      ///< virtual clock when true, wall clock otherwise
+  bool playing = true;   ///< the engine's playing flag (false for edit-time tools)
+  bool headless = true;  ///< virtual clock when true, wall clock otherwise
   int targetFrameRate = 60;
 };
 
@@ -79,13 +79,13 @@ class Engine {
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
 
-  static Engine& current();         ///< the running engine; throws std::logic_error if none
+  static Engine& current();  ///< the running engine; throws std::logic_error if none
   /// The running engine, or null.
   static Engine* tryCurrent() { return current_; }
 
   // --- the run --------------------------------------------------------------------------------
-  void frame();                     ///< runs one frame (see the order above)
-  void runFrames(int count);        ///< runs `count` frames
+  void frame();               ///< runs one frame (see the order above)
+  void runFrames(int count);  ///< runs `count` frames
   /// The playing flag: false for edit-time tools, where toolkit updates and tweens do not run.
   bool isPlaying() const { return options_.playing; }
   /// Sets the playing flag.
@@ -208,7 +208,7 @@ class Engine {
   double fixedAccumulator_ = 0;
   bool quit_ = false;
   bool inFrame_ = false;
-  ObjectId pressedCollider_ = 0;   // the collider the held pointer went down on, 0 for none
+  ObjectId pressedCollider_ = 0;                     // the collider the held pointer went down on, 0 for none
   std::vector<Ref<SceneComponent>> pointerTargets_;  // kept for its room: the release hooks' list
 
   std::vector<SceneSource> buildList_;
@@ -219,8 +219,8 @@ class Engine {
   int sceneLoads_ = 0;
   LoadFailure lastFailure_;
 
-  std::vector<SceneComponent*> waitingStart_;   // added, not started yet; null = removed
-  std::vector<SceneComponent*> hookLists_[3];   // update, fixed, late: in start order; null = removed
+  std::vector<SceneComponent*> waitingStart_;  // added, not started yet; null = removed
+  std::vector<SceneComponent*> hookLists_[3];  // update, fixed, late: in start order; null = removed
   std::size_t liveCount_ = 0;
   bool listsDirty_ = false;
 

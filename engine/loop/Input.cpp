@@ -10,7 +10,8 @@ namespace {
 
 // `frame` + `later`, stopping at the last frame there is: a script may come from a file.
 std::int64_t framesLater(std::int64_t frame, std::int64_t later) {
-  return frame > std::numeric_limits<std::int64_t>::max() - later ? std::numeric_limits<std::int64_t>::max() : frame + later;
+  return frame > std::numeric_limits<std::int64_t>::max() - later ? std::numeric_limits<std::int64_t>::max()
+                                                                  : frame + later;
 }
 
 }  // namespace
@@ -33,8 +34,14 @@ void ScriptedInput::poll(std::int64_t frame, RawInput& out) {
   for (; it != changes_.end() && it->first <= frame; ++it) {
     const Change& c = it->second;
     switch (c.kind) {
-      case 0: state_.pointerHeld = true; state_.pointer = c.at; break;
-      case 1: state_.pointerHeld = false; state_.pointer = c.at; break;
+      case 0:
+        state_.pointerHeld = true;
+        state_.pointer = c.at;
+        break;
+      case 1:
+        state_.pointerHeld = false;
+        state_.pointer = c.at;
+        break;
       case 2: state_.keysHeld.insert(c.key); break;
       case 3: state_.keysHeld.erase(c.key); break;
       default: state_.pointer = c.at; break;
@@ -57,12 +64,8 @@ namespace {
 const Input& in() { return Engine::current().input(); }
 }  // namespace
 
-bool Input::getMouseButtonDown(int button) {
-  return button == 0 && in().now_.pointerHeld && !in().before_.pointerHeld;
-}
-bool Input::getMouseButtonUp(int button) {
-  return button == 0 && !in().now_.pointerHeld && in().before_.pointerHeld;
-}
+bool Input::getMouseButtonDown(int button) { return button == 0 && in().now_.pointerHeld && !in().before_.pointerHeld; }
+bool Input::getMouseButtonUp(int button) { return button == 0 && !in().now_.pointerHeld && in().before_.pointerHeld; }
 bool Input::getMouseButton(int button) { return button == 0 && in().now_.pointerHeld; }
 Vec3 Input::mousePosition() { return Vec3{in().now_.pointer.x, in().now_.pointer.y, 0}; }
 bool Input::getKeyDown(KeyCode key) {

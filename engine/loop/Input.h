@@ -17,21 +17,78 @@ namespace engine {
 /// Key codes: printable ASCII keys use their lower-case character; others are named here.
 enum class KeyCode : int {
   None = 0,
-  Backspace = 8, Tab = 9, Return = 13, Escape = 27, Space = 32,
-  Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
-  A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+  Backspace = 8,
+  Tab = 9,
+  Return = 13,
+  Escape = 27,
+  Space = 32,
+  Alpha0 = '0',
+  Alpha1,
+  Alpha2,
+  Alpha3,
+  Alpha4,
+  Alpha5,
+  Alpha6,
+  Alpha7,
+  Alpha8,
+  Alpha9,
+  A = 'a',
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
   Delete = 127,
-  UpArrow = 273, DownArrow, RightArrow, LeftArrow,
-  F1 = 282, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  LeftShift = 304, RightShift = 303, LeftControl = 306, RightControl = 305,
-  Mouse0 = 323, Mouse1, Mouse2,
+  UpArrow = 273,
+  DownArrow,
+  RightArrow,
+  LeftArrow,
+  F1 = 282,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  LeftShift = 304,
+  RightShift = 303,
+  LeftControl = 306,
+  RightControl = 305,
+  Mouse0 = 323,
+  Mouse1,
+  Mouse2,
 };
 
 /// The raw state an input source reports for one frame.
 struct RawInput {
   bool pointerHeld = false;
-  Vec2 pointer{};                // screen pixels, origin bottom-left
-  std::set<int> keysHeld;        // KeyCode values
+  Vec2 pointer{};          // screen pixels, origin bottom-left
+  std::set<int> keysHeld;  // KeyCode values
 };
 
 /// Where input comes from: the window front end, or a script for tests and headless runs.
@@ -82,7 +139,7 @@ class Input {
   /// "Mouse X" / "Mouse Y": pointer motion this frame scaled by 0.1 per pixel;
   /// "Horizontal" / "Vertical": arrow keys and WASD in -1..1. Unknown names read 0.
   static float getAxis(std::string_view name);
-  static int touchCount();                     ///< 1 while the primary pointer is held
+  static int touchCount();  ///< 1 while the primary pointer is held
 
   /// Installs the source the frame loop polls (the engine keeps it).
   void setSource(std::unique_ptr<InputSource> source) { source_ = std::move(source); }

@@ -54,6 +54,8 @@ void RoutineHandle::await_suspend(CoroutineHandle<> self) { runner().waitRoutine
 void NextFrame::await_suspend(CoroutineHandle<> h) const { runner().waitFrame(stateOf(h)); }
 void EndOfFrame::await_suspend(CoroutineHandle<> h) const { runner().waitEndOfFrame(stateOf(h)); }
 void WaitForSeconds::await_suspend(CoroutineHandle<> h) const { runner().waitSeconds(stateOf(h), seconds, false); }
-void WaitForSecondsRealtime::await_suspend(CoroutineHandle<> h) const { runner().waitSeconds(stateOf(h), seconds, true); }
+void WaitForSecondsRealtime::await_suspend(CoroutineHandle<> h) const {
+  runner().waitSeconds(stateOf(h), seconds, true);
+}
 
 }  // namespace engine

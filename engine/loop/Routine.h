@@ -36,8 +36,8 @@ namespace detail {
 struct RoutineState {
   CoroutineHandle<> frame;
   Ref<SceneComponent> host;
-  bool running = false;    // inside resume()
-  bool finished = false;   // ran to its end or was stopped
+  bool running = false;   // inside resume()
+  bool finished = false;  // ran to its end or was stopped
   bool stopRequested = false;
   std::exception_ptr error;
   std::vector<std::shared_ptr<RoutineState>> awaiters;  // routines waiting for this one to end
@@ -80,8 +80,8 @@ class RoutineHandle {
 class Routine {
  public:
   struct promise_type {
-    std::shared_ptr<detail::RoutineState> state =
-        std::allocate_shared<detail::RoutineState>(recycled::Allocator<detail::RoutineState>());
+    std::shared_ptr<detail::RoutineState> state = std::allocate_shared<detail::RoutineState>(
+        recycled::Allocator<detail::RoutineState>());
 
     // Routines start and end all through play: their frames come from the recycled blocks.
     /// Takes the frame from the recycled blocks.

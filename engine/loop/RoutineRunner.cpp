@@ -43,7 +43,8 @@ RoutineHandle RoutineRunner::start(SceneComponent& host, Routine routine) {
   auto& list = host.routines_;
   if (list.capacity() == 0) list.reserve(8);  // a host's first routine makes room for the usual few
   if (list.size() >= 8 && list.size() == list.capacity())
-    list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineHandle& h) { return h.finished(); }), list.end());
+    list.erase(std::remove_if(list.begin(), list.end(), [](const RoutineHandle& h) { return h.finished(); }),
+               list.end());
   list.push_back(handle);
   resume(std::move(s));
   return handle;
@@ -59,9 +60,7 @@ void RoutineRunner::resume(StatePtr keep) {
     std::string what = "unknown error";
     try {
       std::rethrow_exception(keep->error);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
+    } catch (const std::exception& e) { what = e.what(); } catch (...) {
     }
     keep->error = nullptr;
     log::error("Routine on " + (keep->host ? keep->host->displayName() : std::string("a destroyed component")) +
@@ -161,7 +160,8 @@ void RoutineRunner::TimedWaits::takeDue(double now, std::int64_t frame, std::vec
   }
 }
 
-void RoutineRunner::waitRoutine(std::shared_ptr<detail::RoutineState> s, const std::shared_ptr<detail::RoutineState>& on) {
+void RoutineRunner::waitRoutine(std::shared_ptr<detail::RoutineState> s,
+                                const std::shared_ptr<detail::RoutineState>& on) {
   if (!on || on->finished) {
     // Already over: go on at the next frame rather than re-entering the body from inside itself.
     waitFrame(std::move(s));
@@ -186,8 +186,9 @@ void RoutineRunner::resumeFrameWaits() {
       }
     }
     if (taken)
-      frameWaits_.erase(std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
-                        frameWaits_.end());
+      frameWaits_.erase(
+          std::remove_if(frameWaits_.begin(), frameWaits_.end(), [](const Waiting& w) { return !w.state; }),
+          frameWaits_.end());
   }
   gameWaits_.takeDue(t.time, frame, due);
   realWaits_.takeDue(t.unscaledTime, frame, due);
@@ -257,7 +258,8 @@ void RoutineRunner::resumeEndOfFrame() {
 
 void RoutineRunner::invoke(SceneComponent& host, std::string_view method, float seconds, float repeat) {
   const TimeState& t = clocks();
-  invokes_.push_back({Ref<SceneComponent>(host), std::string(method), t.time + (seconds > 0 ? seconds : 0), repeat, t.frameCount, false});
+  invokes_.push_back({Ref<SceneComponent>(host), std::string(method), t.time + (seconds > 0 ? seconds : 0), repeat,
+                      t.frameCount, false});
 }
 
 void RoutineRunner::cancelInvokes(const SceneComponent& host, std::string_view method) {

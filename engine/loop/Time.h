@@ -28,9 +28,7 @@ class FrameClock {
 class VirtualClock final : public FrameClock {
  public:
   /// 1 / targetFrameRate seconds (1 / 60 for a rate of 0 or less).
-  double nextFrameSeconds(int targetFrameRate) override {
-    return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60);
-  }
+  double nextFrameSeconds(int targetFrameRate) override { return 1.0 / (targetFrameRate > 0 ? targetFrameRate : 60); }
 };
 
 /// Reads the steady wall clock.
@@ -52,29 +50,29 @@ class WallClock final : public FrameClock {
 
 /// The time state of the running engine. Game code reads it through the static Time facade.
 struct TimeState {
-  float deltaTime = 0;            // scaled seconds of this frame (0 on the first frame)
+  float deltaTime = 0;  // scaled seconds of this frame (0 on the first frame)
   float unscaledDeltaTime = 0;
-  double time = 0;                // game time
-  double unscaledTime = 0;        // real time
+  double time = 0;          // game time
+  double unscaledTime = 0;  // real time
   float timeScale = 1;
-  float fixedDeltaTime = 0.02f;   // 50 Hz
+  float fixedDeltaTime = 0.02f;          // 50 Hz
   float maximumDeltaTime = 1.0f / 3.0f;  // longest frame the fixed steps catch up on
   int targetFrameRate = 60;
-  std::int64_t frameCount = 0;     // frames begun so far; the first frame is frame 1
+  std::int64_t frameCount = 0;  // frames begun so far; the first frame is frame 1
   bool inFixedStep = false;
-  double fixedTime = 0;            // game time of the current / last fixed step
+  double fixedTime = 0;  // game time of the current / last fixed step
 };
 
 /// Static read-out of the running engine's clocks.
 class Time {
  public:
-  static float deltaTime();            ///< scaled frame time (fixed step length inside fixed hooks)
+  static float deltaTime();  ///< scaled frame time (fixed step length inside fixed hooks)
   /// Real seconds of this frame.
   static float unscaledDeltaTime();
-  static float time();                 ///< game time, seconds since the start
+  static float time();  ///< game time, seconds since the start
   /// Game time in double precision (the fixed time inside fixed hooks).
   static double timeAsDouble();
-  static float unscaledTime();         ///< real time, seconds since the start
+  static float unscaledTime();  ///< real time, seconds since the start
   /// Real time, seconds since the start.
   static float realtimeSinceStartup() { return unscaledTime(); }
   /// The factor from real to game time.

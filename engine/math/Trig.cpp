@@ -42,9 +42,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // ---- kernels on [-pi/4, pi/4]; x + y is the argument, |y| tiny ------------------------------------
 
 double sinKernel(double x, double y, bool hasTail) {
-  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03,
-                   S3 = -1.98412698298579493134e-04, S4 = 2.75573137070700676789e-06,
-                   S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
+  constexpr double S1 = -1.66666666666666324348e-01, S2 = 8.33333333332248946124e-03, S3 = -1.98412698298579493134e-04,
+                   S4 = 2.75573137070700676789e-06, S5 = -2.50507602534068634195e-08, S6 = 1.58969099521155010221e-10;
   const double z = x * x;
   const double w = z * z;
   const double r = S2 + z * (S3 + z * S4) + z * w * (S5 + z * S6);
@@ -54,9 +53,8 @@ double sinKernel(double x, double y, bool hasTail) {
 }
 
 double cosKernel(double x, double y) {
-  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03,
-                   C3 = 2.48015872894767294178e-05, C4 = -2.75573143513906633035e-07,
-                   C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
+  constexpr double C1 = 4.16666666666666019037e-02, C2 = -1.38888888888741095749e-03, C3 = 2.48015872894767294178e-05,
+                   C4 = -2.75573143513906633035e-07, C5 = 2.08757232129817482790e-09, C6 = -1.13596475577881948265e-11;
   const double z = x * x;
   double w = z * z;
   const double r = z * (C1 + z * (C2 + z * C3)) + w * w * (C4 + z * (C5 + z * C6));
@@ -70,12 +68,11 @@ double cosKernel(double x, double y) {
 // 2/pi after the binary point, 32 bits a word, most significant first: enough bits for any
 // finite double.
 constexpr std::uint32_t kTwoOverPi[] = {
-    0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041, 0xfe5163ab, 0xdebbc561,
-    0xb7246e3a, 0x424dd2e0, 0x06492eea, 0x09d1921c, 0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484,
-    0xe99c7026, 0xb45f7e41, 0x3991d639, 0x835339f4, 0x9c845f8b, 0xbdf9283b, 0x1ff897ff, 0xde05980f,
-    0xef2f118b, 0x5a0a6d1f, 0x6d367ecf, 0x27cb09b7, 0x4f463f66, 0x9e5fea2d, 0x7527bac7, 0xebe5f17b,
-    0x3d0739f7, 0x8a5292ea, 0x6bfb5fb1, 0x1f8d5d08, 0x56033046, 0xfc7b6bab, 0xf0cfbc20, 0x9af4361d,
-    0xa9e39161, 0x5ee61b08,
+    0xa2f9836e, 0x4e441529, 0xfc2757d1, 0xf534ddc0, 0xdb629599, 0x3c439041, 0xfe5163ab, 0xdebbc561, 0xb7246e3a,
+    0x424dd2e0, 0x06492eea, 0x09d1921c, 0xfe1deb1c, 0xb129a73e, 0xe88235f5, 0x2ebb4484, 0xe99c7026, 0xb45f7e41,
+    0x3991d639, 0x835339f4, 0x9c845f8b, 0xbdf9283b, 0x1ff897ff, 0xde05980f, 0xef2f118b, 0x5a0a6d1f, 0x6d367ecf,
+    0x27cb09b7, 0x4f463f66, 0x9e5fea2d, 0x7527bac7, 0xebe5f17b, 0x3d0739f7, 0x8a5292ea, 0x6bfb5fb1, 0x1f8d5d08,
+    0x56033046, 0xfc7b6bab, 0xf0cfbc20, 0x9af4361d, 0xa9e39161, 0x5ee61b08,
 };
 constexpr int kTwoOverPiBits = 32 * static_cast<int>(sizeof kTwoOverPi / sizeof kTwoOverPi[0]);
 
@@ -243,11 +240,11 @@ double asinRational(double z) {
 
 double sin(double x) {
   const std::uint32_t ix = highWord(x) & 0x7fffffff;
-  if (ix <= 0x3fe921fb) {               // |x| <= ~pi/4
-    if (ix < 0x3e500000) return x;      // |x| < 2^-26: sin x rounds to x
+  if (ix <= 0x3fe921fb) {           // |x| <= ~pi/4
+    if (ix < 0x3e500000) return x;  // |x| < 2^-26: sin x rounds to x
     return sinKernel(x, 0.0, false);
   }
-  if (ix >= 0x7ff00000) return x - x;   // inf or NaN
+  if (ix >= 0x7ff00000) return x - x;  // inf or NaN
   double y0, y1;
   switch (reduce(x, y0, y1) & 3) {
     case 0: return sinKernel(y0, y1, true);
@@ -260,7 +257,7 @@ double sin(double x) {
 double cos(double x) {
   const std::uint32_t ix = highWord(x) & 0x7fffffff;
   if (ix <= 0x3fe921fb) {
-    if (ix < 0x3e46a09e) return 1.0;    // |x| < 2^-27 * sqrt(2)
+    if (ix < 0x3e46a09e) return 1.0;  // |x| < 2^-27 * sqrt(2)
     return cosKernel(x, 0.0);
   }
   if (ix >= 0x7ff00000) return x - x;
@@ -276,7 +273,7 @@ double cos(double x) {
 double tan(double x) {
   const std::uint32_t ix = highWord(x) & 0x7fffffff;
   if (ix <= 0x3fe921fb) {
-    if (ix < 0x3e400000) return x;      // |x| < 2^-27
+    if (ix < 0x3e400000) return x;  // |x| < 2^-27
     return sinKernel(x, 0.0, false) / cosKernel(x, 0.0);
   }
   if (ix >= 0x7ff00000) return x - x;
@@ -289,7 +286,7 @@ double tan(double x) {
 double asin(double x) {
   const std::uint32_t hx = highWord(x);
   const std::uint32_t ix = hx & 0x7fffffff;
-  if (ix >= 0x3ff00000) {  // |x| >= 1 or NaN
+  if (ix >= 0x3ff00000) {                                           // |x| >= 1 or NaN
     if (((ix - 0x3ff00000) | lowWord(x)) == 0) return x * kPio2Hi;  // ±pi/2
     return std::isnan(x) ? x : kNaN;
   }
@@ -318,7 +315,7 @@ double acos(double x) {
     if (((ix - 0x3ff00000) | lowWord(x)) == 0) return (hx >> 31) ? 2 * kPio2Hi : 0.0;
     return std::isnan(x) ? x : kNaN;
   }
-  if (ix < 0x3fe00000) {  // |x| < 0.5
+  if (ix < 0x3fe00000) {                   // |x| < 0.5
     if (ix <= 0x3c600000) return kPio2Hi;  // |x| < 2^-57
     return kPio2Hi - (x - (kPio2Lo - x * asinRational(x * x)));
   }
@@ -341,12 +338,10 @@ double atan(double x) {
                                       9.82793723247329054082e-01, 1.57079632679489655800e+00};
   static constexpr double atanLo[] = {2.26987774529616870924e-17, 3.06161699786838301793e-17,
                                       1.39033110312309984516e-17, 6.12323399573676603587e-17};
-  static constexpr double aT[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01,
-                                  1.42857142725034663711e-01,  -1.11111104054623557880e-01,
-                                  9.09088713343650656196e-02,  -7.69187620504482999495e-02,
-                                  6.66107313738753120669e-02,  -5.83357013379057348645e-02,
-                                  4.97687799461593236017e-02,  -3.65315727442169155270e-02,
-                                  1.62858201153657823623e-02};
+  static constexpr double aT[] = {3.33333333333329318027e-01,  -1.99999999998764832476e-01, 1.42857142725034663711e-01,
+                                  -1.11111104054623557880e-01, 9.09088713343650656196e-02,  -7.69187620504482999495e-02,
+                                  6.66107313738753120669e-02,  -5.83357013379057348645e-02, 4.97687799461593236017e-02,
+                                  -3.65315727442169155270e-02, 1.62858201153657823623e-02};
   const std::uint32_t hx = highWord(x);
   const bool negative = (hx >> 31) != 0;
   const std::uint32_t ix = hx & 0x7fffffff;
@@ -355,12 +350,12 @@ double atan(double x) {
     return negative ? -atanHi[3] : atanHi[3];
   }
   int id;
-  if (ix < 0x3fdc0000) {  // |x| < 0.4375
+  if (ix < 0x3fdc0000) {            // |x| < 0.4375
     if (ix < 0x3e400000) return x;  // |x| < 2^-27
     id = -1;
   } else {
     x = std::fabs(x);
-    if (ix < 0x3ff30000) {  // |x| < 1.1875
+    if (ix < 0x3ff30000) {    // |x| < 1.1875
       if (ix < 0x3fe60000) {  // 7/16 <= |x| < 11/16
         id = 0;
         x = (2.0 * x - 1.0) / (2.0 + x);
@@ -390,7 +385,7 @@ double atan2(double y, double x) {
   if (std::isnan(x) || std::isnan(y)) return x + y;
   std::uint32_t ix = highWord(x), iy = highWord(y);
   const std::uint32_t lx = lowWord(x), ly = lowWord(y);
-  if (((ix - 0x3ff00000) | lx) == 0) return atan(y);  // x == 1
+  if (((ix - 0x3ff00000) | lx) == 0) return atan(y);       // x == 1
   const unsigned m = ((iy >> 31) & 1) | ((ix >> 30) & 2);  // 2 * sign(x) + sign(y)
   ix &= 0x7fffffff;
   iy &= 0x7fffffff;
@@ -403,7 +398,7 @@ double atan2(double y, double x) {
     }
   }
   if ((ix | lx) == 0) return (m & 1) ? -kPi / 2 : kPi / 2;  // x == 0
-  if (ix == 0x7ff00000) {  // x infinite
+  if (ix == 0x7ff00000) {                                   // x infinite
     if (iy == 0x7ff00000) {
       switch (m) {
         case 0: return kPi / 4;

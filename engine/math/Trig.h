@@ -45,6 +45,8 @@ inline float acos(float x) { return static_cast<float>(acos(static_cast<double>(
 /// Arctangent, rounded once from the double result.
 inline float atan(float x) { return static_cast<float>(atan(static_cast<double>(x))); }
 /// The angle of (x, y), rounded once from the double result.
-inline float atan2(float y, float x) { return static_cast<float>(atan2(static_cast<double>(y), static_cast<double>(x))); }
+inline float atan2(float y, float x) {
+  return static_cast<float>(atan2(static_cast<double>(y), static_cast<double>(x)));
+}
 
 }  // namespace engine::math

@@ -23,42 +23,45 @@ inline constexpr float kNormalizeEpsilon = 0.00001f;
 // Vec2
 
 struct Vec2 {
-    float x = 0, y = 0;
+  float x = 0, y = 0;
 
-    /// All components 0.
-    static constexpr Vec2 zero() { return {0, 0}; }
-    /// All components 1.
-    static constexpr Vec2 one() { return {1, 1}; }
-    /// The unit vector along +y.
-    static constexpr Vec2 up() { return {0, 1}; }
-    /// The unit vector along -y.
-    static constexpr Vec2 down() { return {0, -1}; }
-    /// The unit vector along -x.
-    static constexpr Vec2 left() { return {-1, 0}; }
-    /// The unit vector along +x.
-    static constexpr Vec2 right() { return {1, 0}; }
+  /// All components 0.
+  static constexpr Vec2 zero() { return {0, 0}; }
+  /// All components 1.
+  static constexpr Vec2 one() { return {1, 1}; }
+  /// The unit vector along +y.
+  static constexpr Vec2 up() { return {0, 1}; }
+  /// The unit vector along -y.
+  static constexpr Vec2 down() { return {0, -1}; }
+  /// The unit vector along -x.
+  static constexpr Vec2 left() { return {-1, 0}; }
+  /// The unit vector along +x.
+  static constexpr Vec2 right() { return {1, 0}; }
 
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float& operator[](int i) {
-        switch (i) { case 0: return x; case 1: return y; }
-        throw std::out_of_range("Vec2 index");
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float& operator[](int i) {
+    switch (i) {
+      case 0: return x;
+      case 1: return y;
     }
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float operator[](int i) const { return const_cast<Vec2&>(*this)[i]; }
+    throw std::out_of_range("Vec2 index");
+  }
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float operator[](int i) const { return const_cast<Vec2&>(*this)[i]; }
 
-    /// Squared length (no square root).
-    float sqrMagnitude() const { return x * x + y * y; }
-    /// Length.
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
-    Vec2 normalized() const {
-        const float len = magnitude();
-        return len > kNormalizeEpsilon ? Vec2{x / len, y / len} : Vec2{};
-    }
-    /// Normalizes in place (see normalized()).
-    void normalize() { *this = normalized(); }
+  /// Squared length (no square root).
+  float sqrMagnitude() const { return x * x + y * y; }
+  /// Length.
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
+  Vec2 normalized() const {
+    const float len = magnitude();
+    return len > kNormalizeEpsilon ? Vec2{x / len, y / len} : Vec2{};
+  }
+  /// Normalizes in place (see normalized()).
+  void normalize() { *this = normalized(); }
 
-    bool operator==(const Vec2&) const = default;
+  bool operator==(const Vec2&) const = default;
 };
 
 /// Component-wise sum.
@@ -94,46 +97,50 @@ constexpr Vec2& operator*=(Vec2& a, Vec2 b) { return a = a * b; }
 // Vec3
 
 struct Vec3 {
-    float x = 0, y = 0, z = 0;
+  float x = 0, y = 0, z = 0;
 
-    /// All components 0.
-    static constexpr Vec3 zero() { return {0, 0, 0}; }
-    /// All components 1.
-    static constexpr Vec3 one() { return {1, 1, 1}; }
-    /// The unit vector along +y.
-    static constexpr Vec3 up() { return {0, 1, 0}; }
-    /// The unit vector along -y.
-    static constexpr Vec3 down() { return {0, -1, 0}; }
-    /// The unit vector along -x.
-    static constexpr Vec3 left() { return {-1, 0, 0}; }
-    /// The unit vector along +x.
-    static constexpr Vec3 right() { return {1, 0, 0}; }
-    /// The unit vector along +z.
-    static constexpr Vec3 forward() { return {0, 0, 1}; }
-    /// The unit vector along -z.
-    static constexpr Vec3 back() { return {0, 0, -1}; }
+  /// All components 0.
+  static constexpr Vec3 zero() { return {0, 0, 0}; }
+  /// All components 1.
+  static constexpr Vec3 one() { return {1, 1, 1}; }
+  /// The unit vector along +y.
+  static constexpr Vec3 up() { return {0, 1, 0}; }
+  /// The unit vector along -y.
+  static constexpr Vec3 down() { return {0, -1, 0}; }
+  /// The unit vector along -x.
+  static constexpr Vec3 left() { return {-1, 0, 0}; }
+  /// The unit vector along +x.
+  static constexpr Vec3 right() { return {1, 0, 0}; }
+  /// The unit vector along +z.
+  static constexpr Vec3 forward() { return {0, 0, 1}; }
+  /// The unit vector along -z.
+  static constexpr Vec3 back() { return {0, 0, -1}; }
 
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float& operator[](int i) {
-        switch (i) { case 0: return x; case 1: return y; case 2: return z; }
-        throw std::out_of_range("Vec3 index");
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float& operator[](int i) {
+    switch (i) {
+      case 0: return x;
+      case 1: return y;
+      case 2: return z;
     }
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float operator[](int i) const { return const_cast<Vec3&>(*this)[i]; }
+    throw std::out_of_range("Vec3 index");
+  }
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float operator[](int i) const { return const_cast<Vec3&>(*this)[i]; }
 
-    /// Squared length (no square root).
-    float sqrMagnitude() const { return x * x + y * y + z * z; }
-    /// Length.
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
-    Vec3 normalized() const {
-        const float len = magnitude();
-        return len > kNormalizeEpsilon ? Vec3{x / len, y / len, z / len} : Vec3{};
-    }
-    /// Normalizes in place (see normalized()).
-    void normalize() { *this = normalized(); }
+  /// Squared length (no square root).
+  float sqrMagnitude() const { return x * x + y * y + z * z; }
+  /// Length.
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
+  Vec3 normalized() const {
+    const float len = magnitude();
+    return len > kNormalizeEpsilon ? Vec3{x / len, y / len, z / len} : Vec3{};
+  }
+  /// Normalizes in place (see normalized()).
+  void normalize() { *this = normalized(); }
 
-    bool operator==(const Vec3&) const = default;
+  bool operator==(const Vec3&) const = default;
 };
 
 /// Component-wise sum.
@@ -169,34 +176,39 @@ constexpr Vec3& operator*=(Vec3& a, Vec3 b) { return a = a * b; }
 // Vec4
 
 struct Vec4 {
-    float x = 0, y = 0, z = 0, w = 0;
+  float x = 0, y = 0, z = 0, w = 0;
 
-    /// All components 0.
-    static constexpr Vec4 zero() { return {0, 0, 0, 0}; }
-    /// All components 1.
-    static constexpr Vec4 one() { return {1, 1, 1, 1}; }
+  /// All components 0.
+  static constexpr Vec4 zero() { return {0, 0, 0, 0}; }
+  /// All components 1.
+  static constexpr Vec4 one() { return {1, 1, 1, 1}; }
 
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float& operator[](int i) {
-        switch (i) { case 0: return x; case 1: return y; case 2: return z; case 3: return w; }
-        throw std::out_of_range("Vec4 index");
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float& operator[](int i) {
+    switch (i) {
+      case 0: return x;
+      case 1: return y;
+      case 2: return z;
+      case 3: return w;
     }
-    /// Component by index (x first); throws std::out_of_range outside the components.
-    float operator[](int i) const { return const_cast<Vec4&>(*this)[i]; }
+    throw std::out_of_range("Vec4 index");
+  }
+  /// Component by index (x first); throws std::out_of_range outside the components.
+  float operator[](int i) const { return const_cast<Vec4&>(*this)[i]; }
 
-    /// Squared length (no square root).
-    float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
-    /// Length.
-    float magnitude() const { return std::sqrt(sqrMagnitude()); }
-    /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
-    Vec4 normalized() const {
-        const float len = magnitude();
-        return len > kNormalizeEpsilon ? Vec4{x / len, y / len, z / len, w / len} : Vec4{};
-    }
-    /// Normalizes in place (see normalized()).
-    void normalize() { *this = normalized(); }
+  /// Squared length (no square root).
+  float sqrMagnitude() const { return x * x + y * y + z * z + w * w; }
+  /// Length.
+  float magnitude() const { return std::sqrt(sqrMagnitude()); }
+  /// The unit vector of the same direction; zero when the length is kNormalizeEpsilon or less.
+  Vec4 normalized() const {
+    const float len = magnitude();
+    return len > kNormalizeEpsilon ? Vec4{x / len, y / len, z / len, w / len} : Vec4{};
+  }
+  /// Normalizes in place (see normalized()).
+  void normalize() { *this = normalized(); }
 
-    bool operator==(const Vec4&) const = default;
+  bool operator==(const Vec4&) const = default;
 };
 
 /// Component-wise sum.
@@ -246,9 +258,7 @@ constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; 
 constexpr float dot(Vec4 a, Vec4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 /// The cross product a x b.
-constexpr Vec3 cross(Vec3 a, Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+constexpr Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 
 /// Distance between two points.
 inline float distance(Vec2 a, Vec2 b) { return (a - b).magnitude(); }
@@ -277,44 +287,44 @@ constexpr Vec4 lerpUnclamped(Vec4 a, Vec4 b, float t) { return a + (b - a) * t; 
 
 /// A step of at most maxDistanceDelta along the straight line to target, never past it.
 inline Vec2 moveTowards(Vec2 current, Vec2 target, float maxDistanceDelta) {
-    const Vec2 d = target - current;
-    const float sq = d.sqrMagnitude();
-    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
-    return current + d / std::sqrt(sq) * maxDistanceDelta;
+  const Vec2 d = target - current;
+  const float sq = d.sqrMagnitude();
+  if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
+  return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 /// A step of at most maxDistanceDelta towards target, never past it.
 inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDistanceDelta) {
-    const Vec3 d = target - current;
-    const float sq = d.sqrMagnitude();
-    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
-    return current + d / std::sqrt(sq) * maxDistanceDelta;
+  const Vec3 d = target - current;
+  const float sq = d.sqrMagnitude();
+  if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
+  return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 /// A step of at most maxDistanceDelta towards target, never past it.
 inline Vec4 moveTowards(Vec4 current, Vec4 target, float maxDistanceDelta) {
-    const Vec4 d = target - current;
-    const float sq = d.sqrMagnitude();
-    if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
-    return current + d / std::sqrt(sq) * maxDistanceDelta;
+  const Vec4 d = target - current;
+  const float sq = d.sqrMagnitude();
+  if (sq == 0.0f || (maxDistanceDelta >= 0.0f && sq <= maxDistanceDelta * maxDistanceDelta)) return target;
+  return current + d / std::sqrt(sq) * maxDistanceDelta;
 }
 
 /// Unsigned angle between two directions in degrees, 0..180; 0 when either is (nearly) zero.
 inline float angle(Vec3 a, Vec3 b) {
-    const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
-    if (denom < 1e-15f) return 0.0f;
-    return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
+  const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
+  if (denom < 1e-15f) return 0.0f;
+  return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
 }
 /// The angle between two directions in degrees (0..180).
 inline float angle(Vec2 a, Vec2 b) {
-    const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
-    if (denom < 1e-15f) return 0.0f;
-    return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
+  const float denom = std::sqrt(a.sqrMagnitude() * b.sqrMagnitude());
+  if (denom < 1e-15f) return 0.0f;
+  return math::acos(math::clamp(dot(a, b) / denom, -1.0f, 1.0f)) * math::kRad2Deg;
 }
 
 /// v projected onto the line of onNormal (which need not be unit); zero for a zero normal.
 inline Vec3 project(Vec3 v, Vec3 onNormal) {
-    const float sq = dot(onNormal, onNormal);
-    if (sq < math::kEpsilon) return Vec3{};
-    return onNormal * (dot(v, onNormal) / sq);
+  const float sq = dot(onNormal, onNormal);
+  if (sq < math::kEpsilon) return Vec3{};
+  return onNormal * (dot(v, onNormal) / sq);
 }
 /// v with its component along the plane normal n removed.
 inline Vec3 projectOnPlane(Vec3 v, Vec3 n) { return v - project(v, n); }
@@ -329,7 +339,7 @@ inline Vec2 vmin(Vec2 a, Vec2 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b
 inline Vec3 vmin(Vec3 a, Vec3 b) { return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z)}; }
 /// Component-wise minimum.
 inline Vec4 vmin(Vec4 a, Vec4 b) {
-    return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), std::fmin(a.w, b.w)};
+  return {std::fmin(a.x, b.x), std::fmin(a.y, b.y), std::fmin(a.z, b.z), std::fmin(a.w, b.w)};
 }
 /// Component-wise maximum.
 inline Vec2 vmax(Vec2 a, Vec2 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y)}; }
@@ -337,7 +347,7 @@ inline Vec2 vmax(Vec2 a, Vec2 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b
 inline Vec3 vmax(Vec3 a, Vec3 b) { return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z)}; }
 /// Component-wise maximum.
 inline Vec4 vmax(Vec4 a, Vec4 b) {
-    return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), std::fmax(a.w, b.w)};
+  return {std::fmax(a.x, b.x), std::fmax(a.y, b.y), std::fmax(a.z, b.z), std::fmax(a.w, b.w)};
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -356,11 +366,11 @@ constexpr Vec3 toVec3(Vec4 v) { return {v.x, v.y, v.z}; }
 inline std::ostream& operator<<(std::ostream& os, Vec2 v) { return os << '(' << v.x << ", " << v.y << ')'; }
 /// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Vec3 v) {
-    return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
+  return os << '(' << v.x << ", " << v.y << ", " << v.z << ')';
 }
 /// Writes the value as text, for messages and test output.
 inline std::ostream& operator<<(std::ostream& os, Vec4 v) {
-    return os << '(' << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ')';
+  return os << '(' << v.x << ", " << v.y << ", " << v.z << ", " << v.w << ')';
 }
 
 }  // namespace engine

@@ -45,7 +45,7 @@ class CharacterController : public Collider {
   /// True when the last move touched ground below.
   bool isGrounded() const { return (collisionFlags_ & kCollidedBelow) != 0; }
   std::uint8_t collisionFlags() const { return collisionFlags_; }  ///< flags of the last move
-  Vec3 velocity() const { return velocity_; }  ///< the last move's actual displacement / frame time
+  Vec3 velocity() const { return velocity_; }                      ///< the last move's actual displacement / frame time
 
   /// The controller's capsule, for the physics world to build.
   ShapeSpec shapeSpec() const override;

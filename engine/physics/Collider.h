@@ -11,8 +11,8 @@
 // Fields are set through the setters (or by scene files); a setter tells the world to rebuild the
 // shape before the next step or query.
 
-#include "engine/core/EnumRange.h"
 #include <cstdint>
+#include "engine/core/EnumRange.h"
 
 #include "engine/math/Vec.h"
 #include "engine/scene/SceneComponent.h"
@@ -45,10 +45,10 @@ enum class ShapeKind : std::uint8_t { Box, Sphere, Capsule, Quad, Plane };
 /// A collider's shape in its node's own frame, before the node's scale is applied.
 struct ShapeSpec {
   ShapeKind kind = ShapeKind::Box;
-  Vec3 center{};      ///< offset from the node, in the node's frame
-  Vec3 size{1, 1, 1}; ///< box: full size; sphere: x = radius; capsule: x = radius, y = height;
-                      ///< quad (XY plane) and plane (XZ plane): x and y = the two side lengths
-  int axis = 1;       ///< capsule axis: 0 = x, 1 = y, 2 = z
+  Vec3 center{};       ///< offset from the node, in the node's frame
+  Vec3 size{1, 1, 1};  ///< box: full size; sphere: x = radius; capsule: x = radius, y = height;
+                       ///< quad (XY plane) and plane (XZ plane): x and y = the two side lengths
+  int axis = 1;        ///< capsule axis: 0 = x, 1 = y, 2 = z
 };
 
 /// What a collision hook is told about the other side of a contact.

@@ -7,8 +7,7 @@ namespace engine {
 
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
-bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask,
-                      QueryTriggerInteraction triggers) {
+bool Physics::raycast(Vec3 origin, Vec3 direction, float maxDistance, LayerMask mask, QueryTriggerInteraction triggers) {
   return PhysicsWorld::get().raycast(origin, direction, nullptr, maxDistance, mask, triggers);
 }
 

@@ -13,19 +13,19 @@
 #include <limits>
 #include <vector>
 
+#include "engine/math/Ray.h"
 #include "engine/math/Vec.h"
 #include "engine/physics/CharacterController.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/math/Ray.h"
 
 namespace engine {
 
 /// A set of the 32 layers: bit i stands for layer i.
 using LayerMask = std::uint32_t;
 
-inline constexpr int kIgnoreRaycastLayer = 2;                                  ///< skipped by default rays
-inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;                           ///< every layer
+inline constexpr int kIgnoreRaycastLayer = 2;                                     ///< skipped by default rays
+inline constexpr LayerMask kAllLayers = 0xFFFFFFFFu;                              ///< every layer
 inline constexpr LayerMask kDefaultRaycastLayers = ~(1u << kIgnoreRaycastLayer);  ///< all but ignore-raycast
 inline constexpr float kInfiniteDistance = std::numeric_limits<float>::infinity();
 
@@ -45,15 +45,15 @@ struct RaycastHit {
   Vec3 normal{};              ///< unit surface normal there, facing the ray's origin side
   SceneNode* node = nullptr;  ///< the hit collider's node
   Collider* collider = nullptr;
-  float distance = 0;         ///< from the ray's origin to point
-  Vec2 textureCoord{};        ///< u, v in 0..1 on mesh colliders; (0, 0) on other shapes
+  float distance = 0;            ///< from the ray's origin to point
+  Vec2 textureCoord{};           ///< u, v in 0..1 on mesh colliders; (0, 0) on other shapes
   Rigidbody* rigidbody() const;  ///< the hit collider's rigid body, or null
 };
 
 class Physics {
  public:
   static inline Vec3 gravity{0.0f, -9.81f, 0.0f};  ///< world gravity, read at every step
-  static inline bool queriesHitTriggers = true;   ///< what UseGlobal means for queries
+  static inline bool queriesHitTriggers = true;    ///< what UseGlobal means for queries
 
   /// Casts a ray (the direction need not be unit length); true when it hits something within
   /// maxDistance on the layers of `mask`.

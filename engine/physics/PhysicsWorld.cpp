@@ -52,7 +52,8 @@ struct OverlapCallback final : btCollisionWorld::ContactResultCallback {
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                            const btCollisionObjectWrapper* w1, int, int) override {
     if (cp.getDistance() > 0) return 0;
-    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject() : w0->getCollisionObject();
+    const btCollisionObject* other = w0->getCollisionObject() == probe ? w1->getCollisionObject()
+                                                                       : w0->getCollisionObject();
     if (const Proxy* p = proxyOf(other)) found.push_back(p->collider);
     return 0;
   }

@@ -41,8 +41,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics/Physics.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/Physics.h"
 
 namespace engine {
 
@@ -61,7 +61,7 @@ class PhysicsWorld final : public EngineSystem {
   static PhysicsWorld* find();
 
   // --- the engine's calls ---------------------------------------------------------------------
-  void fixedStep(float dt) override;             ///< one physics step (see above)
+  void fixedStep(float dt) override;  ///< one physics step (see above)
 
   // --- queries (the Physics facade calls these) -----------------------------------------------
   /// Nearest hit within maxDistance; false on a miss (hit untouched).
@@ -73,13 +73,13 @@ class PhysicsWorld final : public EngineSystem {
   void syncTransforms();
 
   // --- what the components call ---------------------------------------------------------------
-  void addCollider(Collider& c);         ///< joins the world (built at the next sync)
-  void removeCollider(Collider& c);      ///< leaves the world now
-  void colliderChanged(Collider& c);     ///< rebuilt at the next sync
-  void bodyChanged(Rigidbody& body);     ///< the node's body is updated at the next sync
-  void bodyRemoved(Rigidbody& body);     ///< the node's collider turns static
-  Bounds bounds(const Collider& c);      ///< the world box of a collider
-  bool inWorld(const Collider& c) const; ///< built and part of the world
+  void addCollider(Collider& c);          ///< joins the world (built at the next sync)
+  void removeCollider(Collider& c);       ///< leaves the world now
+  void colliderChanged(Collider& c);      ///< rebuilt at the next sync
+  void bodyChanged(Rigidbody& body);      ///< the node's body is updated at the next sync
+  void bodyRemoved(Rigidbody& body);      ///< the node's collider turns static
+  Bounds bounds(const Collider& c);       ///< the world box of a collider
+  bool inWorld(const Collider& c) const;  ///< built and part of the world
   /// The body's linear velocity; zero for a kinematic body or one not in the world.
   Vec3 velocity(const Rigidbody& body);
   /// Sets a dynamic body's linear velocity and wakes it.
@@ -90,14 +90,14 @@ class PhysicsWorld final : public EngineSystem {
   bool isSleeping(const Rigidbody& body);
   /// Wakes the body so the next step moves it.
   void wakeUp(Rigidbody& body);
-  void forcesAdded(Rigidbody& body);     ///< the body holds forces for the next step
+  void forcesAdded(Rigidbody& body);  ///< the body holds forces for the next step
   /// Moves a character controller by `motion`, sliding along what it meets; returns CollisionFlags bits.
   std::uint8_t moveController(CharacterController& controller, Vec3 motion);
 
   // --- inspection (tests, benchmarks, tools) --------------------------------------------------
-  int colliderCount() const;          ///< registered colliders
-  int touchingPairCount() const;      ///< pairs touching after the last step
-  std::int64_t stepCount() const;     ///< steps so far
+  int colliderCount() const;       ///< registered colliders
+  int touchingPairCount() const;   ///< pairs touching after the last step
+  std::int64_t stepCount() const;  ///< steps so far
 
  private:
   struct Impl;

@@ -27,7 +27,8 @@ PhysicsWorld::Impl::Impl() {
   thread_local bool sparesMade = false;
   if (!sparesMade) {
     sparesMade = true;
-    for (std::uintptr_t i = 1; i <= 512; ++i) manifoldTouching.emplace(reinterpret_cast<const btPersistentManifold*>(i * 64), false);
+    for (std::uintptr_t i = 1; i <= 512; ++i)
+      manifoldTouching.emplace(reinterpret_cast<const btPersistentManifold*>(i * 64), false);
     manifoldTouching.clear();
   }
   refreshed.reserve(256);
@@ -328,9 +329,9 @@ void PhysicsWorld::Impl::addObject(Proxy& p, int group) {
     // move, not what exists. Rays, sweeps and contact tests find it through the broadphase.
     btVector3 lo, hi;
     obj->getCollisionShape()->getAabb(obj->getWorldTransform(), lo, hi);
-    obj->setBroadphaseHandle(broadphase->createProxy(lo, hi, obj->getCollisionShape()->getShapeType(), obj, group,
-                                                     -1, dispatcher.get()));
-    obj->setIslandTag(-1);     // what the island manager gives static objects
+    obj->setBroadphaseHandle(
+        broadphase->createProxy(lo, hi, obj->getCollisionShape()->getShapeType(), obj, group, -1, dispatcher.get()));
+    obj->setIslandTag(-1);  // what the island manager gives static objects
     obj->setCompanionId(-2);
   } else if (btRigidBody* b = btRigidBody::upcast(obj)) {
     world->addRigidBody(b, group, -1);
@@ -345,7 +346,7 @@ void PhysicsWorld::Impl::removeObject(Proxy& p) {
   btCollisionObject* obj = p.object.get();
   --objectsInWorld;
   if (obj->getWorldArrayIndex() >= 0) {  // listed by the world (not a static collider)
-    world->removeCollisionObject(obj);  // releases its manifolds
+    world->removeCollisionObject(obj);   // releases its manifolds
     return;
   }
   // What removeCollisionObject does for the broadphase: its pairs (and manifolds) go first.
@@ -421,7 +422,7 @@ void PhysicsWorld::Impl::applyPose(Proxy& p, const Pose& now) {
       break;
     }
     case BodyKind::Static: wakeStatic(p); break;
-    case BodyKind::Kinematic:   // Bullet derives its velocity from the last step's pose
+    case BodyKind::Kinematic:  // Bullet derives its velocity from the last step's pose
     case BodyKind::Controller: break;
   }
   world->updateSingleAabb(p.object.get());

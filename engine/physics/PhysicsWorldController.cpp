@@ -48,7 +48,8 @@ std::uint8_t PhysicsWorld::Impl::move(CharacterController& cc, Vec3 motion) {
   for (int i = 0; i < kMaxSlides && remaining.sqrMagnitude() > 1e-12f; ++i) {
     const float len = remaining.magnitude();
     const Vec3 dir = remaining / len;
-    const btTransform from(btQuaternion::getIdentity(), toBt(pos)), to(btQuaternion::getIdentity(), toBt(pos + remaining));
+    const btTransform from(btQuaternion::getIdentity(), toBt(pos)),
+        to(btQuaternion::getIdentity(), toBt(pos + remaining));
     SweepCallback cb(p->object.get(), from.getOrigin(), to.getOrigin());
     world->convexSweepTest(shape, from, to, cb);
     if (!cb.hasHit()) {

@@ -21,8 +21,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.h"
-#include "engine/math/Trig.h"
 #include "engine/loop/Time.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 
@@ -89,13 +89,13 @@ struct Proxy {
   Rigidbody* body = nullptr;  // set when this collider carries its node's rigid body
   bool trigger = false;
   bool needsBuild = true;
-  bool reported = false;      // a bad size or transform was logged; quiet until it is fixed
+  bool reported = false;  // a bad size or transform was logged; quiet until it is fixed
   bool inWorld = false;
   std::size_t index = kNoIndex;         // in Impl::proxies
   std::size_t dirtyIndex = kNoIndex;    // in Impl::dirty
   std::size_t dynamicIndex = kNoIndex;  // in Impl::dynamics
   std::size_t wokenIndex = kNoIndex;    // in Impl::wokenStatics
-  Vec3 offset{};  // collider centre, scaled, in the node's frame
+  Vec3 offset{};                        // collider centre, scaled, in the node's frame
   ShapeKind shapeKind = ShapeKind::Box;
   std::unique_ptr<btCollisionShape> shape;
   Vec2 flatSize{};  // quad / plane: signed side lengths in the world (mirrored nodes flip u or v)
@@ -154,7 +154,9 @@ struct NodeRecycler {
     ::operator delete(p);
   }
   template <class U>
-  bool operator==(const NodeRecycler<U>&) const noexcept { return true; }
+  bool operator==(const NodeRecycler<U>&) const noexcept {
+    return true;
+  }
 
  private:
   static constexpr bool kRecycled = sizeof(T) >= sizeof(void*) && alignof(T) <= alignof(std::max_align_t);
@@ -169,9 +171,9 @@ struct ContactEvent {
   std::uint64_t key = 0;
   bool enter = false;
   bool trigger = false;
-  Ref<Collider> low, high;   // low has the lower ObjectId
+  Ref<Collider> low, high;  // low has the lower ObjectId
   Vec3 point{};
-  Vec3 normalOnLow{};        // from high towards low
+  Vec3 normalOnLow{};  // from high towards low
   Vec3 velocityLow{}, velocityHigh{};
   int contacts = 0;
 };
@@ -211,10 +213,10 @@ struct PhysicsWorld::Impl {
     Pose pose;  // the node's pose when the collider was last built or moved
   };
   std::vector<SyncEntry> syncEntries;
-  std::vector<Proxy*> dirty;          // waiting for (re)build; null = removed
-  std::vector<Proxy*> dynamics;       // dynamic bodies (write-back)
-  std::vector<Proxy*> wokenStatics;   // statics active for the next step only
-  std::vector<Ref<Rigidbody>> forced; // bodies holding forces for the next step
+  std::vector<Proxy*> dirty;           // waiting for (re)build; null = removed
+  std::vector<Proxy*> dynamics;        // dynamic bodies (write-back)
+  std::vector<Proxy*> wokenStatics;    // statics active for the next step only
+  std::vector<Ref<Rigidbody>> forced;  // bodies holding forces for the next step
   std::uint64_t syncedEpoch = ~std::uint64_t{0};
   // The node move log is complete for this world when its clear count is the one this world
   // left it at; otherwise (first sync, another reader cleared it) every collider is compared.

@@ -30,7 +30,7 @@ struct BlockPool {
     return std::binary_search(slabs.begin(), slabs.end(), slab);
   }
   void refill() {
-    char* slab = static_cast<char*>(::operator new(kSlabSize, std::align_val_t{kSlabSize}));
+    char* slab = static_cast<char*>(::operator new (kSlabSize, std::align_val_t{kSlabSize}));
     const auto at = reinterpret_cast<std::uintptr_t>(slab);
     slabs.insert(std::upper_bound(slabs.begin(), slabs.end(), at), at);
     for (std::size_t off = kSlabSize; off >= kBlockSize; off -= kBlockSize) {

@@ -51,13 +51,13 @@ class Rigidbody : public SceneComponent {
   /// Stops or allows the body turning.
   void setFreezeRotation(bool freeze);
 
-  Vec3 velocity() const;          ///< linear velocity (zero for kinematic or unbuilt bodies)
-  void setVelocity(Vec3 v);       ///< sets the linear velocity of a dynamic body
-  Vec3 angularVelocity() const;   ///< radians per second, world axes
+  Vec3 velocity() const;         ///< linear velocity (zero for kinematic or unbuilt bodies)
+  void setVelocity(Vec3 v);      ///< sets the linear velocity of a dynamic body
+  Vec3 angularVelocity() const;  ///< radians per second, world axes
   /// Adds a force (continuous by default) to a dynamic body; kinematic bodies ignore it.
   void addForce(Vec3 force, ForceMode mode = ForceMode::Force);
-  bool isSleeping() const;        ///< a dynamic body at rest that the step skips
-  void wakeUp();                  ///< makes a sleeping body move again
+  bool isSleeping() const;  ///< a dynamic body at rest that the step skips
+  void wakeUp();            ///< makes a sleeping body move again
 
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Rigidbody>& t);
@@ -91,7 +91,7 @@ class Rigidbody : public SceneComponent {
   bool hasPending_ = false;
   bool setVelocityPending_ = false;
   Vec3 velocityToSet_{};
-  bool registered_ = false;         // active, enabled and known to the world
+  bool registered_ = false;  // active, enabled and known to the world
   PhysicsWorld* world_ = nullptr;
 };
 

@@ -21,7 +21,9 @@ ClipSet ClipSet::of(const Model& model) {
 
 namespace {
 
-Vec4 lerp4(Vec4 a, Vec4 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}; }
+Vec4 lerp4(Vec4 a, Vec4 b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
+}
 
 // Rotations are blended component-wise the shorter way and left unnormalised until the pose is
 // complete (one square root per joint, not one per blend): the direction is what matters.
@@ -166,11 +168,13 @@ void samplePose(const ClipSet& clips, const Animator::Playback& playback, std::s
 
 void skinningMatrices(const Skeleton& skeleton, std::span<const JointPose> local, std::span<Mat4> out) {
   Affine world[kMaxJoints];
-  const std::size_t n = std::min({local.size(), out.size(), skeleton.joints.size(), static_cast<std::size_t>(kMaxJoints)});
+  const std::size_t n = std::min(
+      {local.size(), out.size(), skeleton.joints.size(), static_cast<std::size_t>(kMaxJoints)});
   const Affine root = affineOf(skeleton.rootTransform);
   for (std::size_t j = 0; j < n; ++j) {
     const int parent = skeleton.joints[j].parent;
-    const Affine& above = parent >= 0 && static_cast<std::size_t>(parent) < j ? world[static_cast<std::size_t>(parent)] : root;
+    const Affine& above = parent >= 0 && static_cast<std::size_t>(parent) < j ? world[static_cast<std::size_t>(parent)]
+                                                                              : root;
     world[j] = product(above, trsOf(local[j]));
     store(product(world[j], affineOf(skeleton.joints[j].inverseBind)), out[j]);
   }

@@ -51,7 +51,8 @@ void Animator::advance(float seconds) {
   // Triggers in the order fired; the last one that names a state wins this step.
   static const std::array<int, kStateCount> stateHashes = [] {
     std::array<int, kStateCount> h{};
-    for (int i = 0; i < kStateCount; ++i) h[static_cast<std::size_t>(i)] = stringToHash(kStates[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < kStateCount; ++i)
+      h[static_cast<std::size_t>(i)] = stringToHash(kStates[static_cast<std::size_t>(i)]);
     return h;
   }();
   int next = -1;
@@ -78,7 +79,9 @@ void Animator::advance(float seconds) {
   playback_.time += step * rate;
   if (playback_.previous >= 0) {
     playback_.previousTime += step * rate;
-    playback_.weight = crossFade > 0 && std::isfinite(crossFade) ? std::min(1.0f, playback_.weight + static_cast<float>(step) / crossFade) : 1.0f;
+    playback_.weight = crossFade > 0 && std::isfinite(crossFade)
+                           ? std::min(1.0f, playback_.weight + static_cast<float>(step) / crossFade)
+                           : 1.0f;
     if (playback_.weight >= 1.0f) {
       playback_.weight = 1;
       playback_.previous = -1;

@@ -29,13 +29,13 @@ namespace engine {
 
 class Animator : public SceneComponent {
  public:
-  float speed = 1;                         ///< playback speed
-  std::string currentState = "Idle";       ///< "Idle", then the name of the last trigger fired
+  float speed = 1;                    ///< playback speed
+  std::string currentState = "Idle";  ///< "Idle", then the name of the last trigger fired
   /// The latest setTriggers, oldest first: up to kTriggerHistory of them (triggerCount counts
   /// them all since the start).
   std::vector<std::string> firedTriggers;
-  std::string model;                       ///< the model asset it animates ("models/person.glb"), "" for none
-  float crossFade = 0.2f;                  ///< seconds over which a change of state blends
+  std::string model;       ///< the model asset it animates ("models/person.glb"), "" for none
+  float crossFade = 0.2f;  ///< seconds over which a change of state blends
 
   /// The states of the machine, in the order of their indices.
   static constexpr std::array<std::string_view, 4> kStates = {"Idle", "Walk", "Pray", "Sit"};
@@ -55,8 +55,8 @@ class Animator : public SceneComponent {
   static int stringToHash(std::string_view name) { return nameHash(name); }
 
   // --- triggers -------------------------------------------------------------------------------
-  void setTrigger(std::string_view name);   ///< sets it, records it, makes it the current state
-  void setTrigger(int hash);                ///< by id; recorded by name when the name is known
+  void setTrigger(std::string_view name);    ///< sets it, records it, makes it the current state
+  void setTrigger(int hash);                 ///< by id; recorded by name when the name is known
   void resetTrigger(std::string_view name);  ///< clears it without consuming
   /// Clears the trigger with this id without consuming it.
   void resetTrigger(int hash);
@@ -97,11 +97,11 @@ class Animator : public SceneComponent {
   // --- playback -------------------------------------------------------------------------------
   /// What the machine plays now: the state, and the one it is blending out of.
   struct Playback {
-    int state = 0;             ///< index in kStates
-    double time = 0;           ///< clip seconds played in `state` (speed applied)
-    int previous = -1;         ///< the state blending out, -1 when none
-    double previousTime = 0;   ///< clip seconds of `previous`
-    float weight = 1;          ///< share of `state` in the pose (1 = no blend)
+    int state = 0;            ///< index in kStates
+    double time = 0;          ///< clip seconds played in `state` (speed applied)
+    int previous = -1;        ///< the state blending out, -1 when none
+    double previousTime = 0;  ///< clip seconds of `previous`
+    float weight = 1;         ///< share of `state` in the pose (1 = no blend)
   };
   /// The state, clip times and blend the machine plays now.
   const Playback& playback() const { return playback_; }
@@ -117,8 +117,8 @@ class Animator : public SceneComponent {
   std::string nameOf(int hash) const;
   void record(std::string_view name);
 
-  std::vector<int> setTriggers_;  // ids of triggers set and not yet consumed or reset
-  std::vector<int> namedTriggers_;  // ids this controller was given by name (their text is shared)
+  std::vector<int> setTriggers_;                 // ids of triggers set and not yet consumed or reset
+  std::vector<int> namedTriggers_;               // ids this controller was given by name (their text is shared)
   std::vector<std::pair<int, int>> fireCounts_;  // hash of the recorded name, times fired
   std::unordered_map<int, float> floats_;
   std::unordered_map<int, int> ints_;

@@ -28,7 +28,9 @@ namespace {
 AudioOutput* installedOutput = nullptr;
 constexpr int kSourcePriority = soundPriority::Hit;
 
-std::uint32_t readU32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint32_t readU32(const unsigned char* p) {
+  return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
 std::uint16_t readU16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 struct Pcm {
@@ -75,8 +77,7 @@ bool parseWav(const std::vector<unsigned char>& bytes, Pcm& out, std::string& wh
   const std::size_t count = dataSize / bytesPerSample;
   out.samples.resize(count);
   for (std::size_t i = 0; i < count; ++i)
-    out.samples[i] = bits == 8 ? (data[i] - 128) / 128.0f
-                               : static_cast<std::int16_t>(readU16(data + 2 * i)) / 32768.0f;
+    out.samples[i] = bits == 8 ? (data[i] - 128) / 128.0f : static_cast<std::int16_t>(readU16(data + 2 * i)) / 32768.0f;
   return true;
 }
 // Walks the Ogg pages: each must be whole, and the last one must end the stream, so a file cut

@@ -37,7 +37,7 @@ class AudioClip {
 
   /// The file name without folder or extension for a loaded clip, else the name it was made with.
   const std::string& name() const { return name_; }
-  float duration() const { return duration_; }  ///< seconds
+  float duration() const { return duration_; }                    ///< seconds
   const std::vector<float>& samples() const { return samples_; }  ///< interleaved; may be empty
   /// Samples per second of `samples()`.
   int sampleRate() const { return sampleRate_; }
@@ -73,9 +73,9 @@ class AudioOutput {
 
 class AudioSource : public SceneComponent {
  public:
-  AssetPath clip;      ///< the default clip
-  float volume = 1;    ///< 0..1
-  bool mute = false;   ///< plays are still recorded, nothing reaches the output
+  AssetPath clip;     ///< the default clip
+  float volume = 1;   ///< 0..1
+  bool mute = false;  ///< plays are still recorded, nothing reaches the output
 
   /// One recorded play.
   struct Played {

@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "engine/core/Random.h"
+#include "engine/loop/Time.h"
 #include "engine/math/Hash.h"
 #include "engine/math/MathOps.h"
 #include "engine/scene/SceneNode.h"
-#include "engine/loop/Time.h"
 
 namespace engine {
 
@@ -16,8 +16,7 @@ constexpr auto mix = math::hashMix;
 
 // A lattice value in [-1, 1] for key `i` of one axis of one shake.
 float latticeValue(std::uint32_t seed, int axis, std::int32_t i) {
-  std::uint32_t h = mix(seed ^ mix(static_cast<std::uint32_t>(axis) * 0x9E3779B9U ^
-                                   static_cast<std::uint32_t>(i)));
+  std::uint32_t h = mix(seed ^ mix(static_cast<std::uint32_t>(axis) * 0x9E3779B9U ^ static_cast<std::uint32_t>(i)));
   return static_cast<float>(h >> 8) * (2.0f / 16777215.0f) - 1.0f;
 }
 
@@ -28,15 +27,15 @@ const Curve& CameraShake::defaultCurve() {
   return curve;
 }
 
-void CameraShake::ShakeOnce(float duration, float speed, Vec3 amount, Camera* camera,
-                            const Curve* curve, bool deltaMovement) {
+void CameraShake::ShakeOnce(float duration, float speed, Vec3 amount, Camera* camera, const Curve* curve,
+                            bool deltaMovement) {
   if (camera == nullptr || !(duration > 0)) return;
   SceneNode& node = camera->node();
   CameraShake* shaker = node.getComponent<CameraShake>();
   if (shaker == nullptr) shaker = &node.addComponent<CameraShake>();
   // The default curve is shared rather than copied: a shake in play then allocates nothing.
-  shaker->shakes_.push_back(Shake{duration, speed, amount, curve ? *curve : Curve{}, curve == nullptr,
-                                  deltaMovement, node.localPosition(), Random::nextU32()});
+  shaker->shakes_.push_back(Shake{duration, speed, amount, curve ? *curve : Curve{}, curve == nullptr, deltaMovement,
+                                  node.localPosition(), Random::nextU32()});
   ++shaker->started_;
 }
 
@@ -64,8 +63,7 @@ Vec3 CameraShake::offsetOf(const Shake& s) const {
   if (s.elapsed >= s.duration) return {};
   const float strength = (s.sharedCurve ? defaultCurve() : s.ownCurve).evaluate(s.elapsed / s.duration);
   const float t = s.elapsed * s.speed * kCyclesPerSecondAtSpeed1;
-  return Vec3{noise(s.seed, 0, t) * s.amount.x, noise(s.seed, 1, t) * s.amount.y,
-              noise(s.seed, 2, t) * s.amount.z} *
+  return Vec3{noise(s.seed, 0, t) * s.amount.x, noise(s.seed, 1, t) * s.amount.y, noise(s.seed, 2, t) * s.amount.z} *
          strength;
 }
 

@@ -33,9 +33,8 @@ class CameraShake : public SceneComponent {
   /// shake's 0..1 time. With `deltaMovement` the node moves by the offset's change each step;
   /// without it the node is held at the place it had when the shake began, plus the offset. A null
   /// camera or a duration that is not positive does nothing.
-  static void ShakeOnce(float duration, float speed, Vec3 amount = defaultAmount(),
-                        Camera* camera = Camera::main(), const Curve* curve = nullptr,
-                        bool deltaMovement = true);
+  static void ShakeOnce(float duration, float speed, Vec3 amount = defaultAmount(), Camera* camera = Camera::main(),
+                        const Curve* curve = nullptr, bool deltaMovement = true);
 
   /// Whether a shake is running on `camera` (false for null or a camera never shaken).
   static bool isShaking(const Camera* camera = Camera::main());
@@ -58,7 +57,7 @@ class CameraShake : public SceneComponent {
     float duration;
     float speed;
     Vec3 amount;
-    Curve ownCurve;  // the caller's curve, when it gave one
+    Curve ownCurve;    // the caller's curve, when it gave one
     bool sharedCurve;  // follows the shared default curve instead (nothing copied)
     bool deltaMovement;
     Vec3 restPosition;  // local position when the shake began (absolute mode)

@@ -10,9 +10,9 @@ namespace engine {
 
 class CanvasGroup : public SceneComponent {
  public:
-  float alpha = 1;              ///< 0..1
-  bool interactable = true;     ///< buttons below take clicks
-  bool blocksRaycasts = true;   ///< the UI below catches pointer rays
+  float alpha = 1;             ///< 0..1
+  bool interactable = true;    ///< buttons below take clicks
+  bool blocksRaycasts = true;  ///< the UI below catches pointer rays
   bool ignoreParentGroups = false;
 
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.

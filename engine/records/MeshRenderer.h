@@ -6,8 +6,8 @@
 // shared material is left as it was). When no shared material was given, the first access makes
 // one from the authored fields "color" and "texture" (the scene file's view of the material).
 
-#include "engine/core/EnumRange.h"
 #include <memory>
+#include "engine/core/EnumRange.h"
 
 #include "engine/math/Color.h"
 #include "engine/resources/Material.h"

@@ -25,8 +25,7 @@ void ParticleEffect::play() {
     // latest play); the kept capacity takes the new one.
     std::size_t over = 0;
     const std::size_t last = plays_.size() - 1;
-    while (over < plays_.size() - kPlayHistory / 2 &&
-           ((looping && over < last) || !(now - plays_[over].time < lifetime)))
+    while (over < plays_.size() - kPlayHistory / 2 && ((looping && over < last) || !(now - plays_[over].time < lifetime)))
       ++over;
     if (over > 0) {
       plays_.erase(plays_.begin(), plays_.begin() + static_cast<std::ptrdiff_t>(over));

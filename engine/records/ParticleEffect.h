@@ -27,7 +27,7 @@ class ParticleEffect : public SceneComponent {
   float speed = 5;                  ///< start speed, units per second
   float size = 0.2f;                ///< start size, units
   bool looping = false;
-  bool playOnAwake = false;         ///< play() at the component's start
+  bool playOnAwake = false;  ///< play() at the component's start
 
   /// One play() call: when (game time), where (world position) and with which colour.
   struct Play {
@@ -47,12 +47,12 @@ class ParticleEffect : public SceneComponent {
   /// Plays the effect when playOnAwake is set.
   void start() override;
 
-  void play();   ///< starts (again) from the node's current world position
-  void stop();   ///< stops emitting
+  void play();  ///< starts (again) from the node's current world position
+  void stop();  ///< stops emitting
   /// Whether a burst is still playing.
   bool isPlaying() const;
   int playCount() const { return firstPlay_ + static_cast<int>(plays_.size()); }  ///< since the start
-  const std::vector<Play>& plays() const { return plays_; }  ///< the latest plays, in order
+  const std::vector<Play>& plays() const { return plays_; }                       ///< the latest plays, in order
   int firstPlayIndex() const { return firstPlay_; }  ///< index of plays().front() among all plays
   /// The colour particles start with (same as the field; the toolkit's colour shortcut uses it).
   void setStartColor(Rgba color) { startColor = color; }

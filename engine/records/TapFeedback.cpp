@@ -60,7 +60,8 @@ const TapRecord& TapFeedback::latest() {
 std::array<TapRecord, TapFeedback::kKept> TapFeedback::recent() {
   const Store& s = store();
   std::array<TapRecord, kKept> out{};
-  for (int i = 0; i < kKept; ++i) out[static_cast<std::size_t>(i)] = s.ring[static_cast<std::size_t>((s.next + i) % kKept)];
+  for (int i = 0; i < kKept; ++i)
+    out[static_cast<std::size_t>(i)] = s.ring[static_cast<std::size_t>((s.next + i) % kKept)];
   return out;
 }
 

@@ -41,8 +41,8 @@ class TapFeedback {
  public:
   static constexpr int kKept = 8;  ///< the latest taps kept, newest last
 
-  static void accepted(Vec2 screen, Vec3 landing);      ///< a punch starts towards `landing`
-  static void refused(TapOutcome why, Vec2 screen);     ///< the tap at `screen` does nothing
+  static void accepted(Vec2 screen, Vec3 landing);   ///< a punch starts towards `landing`
+  static void refused(TapOutcome why, Vec2 screen);  ///< the tap at `screen` does nothing
   /// The tap at `screen` does nothing: the hand at world point `hand` is still busy.
   static void handBusy(Vec2 screen, Vec3 hand);
   /// The floor within `radius` of `centre` is in reach this frame (the punch controller says so

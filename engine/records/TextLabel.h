@@ -7,9 +7,9 @@
 // RichTextLabel reads markup in its text: <b>, <i>, <color=#rrggbb[aa]> or <color=name>,
 // <size=n>, each closed by </tag>. plainText() is the text with the markup taken out.
 
-#include "engine/core/EnumRange.h"
 #include <string>
 #include <string_view>
+#include "engine/core/EnumRange.h"
 
 #include "engine/math/Color.h"
 #include "engine/math/Vec.h"
@@ -19,9 +19,15 @@
 namespace engine {
 
 enum class TextAlignment {
-  UpperLeft, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight,
+  UpperLeft,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight,
 };
 template <>
 struct EnumRange<TextAlignment> : EnumValues<0, 8> {};

@@ -34,8 +34,8 @@ UiButton* UiButton::buttonAt(const Scene& scene, Vec2 screenPoint) {
     if (!n.activeInHierarchy()) return;
     // Straight over the components: asked on every tap, it must not build a list per node.
     for (const auto& component : n.components())
-      if (auto* b = dynamic_cast<UiButton*>(component.get()); b && !b->isDestroyed() && b->acceptsClicks() &&
-                                                              CanvasGroup::blocksRaycastsAt(n) && b->contains(screenPoint))
+      if (auto* b = dynamic_cast<UiButton*>(component.get());
+          b && !b->isDestroyed() && b->acceptsClicks() && CanvasGroup::blocksRaycastsAt(n) && b->contains(screenPoint))
         hit = b;
   });
   return hit;

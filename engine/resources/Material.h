@@ -92,9 +92,7 @@ class Material final : public Object, public std::enable_shared_from_this<Materi
   /// Sets a vector property by name.
   void setVector(std::string_view name, Vec4 v) { setVector(Shader::propertyToID(name), v); }
   /// A texture property by name; null when missing.
-  std::shared_ptr<Texture2D> getTexture(std::string_view name) const {
-    return getTexture(Shader::propertyToID(name));
-  }
+  std::shared_ptr<Texture2D> getTexture(std::string_view name) const { return getTexture(Shader::propertyToID(name)); }
   /// Sets a texture property by name.
   void setTexture(std::string_view name, std::shared_ptr<Texture2D> t) {
     setTexture(Shader::propertyToID(name), std::move(t));

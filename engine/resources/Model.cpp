@@ -157,14 +157,16 @@ class Reader {
     const int comps = componentCount(a.type);
     const int bytes = componentBytes(a.componentType);
     if (comps == 0 || bytes == 0) refuse(what + " has an unknown component type");
-    if (a.count > maxCount) refuse(what + " has " + std::to_string(a.count) + " elements, more than " + std::to_string(maxCount));
+    if (a.count > maxCount)
+      refuse(what + " has " + std::to_string(a.count) + " elements, more than " + std::to_string(maxCount));
     const unsigned char* base = nullptr;
     std::size_t stride = 0;
     locate(a, static_cast<std::size_t>(comps) * static_cast<std::size_t>(bytes), what, base, stride);
     std::vector<float> out(a.count * static_cast<std::size_t>(comps));
     for (std::size_t i = 0; i < a.count; ++i)
       for (int c = 0; c < comps; ++c) {
-        const float v = component(base + i * stride + static_cast<std::size_t>(c * bytes), a.componentType, a.normalized);
+        const float v = component(base + i * stride + static_cast<std::size_t>(c * bytes), a.componentType,
+                                  a.normalized);
         if (!finite(v)) refuse(what + " holds a number that is not finite");
         out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = v;
       }
@@ -176,10 +178,12 @@ class Reader {
   std::vector<std::uint32_t> integers(int accessorIndex, int type, const std::string& what, std::size_t maxCount) const {
     const tinygltf::Accessor& a = accessor(accessorIndex, what);
     if (a.type != type) refuse(what + " has an unexpected element type");
-    if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+    if (a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+        a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
         a.componentType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)
       refuse(what + " is not of unsigned integers");
-    if (a.count > maxCount) refuse(what + " has " + std::to_string(a.count) + " elements, more than " + std::to_string(maxCount));
+    if (a.count > maxCount)
+      refuse(what + " has " + std::to_string(a.count) + " elements, more than " + std::to_string(maxCount));
     const int comps = componentCount(a.type);
     const int bytes = componentBytes(a.componentType);
     const unsigned char* base = nullptr;
@@ -188,21 +192,22 @@ class Reader {
     std::vector<std::uint32_t> out(a.count * static_cast<std::size_t>(comps));
     for (std::size_t i = 0; i < a.count; ++i)
       for (int c = 0; c < comps; ++c)
-        out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] =
-            static_cast<std::uint32_t>(component(base + i * stride + static_cast<std::size_t>(c * bytes), a.componentType, false));
+        out[i * static_cast<std::size_t>(comps) + static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(
+            component(base + i * stride + static_cast<std::size_t>(c * bytes), a.componentType, false));
     return out;
   }
 
  private:
   const tinygltf::Accessor& accessor(int index, const std::string& what) const {
-    if (index < 0 || static_cast<std::size_t>(index) >= g_.accessors.size()) refuse(what + " names an accessor that does not exist");
+    if (index < 0 || static_cast<std::size_t>(index) >= g_.accessors.size())
+      refuse(what + " names an accessor that does not exist");
     const tinygltf::Accessor& a = g_.accessors[static_cast<std::size_t>(index)];
     if (a.sparse.isSparse) refuse(what + " is a sparse accessor (not read)");
     return a;
   }
 
-  void locate(const tinygltf::Accessor& a, std::size_t elementBytes, const std::string& what, const unsigned char*& base,
-              std::size_t& stride) const {
+  void locate(const tinygltf::Accessor& a, std::size_t elementBytes, const std::string& what,
+              const unsigned char*& base, std::size_t& stride) const {
     if (a.bufferView < 0 || static_cast<std::size_t>(a.bufferView) >= g_.bufferViews.size())
       refuse(what + " has no buffer view");
     const tinygltf::BufferView& v = g_.bufferViews[static_cast<std::size_t>(a.bufferView)];
@@ -268,7 +273,8 @@ JointPose nodePose(const tinygltf::Node& n, const std::string& what) {
     }
     p.rotation = q.normalized();
   } else {
-    if (n.translation.size() == 3) p.translation = {num(n.translation[0]), num(n.translation[1]), num(n.translation[2])};
+    if (n.translation.size() == 3)
+      p.translation = {num(n.translation[0]), num(n.translation[1]), num(n.translation[2])};
     if (n.rotation.size() == 4)
       p.rotation = Quat{num(n.rotation[0]), num(n.rotation[1]), num(n.rotation[2]), num(n.rotation[3])}.normalized();
     if (n.scale.size() == 3) p.scale = {num(n.scale[0]), num(n.scale[1]), num(n.scale[2])};
@@ -294,7 +300,8 @@ void readMesh(const tinygltf::Model& g, const Reader& r, int meshIndex, int skin
   for (std::size_t pi = 0; pi < gm.primitives.size(); ++pi) {
     const tinygltf::Primitive& p = gm.primitives[pi];
     const std::string what = meshWhat + (gm.primitives.size() > 1 ? " part " + std::to_string(pi) : "");
-    if (p.mode != TINYGLTF_MODE_TRIANGLES) refuse(what + " is not made of triangles (mode " + std::to_string(p.mode) + ")");
+    if (p.mode != TINYGLTF_MODE_TRIANGLES)
+      refuse(what + " is not made of triangles (mode " + std::to_string(p.mode) + ")");
     auto attr = [&](const char* name) {
       auto it = p.attributes.find(name);
       return it == p.attributes.end() ? -1 : it->second;
@@ -320,7 +327,8 @@ void readMesh(const tinygltf::Model& g, const Reader& r, int meshIndex, int skin
     float base[4] = {1, 1, 1, 1};
     bool team = false;
     if (p.material >= 0) {
-      if (static_cast<std::size_t>(p.material) >= g.materials.size()) refuse(what + " names a material that does not exist");
+      if (static_cast<std::size_t>(p.material) >= g.materials.size())
+        refuse(what + " names a material that does not exist");
       const tinygltf::Material& m = g.materials[static_cast<std::size_t>(p.material)];
       team = m.name == "Team";
       const auto& f = m.pbrMetallicRoughness.baseColorFactor;
@@ -335,14 +343,16 @@ void readMesh(const tinygltf::Model& g, const Reader& r, int meshIndex, int skin
       if (attr("JOINTS_0") < 0 || attr("WEIGHTS_0") < 0) refuse(what + " is skinned but has no JOINTS_0 or WEIGHTS_0");
       jnt = r.integers(attr("JOINTS_0"), TINYGLTF_TYPE_VEC4, what + " JOINTS_0", kMaxVertices);
       wgt = r.floats(attr("WEIGHTS_0"), {TINYGLTF_TYPE_VEC4}, what + " WEIGHTS_0");
-      if (jnt.size() != n * 4 || wgt.size() != n * 4) refuse(what + " JOINTS_0 or WEIGHTS_0 has a count unlike POSITION's");
+      if (jnt.size() != n * 4 || wgt.size() != n * 4)
+        refuse(what + " JOINTS_0 or WEIGHTS_0 has a count unlike POSITION's");
     }
 
     for (std::size_t i = 0; i < n; ++i) {
       out.positions.push_back(mirror(Vec3{pos[3 * i], pos[3 * i + 1], pos[3 * i + 2]}));
       out.normals.push_back(nor.empty() ? Vec3{0, 1, 0} : mirror(Vec3{nor[3 * i], nor[3 * i + 1], nor[3 * i + 2]}));
       float c[4] = {1, 1, 1, 1};
-      for (int k = 0; k < colComps; ++k) c[k] = col[i * static_cast<std::size_t>(colComps) + static_cast<std::size_t>(k)];
+      for (int k = 0; k < colComps; ++k)
+        c[k] = col[i * static_cast<std::size_t>(colComps) + static_cast<std::size_t>(k)];
       out.colors.push_back(toRgba8(c[0] * base[0], c[1] * base[1], c[2] * base[2], c[3] * base[3]));
       out.team.push_back(team ? 1 : 0);
       if (skinJoints > 0) {
@@ -354,7 +364,8 @@ void readMesh(const tinygltf::Model& g, const Reader& r, int meshIndex, int skin
           const std::uint32_t jk = jnt[4 * i + static_cast<std::size_t>(k)];
           if (wk < 0) refuse(what + " WEIGHTS_0 holds a negative weight");
           if (wk > 0 && jk >= static_cast<std::uint32_t>(skinJoints))
-            refuse(what + " JOINTS_0 names joint " + std::to_string(jk) + " of a skin with " + std::to_string(skinJoints));
+            refuse(what + " JOINTS_0 names joint " + std::to_string(jk) + " of a skin with " +
+                   std::to_string(skinJoints));
           j[static_cast<std::size_t>(k)] = wk > 0 ? static_cast<std::uint8_t>(jk) : 0;
           sum += wk;
         }
@@ -380,7 +391,8 @@ void readMesh(const tinygltf::Model& g, const Reader& r, int meshIndex, int skin
     } else {
       if (n % 3 != 0) refuse(what + " has a vertex count that is not a multiple of 3");
       for (std::size_t i = 0; i < n; i += 3)
-        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}}) out.indices.push_back(static_cast<std::uint32_t>(first + i + k));
+        for (std::size_t k : {std::size_t{0}, std::size_t{2}, std::size_t{1}})
+          out.indices.push_back(static_cast<std::uint32_t>(first + i + k));
     }
   }
 }
@@ -389,13 +401,15 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
   auto model = std::make_shared<Model>();
   model->file = name;
   const Reader r(g);
-  if (g.nodes.size() > kMaxNodes) refuse("it has " + std::to_string(g.nodes.size()) + " nodes, more than " + std::to_string(kMaxNodes));
+  if (g.nodes.size() > kMaxNodes)
+    refuse("it has " + std::to_string(g.nodes.size()) + " nodes, more than " + std::to_string(kMaxNodes));
 
   // Each node's parent, checking that the nodes form a forest.
   std::vector<int> parent(g.nodes.size(), -1);
   for (std::size_t i = 0; i < g.nodes.size(); ++i)
     for (int c : g.nodes[i].children) {
-      if (c < 0 || static_cast<std::size_t>(c) >= g.nodes.size()) refuse("node " + std::to_string(i) + " has a child that does not exist");
+      if (c < 0 || static_cast<std::size_t>(c) >= g.nodes.size())
+        refuse("node " + std::to_string(i) + " has a child that does not exist");
       if (parent[static_cast<std::size_t>(c)] != -1 || static_cast<std::size_t>(c) == i)
         refuse("node " + std::to_string(c) + " has more than one parent");
       parent[static_cast<std::size_t>(c)] = static_cast<int>(i);
@@ -418,8 +432,10 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
   std::vector<int> nodeIndex(g.nodes.size(), -1);  // glTF node -> Model::nodes
   std::vector<int> stack;
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
-    if (*it < 0 || static_cast<std::size_t>(*it) >= g.nodes.size()) refuse("the scene names a node that does not exist");
-    if (parent[static_cast<std::size_t>(*it)] != -1) refuse("the scene lists node " + std::to_string(*it) + ", which has a parent");
+    if (*it < 0 || static_cast<std::size_t>(*it) >= g.nodes.size())
+      refuse("the scene names a node that does not exist");
+    if (parent[static_cast<std::size_t>(*it)] != -1)
+      refuse("the scene lists node " + std::to_string(*it) + ", which has a parent");
     stack.push_back(*it);
   }
   int skinnedNode = -1;
@@ -434,7 +450,8 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
     mn.parent = p >= 0 ? nodeIndex[static_cast<std::size_t>(p)] : -1;
     mn.local = nodePose(gn, "node " + inQuotes(gn.name));
     if (gn.mesh >= 0) {
-      if (static_cast<std::size_t>(gn.mesh) >= g.meshes.size()) refuse("node " + inQuotes(gn.name) + " names a mesh that does not exist");
+      if (static_cast<std::size_t>(gn.mesh) >= g.meshes.size())
+        refuse("node " + inQuotes(gn.name) + " names a mesh that does not exist");
       if (gn.skin >= 0 && skinnedNode < 0) skinnedNode = gi;
     }
     nodeIndex[static_cast<std::size_t>(gi)] = static_cast<int>(model->nodes.size());
@@ -454,18 +471,23 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
     std::vector<int> skinIndexOfNode(g.nodes.size(), -1);
     for (std::size_t j = 0; j < skin.joints.size(); ++j) {
       const int n = skin.joints[j];
-      if (n < 0 || static_cast<std::size_t>(n) >= g.nodes.size()) refuse("its skin names a joint node that does not exist");
-      if (skinIndexOfNode[static_cast<std::size_t>(n)] != -1) refuse("its skin lists node " + std::to_string(n) + " twice");
-      if (nodeIndex[static_cast<std::size_t>(n)] < 0) refuse("its skin's joint node " + std::to_string(n) + " is not in the scene");
+      if (n < 0 || static_cast<std::size_t>(n) >= g.nodes.size())
+        refuse("its skin names a joint node that does not exist");
+      if (skinIndexOfNode[static_cast<std::size_t>(n)] != -1)
+        refuse("its skin lists node " + std::to_string(n) + " twice");
+      if (nodeIndex[static_cast<std::size_t>(n)] < 0)
+        refuse("its skin's joint node " + std::to_string(n) + " is not in the scene");
       skinIndexOfNode[static_cast<std::size_t>(n)] = static_cast<int>(j);
     }
     std::vector<Mat4> inverseBind(skin.joints.size(), Mat4::identity());
     if (skin.inverseBindMatrices >= 0) {
-      const std::vector<float> m = r.floats(skin.inverseBindMatrices, {TINYGLTF_TYPE_MAT4}, "its skin's inverse bind matrices");
+      const std::vector<float> m = r.floats(skin.inverseBindMatrices, {TINYGLTF_TYPE_MAT4},
+                                            "its skin's inverse bind matrices");
       if (m.size() != 16 * skin.joints.size()) refuse("its skin's inverse bind matrices do not match its joints");
       for (std::size_t j = 0; j < skin.joints.size(); ++j) {
         Mat4 mat;
-        std::copy(m.begin() + static_cast<std::ptrdiff_t>(16 * j), m.begin() + static_cast<std::ptrdiff_t>(16 * j + 16), mat.m.begin());
+        std::copy(m.begin() + static_cast<std::ptrdiff_t>(16 * j), m.begin() + static_cast<std::ptrdiff_t>(16 * j + 16),
+                  mat.m.begin());
         inverseBind[j] = mirror(mat);
       }
     }
@@ -477,7 +499,8 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
              nodeIndex[static_cast<std::size_t>(skin.joints[static_cast<std::size_t>(b)])];
     });
     jointOfSkinIndex.assign(skin.joints.size(), -1);
-    for (std::size_t k = 0; k < order.size(); ++k) jointOfSkinIndex[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
+    for (std::size_t k = 0; k < order.size(); ++k)
+      jointOfSkinIndex[static_cast<std::size_t>(order[k])] = static_cast<int>(k);
     Skeleton& sk = model->skeleton;
     int rootParentNode = -2;
     for (int sj : order) {
@@ -532,7 +555,8 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
   std::vector<int> jointOfNode(g.nodes.size(), -1);
   if (skinnedNode >= 0) {
     const tinygltf::Skin& skin = g.skins[static_cast<std::size_t>(g.nodes[static_cast<std::size_t>(skinnedNode)].skin)];
-    for (std::size_t j = 0; j < skin.joints.size(); ++j) jointOfNode[static_cast<std::size_t>(skin.joints[j])] = jointOfSkinIndex[j];
+    for (std::size_t j = 0; j < skin.joints.size(); ++j)
+      jointOfNode[static_cast<std::size_t>(skin.joints[j])] = jointOfSkinIndex[j];
   }
   for (std::size_t ai = 0; ai < g.animations.size(); ++ai) {
     const tinygltf::Animation& ga = g.animations[ai];
@@ -540,8 +564,10 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
     clip.name = ga.name.empty() ? "clip " + std::to_string(ai) : ga.name;
     const std::string what = "clip " + inQuotes(clip.name);
     for (const tinygltf::AnimationChannel& ch : ga.channels) {
-      if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g.nodes.size()) refuse(what + " moves a node that does not exist");
-      if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= ga.samplers.size()) refuse(what + " names a sampler that does not exist");
+      if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= g.nodes.size())
+        refuse(what + " moves a node that does not exist");
+      if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= ga.samplers.size())
+        refuse(what + " names a sampler that does not exist");
       const int joint = jointOfNode[static_cast<std::size_t>(ch.target_node)];
       JointTrack t;
       if (ch.target_path == "translation") t.property = JointTrack::Property::Translation;
@@ -552,13 +578,16 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
       t.times = r.floats(s.input, {TINYGLTF_TYPE_SCALAR}, what + " key times", nullptr, kMaxKeys);
       if (t.times.empty()) refuse(what + " has a track without keys");
       for (std::size_t k = 0; k < t.times.size(); ++k)
-        if (t.times[k] < 0 || (k > 0 && !(t.times[k] > t.times[k - 1]))) refuse(what + " has key times that do not increase");
+        if (t.times[k] < 0 || (k > 0 && !(t.times[k] > t.times[k - 1])))
+          refuse(what + " has key times that do not increase");
       const bool rotation = t.property == JointTrack::Property::Rotation;
       int comps = 0;
-      const std::vector<float> v = r.floats(s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3}, what + " key values", &comps, 3 * kMaxKeys);
+      const std::vector<float> v = r.floats(s.output, {rotation ? TINYGLTF_TYPE_VEC4 : TINYGLTF_TYPE_VEC3},
+                                            what + " key values", &comps, 3 * kMaxKeys);
       const bool cubic = s.interpolation == "CUBICSPLINE";
       const std::size_t per = cubic ? 3 : 1;  // cubic keys are (in-tangent, value, out-tangent): the values are kept
-      if (v.size() != t.times.size() * per * static_cast<std::size_t>(comps)) refuse(what + " has key values that do not match its key times");
+      if (v.size() != t.times.size() * per * static_cast<std::size_t>(comps))
+        refuse(what + " has key values that do not match its key times");
       if (joint < 0) continue;
       t.joint = joint;
       for (std::size_t k = 0; k < t.times.size(); ++k) {
@@ -567,7 +596,8 @@ std::shared_ptr<Model> convert(const tinygltf::Model& g, const std::string& name
           const Quat q = mirror(Quat{e[0], e[1], e[2], e[3]}.normalized());
           t.values.push_back({q.x, q.y, q.z, q.w});
         } else {
-          const Vec3 p = t.property == JointTrack::Property::Translation ? mirror(Vec3{e[0], e[1], e[2]}) : Vec3{e[0], e[1], e[2]};
+          const Vec3 p = t.property == JointTrack::Property::Translation ? mirror(Vec3{e[0], e[1], e[2]})
+                                                                         : Vec3{e[0], e[1], e[2]};
           t.values.push_back({p.x, p.y, p.z, 0});
         }
       }
@@ -619,8 +649,9 @@ std::string checkContainer(const unsigned char* data, std::size_t size) {
   };
   if (size < 12 || std::memcmp(data, "glTF", 4) != 0) return "it is not a glTF binary file (.glb)";
   if (u32(4) != 2) return "its glTF version is " + std::to_string(u32(4)) + ", not 2";
-  if (u32(8) != size) return "it is cut short or has bytes after its end (its header says " + std::to_string(u32(8)) +
-                             " bytes, the file has " + std::to_string(size) + ")";
+  if (u32(8) != size)
+    return "it is cut short or has bytes after its end (its header says " + std::to_string(u32(8)) +
+           " bytes, the file has " + std::to_string(size) + ")";
   std::size_t at = 12;
   int chunk = 0;
   while (at < size) {
@@ -684,9 +715,7 @@ ModelResult readModel(const unsigned char* data, std::size_t size, const std::st
   bool hasSkin = false;
   try {
     model = convert(g, name, hasSkin);
-  } catch (const Refusal& r) {
-    return fail(r.why);
-  } catch (const std::bad_alloc&) {
+  } catch (const Refusal& r) { return fail(r.why); } catch (const std::bad_alloc&) {
     return fail("it asks for more memory than there is");
   }
   if (std::string why = checkNeeds(*model, needs); !why.empty()) return fail(why);
@@ -722,7 +751,8 @@ ModelResult readModelFile(const std::string& path, const ModelNeeds& needs) { re
 
 ModelResult readModelAsset(std::string_view assetPath, const ModelNeeds& needs) {
   std::string why;
-  if (auto file = paths::resolveAsset(assetPath, &why)) return readNamedFile(file->string(), std::string(assetPath), needs);
+  if (auto file = paths::resolveAsset(assetPath, &why))
+    return readNamedFile(file->string(), std::string(assetPath), needs);
   ModelResult r;
   r.error = "Model '" + std::string(assetPath) + "' refused: " + why;
   return r;

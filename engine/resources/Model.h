@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
-#include "engine/math/Mat4.h"
 
 namespace engine {
 
@@ -52,12 +52,12 @@ Mat4 poseMatrix(const JointPose& pose);
 struct Mesh {
   std::string name;
   std::vector<Vec3> positions;
-  std::vector<Vec3> normals;                       ///< one per position
-  std::vector<Rgba8> colors;                       ///< one per position: COLOR_0 × base colour
-  std::vector<std::uint8_t> team;                  ///< one per position: 1 = takes the crowd's colour
+  std::vector<Vec3> normals;                        ///< one per position
+  std::vector<Rgba8> colors;                        ///< one per position: COLOR_0 × base colour
+  std::vector<std::uint8_t> team;                   ///< one per position: 1 = takes the crowd's colour
   std::vector<std::array<std::uint8_t, 4>> joints;  ///< skinned meshes only: joint indices
-  std::vector<Vec4> weights;                       ///< skinned meshes only: sum 1
-  std::vector<std::uint32_t> indices;              ///< three per triangle
+  std::vector<Vec4> weights;                        ///< skinned meshes only: sum 1
+  std::vector<std::uint32_t> indices;               ///< three per triangle
 
   /// Whether the mesh has joints and weights for skinning.
   bool skinned() const { return !joints.empty(); }
@@ -102,7 +102,7 @@ struct ModelNode {
   std::string name;
   int parent = -1;  ///< index into Model::nodes, -1 for a root; parents come first
   JointPose local;
-  int mesh = -1;    ///< index into Model::meshes, -1 for none
+  int mesh = -1;  ///< index into Model::meshes, -1 for none
 };
 
 struct Model {
@@ -125,10 +125,10 @@ struct Model {
 
 /// What a caller needs of a model; a file that lacks any of it is refused.
 struct ModelNeeds {
-  bool skinned = false;              ///< a skin with a skinned mesh
-  std::vector<std::string> clips;    ///< clip names that must be present
-  std::vector<std::string> joints;   ///< joint names that must be present
-  std::vector<std::string> nodes;    ///< node names that must be present (a gate's doors)
+  bool skinned = false;             ///< a skin with a skinned mesh
+  std::vector<std::string> clips;   ///< clip names that must be present
+  std::vector<std::string> joints;  ///< joint names that must be present
+  std::vector<std::string> nodes;   ///< node names that must be present (a gate's doors)
 };
 
 /// What the people of the crowds and the finish need: a skinned mesh and the clips the

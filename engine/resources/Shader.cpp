@@ -63,8 +63,8 @@ Shader& Shader::registerShader(std::string name, std::vector<ShaderProperty> pro
 }
 
 Shader& Shader::standard() {
-  static Shader& s = registerShader(
-      "Standard", {ShaderProperty::colorProperty("_Color", Rgba::white()), ShaderProperty::textureProperty("_MainTex")});
+  static Shader& s = registerShader("Standard", {ShaderProperty::colorProperty("_Color", Rgba::white()),
+                                                 ShaderProperty::textureProperty("_MainTex")});
   return s;
 }
 

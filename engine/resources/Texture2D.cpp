@@ -75,7 +75,8 @@ std::shared_ptr<Texture2D> Texture2D::load(std::string_view assetPath) {
   for (int y = 0; y < h; ++y) {
     const stbi_uc* row = data + static_cast<std::size_t>(h - 1 - y) * static_cast<std::size_t>(w) * 4;
     for (int x = 0; x < w; ++x)
-      tex->pixels_[static_cast<std::size_t>(y) * w + x] = Rgba8{row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+      tex->pixels_[static_cast<std::size_t>(y) * w + x] = Rgba8{row[x * 4], row[x * 4 + 1], row[x * 4 + 2],
+                                                                row[x * 4 + 3]};
   }
   stbi_image_free(data);
   tex->assetPath_ = key;

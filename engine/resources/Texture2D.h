@@ -69,18 +69,18 @@ class Texture2D final : public Object, public std::enable_shared_from_this<Textu
   void setWrapMode(TextureWrapMode mode) { wrapMode_ = mode; }
 
   // --- pixels (readable textures only) ---------------------------------------------------------
-  Rgba getPixel(int x, int y) const;            ///< outside: by wrap mode
-  Rgba8 getPixel32(int x, int y) const;         ///< outside: by wrap mode
-  void setPixel(int x, int y, Rgba color);      ///< outside: dropped
-  void setPixel32(int x, int y, Rgba8 color);   ///< outside: dropped
+  Rgba getPixel(int x, int y) const;           ///< outside: by wrap mode
+  Rgba8 getPixel32(int x, int y) const;        ///< outside: by wrap mode
+  void setPixel(int x, int y, Rgba color);     ///< outside: dropped
+  void setPixel32(int x, int y, Rgba8 color);  ///< outside: dropped
   /// The colour at texture coordinates (u, v), blended between the four nearest pixels.
   Rgba getPixelBilinear(float u, float v) const;
-  std::vector<Rgba8> getPixels32() const;       ///< all pixels, in pixel-array order
-  std::vector<Rgba> getPixels() const;          ///< all pixels as colours
+  std::vector<Rgba8> getPixels32() const;  ///< all pixels, in pixel-array order
+  std::vector<Rgba> getPixels() const;     ///< all pixels as colours
   /// Replaces all pixels; throws std::invalid_argument unless width * height entries are given.
   void setPixels32(const std::vector<Rgba8>& pixels);
   void setPixels(const std::vector<Rgba>& colors);  ///< as setPixels32, from colours
-  void fill(Rgba8 color);                        ///< every pixel takes `color`
+  void fill(Rgba8 color);                           ///< every pixel takes `color`
 
   // --- upload ---------------------------------------------------------------------------------
   /// Uploads the pixel changes: bumps uploadVersion() and calls the installed uploader.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/math/Trig.h"
 #include "engine/loop/Engine.h"
+#include "engine/math/Trig.h"
 
 namespace engine {
 

@@ -22,27 +22,27 @@ namespace engine {
 /// points keep their place on it.
 class Screen {
  public:
-  static int width();                      ///< pixels
-  static int height();                     ///< pixels
-  static int left();                       ///< the left edge's x
-  static int bottom();                     ///< the bottom edge's y
+  static int width();                          ///< pixels
+  static int height();                         ///< pixels
+  static int left();                           ///< the left edge's x
+  static int bottom();                         ///< the bottom edge's y
   static void setSize(int width, int height);  ///< corner at (0, 0); sizes below 1 are raised to 1
   /// The screen's corner and size; sizes below 1 are raised to 1.
   static void setArea(int left, int bottom, int width, int height);
-  static void resetSize();                 ///< back to the default 1080 x 1920 at (0, 0)
+  static void resetSize();  ///< back to the default 1080 x 1920 at (0, 0)
   /// True for a point on the screen: left <= x < left + width, bottom <= y < bottom + height.
   static bool contains(Vec2 point);
 };
 
 class Camera : public SceneComponent {
  public:
-  float fieldOfView = 60;          ///< vertical, degrees (perspective)
+  float fieldOfView = 60;  ///< vertical, degrees (perspective)
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000;
   bool orthographic = false;
-  float orthographicSize = 5;      ///< half of the visible height in world units (orthographic)
+  float orthographicSize = 5;  ///< half of the visible height in world units (orthographic)
   Rgba backgroundColor{0.19f, 0.3f, 0.47f, 1};
-  float depth = 0;                 ///< draw order among cameras, lower first
+  float depth = 0;  ///< draw order among cameras, lower first
 
   /// Declares the fields a scene file sets, for loading, saving, cloning and validation.
   static void describe(TypeBuilder<Camera>& t);
@@ -51,9 +51,9 @@ class Camera : public SceneComponent {
   /// active scene, then its persistent scene; null when none (or no engine runs).
   static Camera* main();
 
-  float aspect() const;            ///< Screen width / height
-  int pixelWidth() const;          ///< Screen::width()
-  int pixelHeight() const;         ///< Screen::height()
+  float aspect() const;     ///< Screen width / height
+  int pixelWidth() const;   ///< Screen::width()
+  int pixelHeight() const;  ///< Screen::height()
 
   // --- matrices -------------------------------------------------------------------------------
   Mat4 worldToCameraMatrix() const;  ///< world -> view space (+z forward)
@@ -74,7 +74,7 @@ class Camera : public SceneComponent {
   Vec3 screenToWorldPoint(Vec3 screenWithDepth) const;
   /// (x, y over 0..1, z depth) -> world point.
   Vec3 viewportToWorldPoint(Vec3 viewportWithDepth) const;
-  Vec3 screenToViewportPoint(Vec3 screen) const;   ///< pixels -> 0..1, z kept
+  Vec3 screenToViewportPoint(Vec3 screen) const;    ///< pixels -> 0..1, z kept
   Vec3 viewportToScreenPoint(Vec3 viewport) const;  ///< 0..1 -> pixels, z kept
 
  private:

@@ -33,8 +33,7 @@ class TypeBuilder;
 template <class S, class = void>
 struct HasDescribeStruct : std::false_type {};
 template <class S>
-struct HasDescribeStruct<S, std::void_t<decltype(S::describe(std::declval<TypeBuilder<S>&>()))>>
-    : std::true_type {};
+struct HasDescribeStruct<S, std::void_t<decltype(S::describe(std::declval<TypeBuilder<S>&>()))>> : std::true_type {};
 
 /// A scene file was refused: which file, where in it, and what is wrong.
 class SceneFileError : public std::runtime_error {
@@ -273,9 +272,10 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
     c.expect(j.is_number_integer(), "an integer (enumeration value)", j);
     using Range = EnumRange<E>;  // declared beside the enumeration (engine/core/EnumRange.h)
     if constexpr (!Range::declared) {
-      const std::optional<long long> n =
-          integerIn(j, static_cast<long long>(std::numeric_limits<U>::min()),
-                    static_cast<long long>(std::min<unsigned long long>(std::numeric_limits<U>::max(), std::numeric_limits<long long>::max())));
+      const std::optional<long long> n = integerIn(
+          j, static_cast<long long>(std::numeric_limits<U>::min()),
+          static_cast<long long>(
+              std::min<unsigned long long>(std::numeric_limits<U>::max(), std::numeric_limits<long long>::max())));
       if (!n) c.fail("the value " + jsonPreview(j) + " does not fit the enumeration");
       v = static_cast<E>(static_cast<U>(*n));
     } else if constexpr (Range::flags) {
@@ -471,8 +471,8 @@ struct FieldCodec<Ref<T>> {
     Object* o = c.resolve(j);
     T* t = dynamic_cast<T*>(o);
     if (!t)
-      c.fail("the reference points at " + std::string(o->typeName()) + " '" + o->displayName() +
-             "', expected " + describeRefType(typeid(T)));
+      c.fail("the reference points at " + std::string(o->typeName()) + " '" + o->displayName() + "', expected " +
+             describeRefType(typeid(T)));
     v = t;
   }
 };
@@ -530,8 +530,7 @@ template <class S>
 const TypeInfo& structInfo();
 
 template <class S>
-struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
-                                      HasDescribeStruct<S>::value>> {
+struct FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && HasDescribeStruct<S>::value>> {
   /// The struct's declared fields as a JSON object.
   static Json save(const S& v, SaveContext& c);
   /// Reads the struct's declared fields; a wrong value is a SceneFileError naming its place.

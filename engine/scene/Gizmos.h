@@ -28,8 +28,8 @@ class Gizmos {
 
   Rgba color = Rgba::white();  ///< colour of what is drawn next
 
-  void drawLine(Vec3 from, Vec3 to);             ///< a segment
-  void drawRay(Vec3 from, Vec3 direction);       ///< the segment from, from + direction
+  void drawLine(Vec3 from, Vec3 to);        ///< a segment
+  void drawRay(Vec3 from, Vec3 direction);  ///< the segment from, from + direction
   /// A sphere outline, in the editor view only.
   void drawWireSphere(Vec3 center, float radius);
   /// A solid sphere, in the editor view only.
@@ -39,7 +39,7 @@ class Gizmos {
   /// A solid box, in the editor view only.
   void drawCube(Vec3 center, Vec3 size);
 
-  const std::vector<Line>& lines() const { return lines_; }    ///< lines and rays, in order
+  const std::vector<Line>& lines() const { return lines_; }     ///< lines and rays, in order
   const std::vector<Shape>& shapes() const { return shapes_; }  ///< spheres and cubes, in order
   /// Forgets everything recorded; the colour goes back to white.
   void clear();

@@ -61,9 +61,7 @@ const TypeInfo* TypeRegistry::find(std::type_index type) {
   return it == registry().byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::of(const SceneComponent& component) {
-  return find(std::type_index(typeid(component)));
-}
+const TypeInfo* TypeRegistry::of(const SceneComponent& component) { return find(std::type_index(typeid(component))); }
 
 std::vector<const TypeInfo*> TypeRegistry::all() {
   std::vector<const TypeInfo*> out;
@@ -204,7 +202,8 @@ std::string jsonPreview(const Json& value, std::size_t width) {
 std::optional<long long> integerIn(const Json& j, long long lo, long long hi) {
   if (j.is_number_unsigned()) {
     const auto u = j.get<unsigned long long>();
-    if (hi < 0 || u > static_cast<unsigned long long>(hi) || (lo > 0 && u < static_cast<unsigned long long>(lo))) return std::nullopt;
+    if (hi < 0 || u > static_cast<unsigned long long>(hi) || (lo > 0 && u < static_cast<unsigned long long>(lo)))
+      return std::nullopt;
     return static_cast<long long>(u);
   }
   if (!j.is_number_integer()) return std::nullopt;
@@ -287,10 +286,8 @@ void FieldCodec<AssetPath>::copy(const AssetPath& from, AssetPath& to, CloneCont
 
 void FieldCodec<Rgba>::load(Rgba& v, const Json& j, LoadContext& c) {
   float f[4] = {0, 0, 0, 1};
-  if (j.is_array() && j.size() == 3)
-    loadNumbers(j, c, f, 3);
-  else
-    loadNumbers(j, c, f, 4);
+  if (j.is_array() && j.size() == 3) loadNumbers(j, c, f, 3);
+  else loadNumbers(j, c, f, 4);
   v = Rgba{f[0], f[1], f[2], f[3]};
 }
 
@@ -320,7 +317,8 @@ void FieldCodec<Curve>::load(Curve& v, const Json& j, LoadContext& c) {
   for (std::size_t i = 0; i < j.size(); ++i) {
     c.push(std::to_string(i));
     const Json& k = j[i];
-    c.expect(k.is_array() && k.size() >= 2 && k.size() <= 7, "a key [time, value, inTangent, outTangent, inWeight, outWeight, weightedMode]", k);
+    c.expect(k.is_array() && k.size() >= 2 && k.size() <= 7,
+             "a key [time, value, inTangent, outTangent, inWeight, outWeight, weightedMode]", k);
     float f[6] = {0, 0, 0, 0, 1.0f / 3, 1.0f / 3};
     for (std::size_t n = 0; n < k.size() && n < 6; ++n) {
       c.expect(k[n].is_number(), "a number", k[n]);
@@ -428,13 +426,15 @@ CloneContext::~CloneContext() {
 void CloneContext::add(const Object& original, Object* copy) { copies_.emplace_back(&original, copy); }
 
 void CloneContext::seal() {
-  std::sort(copies_.begin(), copies_.end(), [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
+  std::sort(copies_.begin(), copies_.end(),
+            [](const auto& a, const auto& b) { return std::less<const Object*>()(a.first, b.first); });
 }
 
 Object* CloneContext::remap(const Object* original) const {
   if (original == nullptr || original->isDestroyed()) return nullptr;
-  auto it = std::lower_bound(copies_.begin(), copies_.end(), original,
-                             [](const auto& entry, const Object* o) { return std::less<const Object*>()(entry.first, o); });
+  auto it = std::lower_bound(copies_.begin(), copies_.end(), original, [](const auto& entry, const Object* o) {
+    return std::less<const Object*>()(entry.first, o);
+  });
   if (it == copies_.end() || it->first != original) return const_cast<Object*>(original);  // outside the part
   if (it->second == nullptr) throw CloneRefused{};  // inside, but the clone leaves it out
   return it->second;

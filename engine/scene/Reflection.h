@@ -127,21 +127,17 @@ class TypeBuilder {
       auto save = f.save;
       auto load = f.load;
       auto copy = f.copy;
-      info_.fields.push_back({f.name,
-                              [save](const void* o, SaveContext& c) {
-                                return save(static_cast<const B*>(static_cast<const T*>(o)), c);
-                              },
-                              [load](void* o, const Json& v, LoadContext& c) {
-                                load(static_cast<B*>(static_cast<T*>(o)), v, c);
-                              },
-                              [copy](const void* from, void* to, CloneContext& c) {
-                                copy(static_cast<const B*>(static_cast<const T*>(from)), static_cast<B*>(static_cast<T*>(to)), c);
-                              }});
+      info_.fields.push_back(
+          {f.name,
+           [save](const void* o, SaveContext& c) { return save(static_cast<const B*>(static_cast<const T*>(o)), c); },
+           [load](void* o, const Json& v, LoadContext& c) { load(static_cast<B*>(static_cast<T*>(o)), v, c); },
+           [copy](const void* from, void* to, CloneContext& c) {
+             copy(static_cast<const B*>(static_cast<const T*>(from)), static_cast<B*>(static_cast<T*>(to)), c);
+           }});
     }
     for (auto& m : tmp.methods) {
       auto call = m.call;
-      info_.methods.push_back(
-          {m.name, [call](void* o) { call(static_cast<B*>(static_cast<T*>(o))); }});
+      info_.methods.push_back({m.name, [call](void* o) { call(static_cast<B*>(static_cast<T*>(o))); }});
     }
     return *this;
   }
@@ -155,8 +151,7 @@ class TypeBuilder {
 template <class T, class = void>
 struct HasDescribe : std::false_type {};
 template <class T>
-struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>>
-    : std::true_type {};
+struct HasDescribe<T, std::void_t<decltype(T::describe(std::declval<TypeBuilder<T>&>()))>> : std::true_type {};
 
 }  // namespace engine
 
@@ -168,17 +163,16 @@ namespace engine {
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::field(const char* name, F T::*member) {
-  info_.fields.push_back(
-      {name,
-       [member](const void* owner, SaveContext& ctx) {
-         return FieldCodec<F>::save(static_cast<const T*>(owner)->*member, ctx);
-       },
-       [member](void* owner, const Json& value, LoadContext& ctx) {
-         FieldCodec<F>::load(static_cast<T*>(owner)->*member, value, ctx);
-       },
-       [member](const void* from, void* to, CloneContext& ctx) {
-         copyValue<F>(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
-       }});
+  info_.fields.push_back({name,
+                          [member](const void* owner, SaveContext& ctx) {
+                            return FieldCodec<F>::save(static_cast<const T*>(owner)->*member, ctx);
+                          },
+                          [member](void* owner, const Json& value, LoadContext& ctx) {
+                            FieldCodec<F>::load(static_cast<T*>(owner)->*member, value, ctx);
+                          },
+                          [member](const void* from, void* to, CloneContext& ctx) {
+                            copyValue<F>(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
+                          }});
   return *this;
 }
 
@@ -228,22 +222,20 @@ void loadFields(const TypeInfo& type, void* owner, const Json& object, LoadConte
 void copyFields(const TypeInfo& type, const void* from, void* to, CloneContext& ctx);
 
 template <class S>
-Json FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
-                                    HasDescribeStruct<S>::value>>::save(const S& v, SaveContext& c) {
+Json FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && HasDescribeStruct<S>::value>>::save(
+    const S& v, SaveContext& c) {
   return saveFields(structInfo<S>(), &v, c);
 }
 
 template <class S>
-void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
-                                    HasDescribeStruct<S>::value>>::load(S& v, const Json& j,
-                                                                         LoadContext& c) {
+void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && HasDescribeStruct<S>::value>>::load(
+    S& v, const Json& j, LoadContext& c) {
   loadFields(structInfo<S>(), &v, j, c);
 }
 
 template <class S>
-void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> &&
-                                    HasDescribeStruct<S>::value>>::copy(const S& from, S& to,
-                                                                         CloneContext& c) {
+void FieldCodec<S, std::enable_if_t<std::is_class_v<S> && !std::is_base_of_v<Object, S> && HasDescribeStruct<S>::value>>::copy(
+    const S& from, S& to, CloneContext& c) {
   copyFields(structInfo<S>(), &from, &to, c);
 }
 

@@ -11,7 +11,8 @@ Scene::Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIn
 Scene::~Scene() { destroyAll(); }
 
 SceneNode& Scene::createNode(std::string name, SceneNode* parent) {
-  if (parent && parent->scene_ != this) throw std::invalid_argument("the parent of a new node must belong to its scene");
+  if (parent && parent->scene_ != this)
+    throw std::invalid_argument("the parent of a new node must belong to its scene");
   std::unique_ptr<SceneNode> node(new SceneNode(*this, std::move(name)));
   SceneNode& ref = *node;
   if (parent) {

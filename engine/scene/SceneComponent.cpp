@@ -2,8 +2,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/scene/Reflection.h"
 #include "engine/loop/RoutineRunner.h"
+#include "engine/scene/Reflection.h"
 
 namespace engine {
 
@@ -52,9 +52,7 @@ void SceneComponent::teardown() {
   becameInactive();
   try {
     onDestroy();
-  } catch (const std::exception& ex) {
-    log::error(std::string("onDestroy of ") + displayName() + ": " + ex.what());
-  }
+  } catch (const std::exception& ex) { log::error(std::string("onDestroy of ") + displayName() + ": " + ex.what()); }
   if (Engine* e = Engine::tryCurrent()) e->componentRemoved(*this);
   Objects::markDestroyed(*this);
   auto& list = node_->components_;
@@ -98,6 +96,8 @@ void SceneComponent::cancelInvoke(std::string_view method) {
   if (!method.empty()) Engine::current().routines().cancelInvokes(*this, method);
 }
 
-bool SceneComponent::isInvoking(std::string_view method) const { return Engine::current().routines().isInvoking(*this, method); }
+bool SceneComponent::isInvoking(std::string_view method) const {
+  return Engine::current().routines().isInvoking(*this, method);
+}
 
 }  // namespace engine

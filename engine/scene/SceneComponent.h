@@ -35,7 +35,7 @@ class SceneComponent : public Object {
   ~SceneComponent() override;
 
   SceneNode& node() const { return *node_; }  ///< the node the component is attached to
-  const char* typeName() const override;       ///< the registered type name, or "SceneComponent"
+  const char* typeName() const override;      ///< the registered type name, or "SceneComponent"
   /// "path/of/node (Type)", for messages.
   std::string displayName() const override;
   /// The registered type of the component (fields, methods), or null for unregistered types.
@@ -74,8 +74,8 @@ class SceneComponent : public Object {
 
   // --- edit-time hooks ------------------------------------------------------------------------
   virtual void onDrawGizmos(Gizmos& /*gizmos*/) {}  ///< draws helpers in the editor view
-  virtual void onValidate() {}                   ///< a field was changed in the editor / loaded
-  virtual void reset() {}                        ///< the editor reset the component to defaults
+  virtual void onValidate() {}                      ///< a field was changed in the editor / loaded
+  virtual void reset() {}                           ///< the editor reset the component to defaults
 
   // --- lifecycle notifications (engine services such as physics use these) --------------------
   virtual void onEnable() {}   ///< became active and enabled
@@ -91,8 +91,8 @@ class SceneComponent : public Object {
   void invoke(std::string_view method, float seconds);
   /// Like invoke, then again every `repeatRate` seconds.
   void invokeRepeating(std::string_view method, float seconds, float repeatRate);
-  void cancelInvoke();                          ///< cancels every pending delayed call
-  void cancelInvoke(std::string_view method);   ///< cancels the pending calls of one method
+  void cancelInvoke();                         ///< cancels every pending delayed call
+  void cancelInvoke(std::string_view method);  ///< cancels the pending calls of one method
   /// Whether a delayed call of `method` is pending.
   bool isInvoking(std::string_view method) const;
 
@@ -117,9 +117,9 @@ class SceneComponent : public Object {
   std::uint8_t hooks_ = kHookAll;
   bool enabled_ = true;
   bool started_ = false;
-  bool notifiedEnabled_ = false;  // onEnable sent, onDisable not yet
+  bool notifiedEnabled_ = false;              // onEnable sent, onDisable not yet
   std::int32_t loopIndex_[3] = {-1, -1, -1};  // places in the frame loop's hook lists
-  std::int32_t waitingIndex_ = -1;  // place in the frame loop's not-yet-started list, -1 when not there
+  std::int32_t waitingIndex_ = -1;            // place in the frame loop's not-yet-started list, -1 when not there
   std::vector<RoutineHandle> routines_;
 };
 

@@ -26,7 +26,8 @@
 namespace engine::scenefile {
 namespace {
 
-const char* const kNodeKeys[] = {"id", "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
+const char* const kNodeKeys[] = {"id",       "name",     "tag",   "layer",      "active",
+                                 "position", "rotation", "scale", "components", "children"};
 const char* const kComponentKeys[] = {"id", "type", "enabled", "fields"};
 
 template <std::size_t N>
@@ -256,7 +257,8 @@ Json saveNode(const SceneNode& node, SaveContext& ctx) {
   return j;
 }
 
-void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadContext& ctx, std::vector<SceneNode*>& created) {
+void loadDocument(Scene& scene, SceneNode* parent, const Json& document, LoadContext& ctx,
+                  std::vector<SceneNode*>& created) {
   ctx.expect(document.is_object(), "a scene object {\"nodes\": [...]}", document);
   for (auto it = document.begin(); it != document.end(); ++it)
     if (it.key() != "name" && it.key() != "settings" && it.key() != "nodes") {
@@ -339,8 +341,9 @@ struct CloneLists {
   }
 };
 
-void copyNode(Scene& scene, SceneNode* parent, const SceneNode& from, CloneContext& ctx, std::vector<PendingCopy>& pending,
-              std::vector<SceneNode*>& created, bool* rootActive = nullptr, int depth = 1) {
+void copyNode(Scene& scene, SceneNode* parent, const SceneNode& from, CloneContext& ctx,
+              std::vector<PendingCopy>& pending, std::vector<SceneNode*>& created, bool* rootActive = nullptr,
+              int depth = 1) {
   if (depth > kMaxNodeDepth) throw CloneRefused{};
   SceneNode& node = scene.createNode(from.name(), parent);
   created.push_back(&node);
@@ -404,7 +407,8 @@ void loadFile(Scene& scene, const std::filesystem::path& file) {
   // Regular files only, and none above the limit: a FIFO would block the reader, a device or a
   // huge file fill the memory before anything could be refused.
   files::ReadResult read = files::readRegularFile(file, kMaxSceneBytes, "a scene file");
-  if (read.status == files::ReadStatus::Missing) throw SceneFileError(file.string(), "", "the file cannot be opened: no such file");
+  if (read.status == files::ReadStatus::Missing)
+    throw SceneFileError(file.string(), "", "the file cannot be opened: no such file");
   if (read.status != files::ReadStatus::Read) throw SceneFileError(file.string(), "", read.problem);
   load(scene, parse(read.text, file.string()), file.string());
 }
@@ -425,7 +429,8 @@ void saveFile(const Scene& scene, const std::filesystem::path& file, const SaveF
   // Through a temporary of our own and a rename; a refused rename (a folder of that name)
   // leaves nothing behind.
   std::string problem;
-  if (!files::replaceFile(file, text, problem)) throw std::runtime_error(file.string() + ": cannot be written: " + problem);
+  if (!files::replaceFile(file, text, problem))
+    throw std::runtime_error(file.string() + ": cannot be written: " + problem);
 }
 
 namespace {

@@ -76,7 +76,8 @@ SceneNode& instantiate(const SceneNode& original, SceneNode* parent = nullptr, b
 /// The same clone made the way scene files are: the part written to JSON and read back. Slower;
 /// instantiate() gives the same result directly and falls back to this where the text would
 /// refuse the part (a NaN field, a reference the text cannot carry), so the error is the same.
-SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent = nullptr, bool worldPositionStays = false);
+SceneNode& instantiateThroughText(const SceneNode& original, SceneNode* parent = nullptr,
+                                  bool worldPositionStays = false);
 /// Clones and places the copy at a world position and rotation.
 SceneNode& instantiate(const SceneNode& original, Vec3 position, Quat rotation, SceneNode* parent = nullptr);
 

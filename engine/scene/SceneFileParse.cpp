@@ -82,7 +82,7 @@ class QuickReader {
       if (!value(v, depth)) return false;
       const std::size_t before = members.size();
       members.emplace_hint(members.end(), std::move(key), std::move(v));  // written sorted: O(1)
-      if (members.size() == before) return false;                        // a repeated key
+      if (members.size() == before) return false;                         // a repeated key
       skipSpace();
       if (p_ == end_) return false;
       if (*p_ == ',') {

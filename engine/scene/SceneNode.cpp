@@ -25,7 +25,8 @@ SceneNode::~SceneNode() {
 }
 
 void SceneNode::setLayer(int layer) {
-  if (layer < 0 || layer >= kLayerCount) throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..31");
+  if (layer < 0 || layer >= kLayerCount)
+    throw std::out_of_range("layer " + std::to_string(layer) + " is outside 0..31");
   layer_ = layer;
   touched();
 }
@@ -86,9 +87,7 @@ void SceneNode::removeMoveReader() {
   if (--moveReaders_ == 0) clearMovedNodes();
 }
 
-Vec3 SceneNode::position() const {
-  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
+Vec3 SceneNode::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void SceneNode::setPosition(Vec3 p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
@@ -133,7 +132,8 @@ void SceneNode::lookAt(Vec3 worldTarget, Vec3 worldUp) {
 
 SceneNode& SceneNode::child(int index) const {
   if (index < 0 || index >= childCount())
-    throw std::out_of_range("child index " + std::to_string(index) + " of '" + name_ + "' (" + std::to_string(childCount()) + " children)");
+    throw std::out_of_range("child index " + std::to_string(index) + " of '" + name_ + "' (" +
+                            std::to_string(childCount()) + " children)");
   return *children_[static_cast<std::size_t>(index)];
 }
 
@@ -196,7 +196,8 @@ std::unique_ptr<SceneNode> SceneNode::detachFromOwner() {
 
 void SceneNode::adoptInto(SceneNode* parent, std::unique_ptr<SceneNode> self, int index) {
   auto& list = parent ? parent->children_ : scene_->roots_;
-  std::size_t at = index < 0 || static_cast<std::size_t>(index) > list.size() ? list.size() : static_cast<std::size_t>(index);
+  std::size_t at = index < 0 || static_cast<std::size_t>(index) > list.size() ? list.size()
+                                                                              : static_cast<std::size_t>(index);
   list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), std::move(self));
   parent_ = parent;
   touched();
@@ -209,8 +210,10 @@ void SceneNode::moveToScene(Scene& scene) {
 
 void SceneNode::setParent(SceneNode* parent, bool worldPositionStays) {
   if (parent == parent_) return;
-  if (parent && parent->isChildOf(*this)) throw std::invalid_argument("cannot make '" + name_ + "' a child of its own descendant");
-  if (parent && parent->isDestroyed()) throw MissingReferenceError("the new parent of '" + name_ + "' has been destroyed");
+  if (parent && parent->isChildOf(*this))
+    throw std::invalid_argument("cannot make '" + name_ + "' a child of its own descendant");
+  if (parent && parent->isDestroyed())
+    throw MissingReferenceError("the new parent of '" + name_ + "' has been destroyed");
   Vec3 wp = position();
   Quat wr = rotation();
   Vec3 ws = lossyScale();

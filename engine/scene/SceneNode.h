@@ -39,15 +39,15 @@ class SceneNode final : public Object {
   std::string displayName() const override { return name_; }
 
   // --- identity -------------------------------------------------------------------------------
-  const std::string& name() const { return name_; }              ///< the node's name
-  void setName(std::string name) { name_ = std::move(name); }   ///< renames the node
-  const std::string& tag() const { return tag_; }                ///< "Untagged" by default
-  void setTag(std::string tag) { tag_ = std::move(tag); }       ///< sets the tag
+  const std::string& name() const { return name_; }                    ///< the node's name
+  void setName(std::string name) { name_ = std::move(name); }          ///< renames the node
+  const std::string& tag() const { return tag_; }                      ///< "Untagged" by default
+  void setTag(std::string tag) { tag_ = std::move(tag); }              ///< sets the tag
   bool compareTag(std::string_view tag) const { return tag_ == tag; }  ///< tag equality
-  int layer() const { return layer_; }                           ///< 0..31
-  void setLayer(int layer);                                      ///< throws std::out_of_range outside 0..31
-  std::string path() const;                                      ///< "Root/Child/Node", for messages
-  Scene& scene() const { return *scene_; }                       ///< the scene that holds the node
+  int layer() const { return layer_; }                                 ///< 0..31
+  void setLayer(int layer);                                            ///< throws std::out_of_range outside 0..31
+  std::string path() const;                                            ///< "Root/Child/Node", for messages
+  Scene& scene() const { return *scene_; }                             ///< the scene that holds the node
 
   // --- activity -------------------------------------------------------------------------------
   bool activeSelf() const { return activeSelf_; }                ///< the node's own flag
@@ -87,14 +87,14 @@ class SceneNode final : public Object {
   void setLocalEulerAngles(Vec3 degrees) { setLocalRotation(Quat::fromEuler(degrees)); }
 
   // --- world transform ------------------------------------------------------------------------
-  Vec3 position() const;                 ///< world position
-  void setPosition(Vec3 p);              ///< sets the world position
-  Quat rotation() const;                 ///< world rotation
-  void setRotation(Quat q);              ///< sets the world rotation
+  Vec3 position() const;                                     ///< world position
+  void setPosition(Vec3 p);                                  ///< sets the world position
+  Quat rotation() const;                                     ///< world rotation
+  void setRotation(Quat q);                                  ///< sets the world rotation
   Vec3 eulerAngles() const { return rotation().toEuler(); }  ///< world Euler angles, degrees
   /// Sets the world rotation from Euler angles, degrees.
   void setEulerAngles(Vec3 degrees) { setRotation(Quat::fromEuler(degrees)); }
-  Vec3 lossyScale() const;               ///< world scale (product of local scales)
+  Vec3 lossyScale() const;  ///< world scale (product of local scales)
   /// The world direction of local +z.
   Vec3 forward() const { return rotation() * Vec3::forward(); }
   /// The world direction of local +x.
@@ -104,9 +104,9 @@ class SceneNode final : public Object {
   /// Turns the node so that its +z points along `direction`.
   void setForward(Vec3 direction) { setRotation(Quat::lookRotation(direction)); }
 
-  void translate(Vec3 delta, Space space = Space::Self);    ///< moves by delta
+  void translate(Vec3 delta, Space space = Space::Self);      ///< moves by delta
   void rotate(Vec3 eulerDegrees, Space space = Space::Self);  ///< rotates by Euler angles
-  void lookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());  ///< turns forward towards a point
+  void lookAt(Vec3 worldTarget, Vec3 worldUp = Vec3::up());   ///< turns forward towards a point
 
   Vec3 transformPoint(Vec3 local) const;         ///< local point -> world
   Vec3 inverseTransformPoint(Vec3 world) const;  ///< world point -> local
@@ -226,7 +226,8 @@ class SceneNode final : public Object {
   void moveToScene(Scene& scene);
   void touched() {
     ++transformEpoch_;
-    if (moveReaders_ != 0 && moveLogIndex_ == kNotLogged) [[unlikely]] logMove();
+    if (moveReaders_ != 0 && moveLogIndex_ == kNotLogged) [[unlikely]]
+      logMove();
   }
   void logMove();
   static std::vector<SceneNode*>& moveLog();

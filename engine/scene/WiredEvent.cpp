@@ -38,6 +38,8 @@ void WiredEvent::removeListener(ListenerId id) {
     }
 }
 
-void WiredEvent::wire(SceneComponent& target, std::string method) { wires_.push_back({Ref<SceneComponent>(target), std::move(method)}); }
+void WiredEvent::wire(SceneComponent& target, std::string method) {
+  wires_.push_back({Ref<SceneComponent>(target), std::move(method)});
+}
 
 }  // namespace engine

@@ -14,10 +14,11 @@ class FlowObject {
   engine::Vec3 direction{};
   float startTime = 0;  ///< the leg's progress 0..1 (not a time)
   engine::Curve curveX, curveY;
-  float speed = 1;      ///< the leg's duration in seconds
+  float speed = 1;  ///< the leg's duration in seconds
 
   /// Begins a leg from `startPosition` to `target` lasting `speed` seconds.
-  void Init(engine::Vec3 startPosition, engine::Vec3 target, float speed, const engine::Curve& curveX, const engine::Curve& curveY);
+  void Init(engine::Vec3 startPosition, engine::Vec3 target, float speed, const engine::Curve& curveX,
+            const engine::Curve& curveY);
   /// Activates or deactivates the node.
   void SetActive(bool state);
 };

@@ -2,10 +2,10 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/loop/Time.h"
 #include "engine/math/MathOps.h"
 #include "engine/scene/Reflection.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/loop/Time.h"
 #include "game/GameSounds.h"
 
 namespace skyfist {

@@ -23,7 +23,7 @@ class ObjectFlow : public engine::SceneComponent {
   float ExplosionSpeed = 2;
   float SpreadRadius = 100;
   engine::Curve ExplosionCurveX, ExplosionCurveY;
-  engine::Ref<engine::SceneNode> Target;      ///< the coin counter
+  engine::Ref<engine::SceneNode> Target;  ///< the coin counter
   engine::Curve FlowCurveX, FlowCurveY;
   std::vector<std::shared_ptr<FlowObject>> flowObjects;  ///< the objects in the air
 

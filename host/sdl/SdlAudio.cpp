@@ -87,7 +87,9 @@ void SdlAudio::unlock() {
 
 std::shared_ptr<const engine::AudioClip> SdlAudio::standIn(const engine::AudioClip& broken) {
   if (reported_.insert(broken.name()).second)
-    std::fprintf(stderr, "skyfist: the sound '%s' has no samples (its file is missing or unreadable); playing the built-in hit sound instead\n",
+    std::fprintf(stderr,
+                 "skyfist: the sound '%s' has no samples (its file is missing or unreadable); playing the built-in hit "
+                 "sound instead\n",
                  broken.name().c_str());
   return builtInHitSound();
 }

@@ -52,7 +52,8 @@ Events SdlHost::pumpEvents(PointerInput* input) {
       const engine::KeyCode key = keyOf(e.key.keysym.sym);
       if (key != engine::KeyCode::None) events.keysPressed.push_back(key);
     }
-    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)) {
       events.resized = true;
       if (input) mapPointer(*input);
     }

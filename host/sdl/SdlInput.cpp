@@ -38,19 +38,24 @@ void feed(const SDL_Event& e, PointerInput& input) {
       if (mouse(e.motion)) input.mouseMove(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
-      if (mouse(e.button) && e.button.button == SDL_BUTTON_LEFT) input.mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (mouse(e.button) && e.button.button == SDL_BUTTON_LEFT)
+        input.mouseDown(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       break;
     case SDL_MOUSEBUTTONUP:
-      if (mouse(e.button) && e.button.button == SDL_BUTTON_LEFT) input.mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+      if (mouse(e.button) && e.button.button == SDL_BUTTON_LEFT)
+        input.mouseUp(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
       break;
     case SDL_FINGERDOWN:
-      if (touch(e.tfinger)) input.fingerDown(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
+      if (touch(e.tfinger))
+        input.fingerDown(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
       break;
     case SDL_FINGERMOTION:
-      if (touch(e.tfinger)) input.fingerMove(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
+      if (touch(e.tfinger))
+        input.fingerMove(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
       break;
     case SDL_FINGERUP:
-      if (touch(e.tfinger)) input.fingerUp(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
+      if (touch(e.tfinger))
+        input.fingerUp(static_cast<std::int64_t>(e.tfinger.fingerId), e.tfinger.x * w, e.tfinger.y * h);
       break;
     case SDL_KEYDOWN:
       if (!e.key.repeat) input.keyDown(keyOf(e.key.keysym.sym));

@@ -53,7 +53,8 @@ std::string joined(const std::vector<std::string>& drivers) {
 
 // Where the window was to appear: "the X display :0", "the Wayland display wayland-0".
 std::string displayName(const std::vector<std::string>& drivers) {
-  if (drivers.size() == 1 && drivers[0] == "x11") return std::string("the X display ") + (setting("DISPLAY") ? setting("DISPLAY") : "(DISPLAY is not set)");
+  if (drivers.size() == 1 && drivers[0] == "x11")
+    return std::string("the X display ") + (setting("DISPLAY") ? setting("DISPLAY") : "(DISPLAY is not set)");
   if (drivers.size() == 1 && drivers[0] == "wayland")
     return std::string("the Wayland display ") + (setting("WAYLAND_DISPLAY") ? setting("WAYLAND_DISPLAY") : "wayland-0");
   return "the display of the video driver " + joined(drivers);
@@ -78,7 +79,8 @@ std::unique_ptr<Window> Window::open(const HostConfig& config, std::string& erro
   return nullptr;
 }
 
-std::unique_ptr<Window> Window::openOnce(const HostConfig& config, const std::vector<std::string>& drivers, std::string& error) {
+std::unique_ptr<Window> Window::openOnce(const HostConfig& config, const std::vector<std::string>& drivers,
+                                         std::string& error) {
   std::unique_ptr<Window> w(new Window());
   w->offscreen_ = config.offscreen;
   if (config.offscreen) {
@@ -117,7 +119,8 @@ std::unique_ptr<Window> Window::openOnce(const HostConfig& config, const std::ve
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (config.offscreen) flags |= SDL_WINDOW_HIDDEN;
-  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
+  w->window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                                config.height, flags);
   if (!w->window_) {
     error = std::string("no window (") + SDL_GetError() + ")";
     return nullptr;

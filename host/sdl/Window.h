@@ -37,7 +37,8 @@ class Window {
 
  private:
   Window() = default;
-  static std::unique_ptr<Window> openOnce(const HostConfig& config, const std::vector<std::string>& drivers, std::string& error);
+  static std::unique_ptr<Window> openOnce(const HostConfig& config, const std::vector<std::string>& drivers,
+                                          std::string& error);
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   bool offscreen_ = false;

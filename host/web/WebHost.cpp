@@ -63,9 +63,11 @@ int keyOf(const char* key) {
     KeyCode code;
   };
   static const Named named[] = {
-      {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},           {"Enter", KeyCode::Return},
-      {"Escape", KeyCode::Escape},       {"Delete", KeyCode::Delete},     {"ArrowUp", KeyCode::UpArrow},
-      {"ArrowDown", KeyCode::DownArrow}, {"ArrowRight", KeyCode::RightArrow}, {"ArrowLeft", KeyCode::LeftArrow},
+      {"Backspace", KeyCode::Backspace}, {"Tab", KeyCode::Tab},
+      {"Enter", KeyCode::Return},        {"Escape", KeyCode::Escape},
+      {"Delete", KeyCode::Delete},       {"ArrowUp", KeyCode::UpArrow},
+      {"ArrowDown", KeyCode::DownArrow}, {"ArrowRight", KeyCode::RightArrow},
+      {"ArrowLeft", KeyCode::LeftArrow},
   };
   for (const Named& k : named)
     if (std::strcmp(key, k.name) == 0) return static_cast<int>(k.code);
@@ -80,7 +82,9 @@ using Raw = WebHost::RawEvent;
 
 EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
   auto& h = *static_cast<WebHost*>(user);
-  const Raw::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART ? Raw::TouchStart : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Raw::TouchMove : Raw::TouchEnd;
+  const Raw::Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Raw::TouchStart
+                         : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Raw::TouchMove
+                                                              : Raw::TouchEnd;
   for (int i = 0; i < e->numTouches; ++i) {
     const EmscriptenTouchPoint& t = e->touches[i];
     if (t.isChanged) h.queue({kind, t.identifier, static_cast<double>(t.targetX), static_cast<double>(t.targetY)});
@@ -90,15 +94,19 @@ EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
 
 EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
   auto& h = *static_cast<WebHost*>(user);
-  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) h.queue({Raw::MouseMove, 0, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
-  else if (e->button == 0) h.queue({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Raw::MouseDown : Raw::MouseUp, 0, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE)
+    h.queue({Raw::MouseMove, 0, static_cast<double>(e->targetX), static_cast<double>(e->targetY)});
+  else if (e->button == 0)
+    h.queue({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Raw::MouseDown : Raw::MouseUp, 0, static_cast<double>(e->targetX),
+             static_cast<double>(e->targetY)});
   return EM_TRUE;
 }
 
 EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
   if (e->repeat) return EM_FALSE;
   const int key = keyOf(e->key);
-  if (key != 0) static_cast<WebHost*>(user)->queue({type == EMSCRIPTEN_EVENT_KEYDOWN ? Raw::KeyDown : Raw::KeyUp, key, 0, 0});
+  if (key != 0)
+    static_cast<WebHost*>(user)->queue({type == EMSCRIPTEN_EVENT_KEYDOWN ? Raw::KeyDown : Raw::KeyUp, key, 0, 0});
   return EM_FALSE;  // the browser's own keys keep working
 }
 
@@ -186,10 +194,11 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
   emscripten_set_mouseup_callback(selector, self, EM_TRUE, onMouse);
   emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onKey);
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, self, EM_TRUE, onKey);
-  emscripten_set_visibilitychange_callback(self, EM_TRUE, [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
-    static_cast<WebHost*>(user)->visibility(e->hidden);
-    return EM_FALSE;
-  });
+  emscripten_set_visibilitychange_callback(self, EM_TRUE,
+                                           [](int, const EmscriptenVisibilityChangeEvent* e, void* user) -> EM_BOOL {
+                                             static_cast<WebHost*>(user)->visibility(e->hidden);
+                                             return EM_FALSE;
+                                           });
   EmscriptenVisibilityChangeEvent v;
   if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) h->hidden_ = v.hidden;
 

@@ -114,7 +114,8 @@ bool writeWav(const std::string& path, const Track& t) {
   u16(16);
   out.write("data", 4);
   u32(bytes);
-  for (double v : t.s) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
+  for (double v : t.s)
+    u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0, 1.0) * 32767))));
   return static_cast<bool>(out);
 }
 
@@ -193,7 +194,8 @@ Track win() {
   Track t(kEffectRate, 1.2);
   const double notes[] = {67, 72, 76, 79};
   const double at[] = {0, 0.12, 0.24, 0.36};
-  for (int i = 0; i < 4; ++i) t.tone(at[i], i == 3 ? 0.84 : 0.3, midiHz(notes[i]), midiHz(notes[i]), 0.45, i == 3 ? 2.5 : 6, softSquare);
+  for (int i = 0; i < 4; ++i)
+    t.tone(at[i], i == 3 ? 0.84 : 0.3, midiHz(notes[i]), midiHz(notes[i]), 0.45, i == 3 ? 2.5 : 6, softSquare);
   t.tone(0.36, 0.84, midiHz(48), midiHz(48), 0.4, 2.5, triangle);
   t.normalise(0.85);
   return t;
@@ -234,10 +236,10 @@ Track button() {
 // loop repeats without a seam.
 struct Theme {
   double bpm;
-  int root;                     // midi note of the key
-  std::vector<int> chords;      // four chord roots, semitones above the key
+  int root;                 // midi note of the key
+  std::vector<int> chords;  // four chord roots, semitones above the key
   bool minor;
-  std::vector<int> figure;      // eight steps of the plucked figure (scale degrees, -1: rest)
+  std::vector<int> figure;  // eight steps of the plucked figure (scale degrees, -1: rest)
   std::uint32_t seed;
 };
 
@@ -286,20 +288,32 @@ int main(int argc, char** argv) {
     Track track;
   };
   const Theme themes[] = {
-      {112, 60, {0, 7, 9, 5}, false, {0, 2, 4, 2, 7, 4, 2, -1}, 101},   // bright street
-      {104, 57, {0, 5, 7, 3}, true, {0, -1, 2, 4, 2, -1, 4, 7}, 202},   // dusk
-      {120, 62, {0, 5, 9, 7}, false, {4, 2, 0, 2, 4, 4, 4, -1}, 303},   // busy square
-      {96, 55, {0, 8, 3, 10}, true, {0, 4, 7, 4, 2, 4, 0, -1}, 404},    // night
-      {126, 64, {0, 9, 5, 7}, false, {0, 2, 4, 7, 4, 2, 0, 2}, 505},    // rings
+      {112, 60, {0, 7, 9, 5}, false, {0, 2, 4, 2, 7, 4, 2, -1}, 101},  // bright street
+      {104, 57, {0, 5, 7, 3}, true, {0, -1, 2, 4, 2, -1, 4, 7}, 202},  // dusk
+      {120, 62, {0, 5, 9, 7}, false, {4, 2, 0, 2, 4, 4, 4, -1}, 303},  // busy square
+      {96, 55, {0, 8, 3, 10}, true, {0, 4, 7, 4, 2, 4, 0, -1}, 404},   // night
+      {126, 64, {0, 9, 5, 7}, false, {0, 2, 4, 7, 4, 2, 0, 2}, 505},   // rings
   };
   std::vector<Made> made = {
-      {"red_kill", redKill()},       {"blue_kill", blueKill()}, {"coin", coin()},
-      {"treasure_box", treasureBox()}, {"stage_cleared", stageCleared()}, {"gate_open", gateOpen()},
-      {"count_tick", countTick()},   {"win", win()},           {"fail", fail()},
-      {"refused", refused()},        {"button", button()},
+      {"red_kill", redKill()},
+      {"blue_kill", blueKill()},
+      {"coin", coin()},
+      {"treasure_box", treasureBox()},
+      {"stage_cleared", stageCleared()},
+      {"gate_open", gateOpen()},
+      {"count_tick", countTick()},
+      {"win", win()},
+      {"fail", fail()},
+      {"refused", refused()},
+      {"button", button()},
   };
-  for (int i = 0; i < 5; ++i) made.push_back({i == 0 ? "music_1" : i == 1 ? "music_2" : i == 2 ? "music_3" : i == 3 ? "music_4" : "music_5",
-                                               music(themes[i])});
+  for (int i = 0; i < 5; ++i)
+    made.push_back({i == 0   ? "music_1"
+                    : i == 1 ? "music_2"
+                    : i == 2 ? "music_3"
+                    : i == 3 ? "music_4"
+                             : "music_5",
+                    music(themes[i])});
   for (const Made& m : made) {
     const std::string path = dir + "/" + m.name + ".wav";
     if (!writeWav(path, m.track)) {

@@ -24,13 +24,20 @@ TEST(ToolkitProgramState, NothingMadeUnderOneEngineRunsUnderTheNext) {
     std::function<void(int& rings)> make;
   };
   const Case cases[] = {
-      {"a repeating timer", [](int& rings) { ZevoTools::Timer::Create(0.1f, [&rings] { ++rings; }, 0, true); }},
+      {"a repeating timer",
+       [](int& rings) {
+         ZevoTools::Timer::Create(
+             0.1f, [&rings] { ++rings; }, 0, true);
+       }},
       {"an update task",
        [](int& rings) { ZevoTools::Update::RegisterUpdate::UpdateWhile([&rings] { ++rings; }, [] { return true; }); }},
-      {"a repeating timer of the tweens", [](int& rings) { ZevoTools::Tween::Timers::every(0.1f, [&rings] { ++rings; }); }},
+      {"a repeating timer of the tweens",
+       [](int& rings) { ZevoTools::Tween::Timers::every(0.1f, [&rings] { ++rings; }); }},
       {"a late tween",
        [](int& rings) {
-         ZevoTools::Tween::Tweens::value(0.0f, 1.0f, 100, [&rings](float) { ++rings; }).step(ZevoTools::Update::UpdateType::lateUpdate);
+         ZevoTools::Tween::Tweens::value(0.0f, 1.0f, 100, [&rings](float) {
+           ++rings;
+         }).step(ZevoTools::Update::UpdateType::lateUpdate);
        }},
   };
   for (const Case& c : cases) {

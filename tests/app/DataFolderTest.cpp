@@ -77,7 +77,8 @@ TEST_F(DataFolder, ASecondInstanceSaysSoAndPlaysOnACopyLeavingTheFirstsProgress)
 
   std::string console;
   EXPECT_EQ(playLevel1(folder, console), 0);
-  EXPECT_NE(console.find("the data folder " + folder.string() + " is in use by another instance of the game"), std::string::npos)
+  EXPECT_NE(console.find("the data folder " + folder.string() + " is in use by another instance of the game"),
+            std::string::npos)
       << console;
   EXPECT_EQ(engine::SettingsStore(folder / "settings.json").getInt("Level", -1), 19);
   EXPECT_EQ(engine::SettingsStore(folder / "settings.json").getInt("Coin", -1), 2500);

@@ -8,8 +8,8 @@
 
 #include "app/HeadlessRun.h"
 #include "app/Run.h"
-#include "engine/device/Paths.h"
 #include "engine/core/Log.h"
+#include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
 
 using namespace skyfist;
@@ -158,6 +158,7 @@ TEST_F(EndToEnd, ABrokenLaterLevelEndsTheRunWithItsFileNamed) {
   const std::string printed = ::testing::internal::GetCapturedStdout();
   engine::paths::setDataPath({});
   EXPECT_EQ(code, 2);
-  EXPECT_NE(console.find("cannot go on: the scene " + level3.string() + " could not be loaded: line "), std::string::npos) << console;
+  EXPECT_NE(console.find("cannot go on: the scene " + level3.string() + " could not be loaded: line "), std::string::npos)
+      << console;
   EXPECT_EQ(printed.find("\"levels_won\""), std::string::npos) << "no summary of success: " << printed;
 }

@@ -72,17 +72,17 @@ TEST_F(SoundEvents, EachGameEventSoundsOnItsFrame) {
   ASSERT_FALSE(lines.empty());
 
   struct Case {
-    const char* event;   // a level event line (its start)
-    int after;           // frames from the event to its sound
-    const char* sound;   // the sound line then
-    int skipLast;        // occurrences at the end that sound otherwise
+    const char* event;  // a level event line (its start)
+    int after;          // frames from the event to its sound
+    const char* sound;  // the sound line then
+    int skipLast;       // occurrences at the end that sound otherwise
   };
   const Case cases[] = {
       {"scene loaded: build index 2", 1, "music: music_3", 0},  // the level's start hooks run next frame
-      {"stage advanced", 0, "sound: stage_cleared", 1},          // the last stage opens the gate instead
+      {"stage advanced", 0, "sound: stage_cleared", 1},         // the last stage opens the gate instead
       {"finish begun", 0, "sound: gate_open", 0},
       {"win panel shown", 0, "sound: win", 0},
-      {"win panel shown", 2, "sound: count_tick", 0},           // the count-up ticks every third step
+      {"win panel shown", 2, "sound: count_tick", 0},  // the count-up ticks every third step
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.event + std::string(" -> ") + c.sound);
@@ -101,7 +101,8 @@ TEST_F(SoundEvents, EachGameEventSoundsOnItsFrame) {
   EXPECT_GT(coins.front().frame, box.front().frame);
   float last = 0;
   for (const Line& c : coins) {
-    const float pitch = c.what == "sound: coin" ? 1.0f : std::stof(c.what.substr(std::string("sound: coin pitch ").size()));
+    const float pitch = c.what == "sound: coin" ? 1.0f
+                                                : std::stof(c.what.substr(std::string("sound: coin pitch ").size()));
     EXPECT_GT(pitch, last) << "frame " << c.frame;
     last = pitch;
   }
@@ -123,7 +124,8 @@ TEST_F(SoundEvents, TheHitSoundKeepsItsHalfSecondPerHandAndNeverSoundsOnTheFirst
         << "a hit sound comes with a member's contact, frame " << h.frame;
   }
   // Two hands: at most two hit sounds within any half second.
-  for (std::size_t i = 2; i < hits.size(); ++i) EXPECT_GE(hits[i].time - hits[i - 2].time, 0.5 - 1e-3) << "frame " << hits[i].frame;
+  for (std::size_t i = 2; i < hits.size(); ++i)
+    EXPECT_GE(hits[i].time - hits[i - 2].time, 0.5 - 1e-3) << "frame " << hits[i].frame;
   // A fist landing on two members a frame apart kills both and sounds its hit once.
   int secondKills = 0;
   for (const Line& k : kills)

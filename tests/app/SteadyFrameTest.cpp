@@ -17,7 +17,7 @@ TEST(SteadyFrame, AnIdleFrameOfLevelOneAllocatesNothingAfterItsFirstSecond) {
   ASSERT_EQ(counts.error, "");
   ASSERT_GT(counts.framesAfter(1.0), 400u);
   EXPECT_EQ(counts.allocationsAfter(1.0), 0u) << "first allocating frame " << counts.firstAllocatingFrameAfter(1.0)
-                                               << " (SKYFIST_ALLOC_TRACE=1 prints the call stacks)";
+                                              << " (SKYFIST_ALLOC_TRACE=1 prints the call stacks)";
 }
 
 // The careful autoplayer's recorded taps replayed to the win: punches, bursts, shakes, sounds,
@@ -32,6 +32,6 @@ TEST(SteadyFrame, AReplayedPlayOfLevelOneAllocatesNothingAfterItsFirstSecond) {
   ASSERT_EQ(counts.error, "");
   ASSERT_EQ(counts.summary.result, "won");
   ASSERT_GT(counts.steadyFramesAfter(1.0), 200u);
-  EXPECT_EQ(counts.steadyAllocationsAfter(1.0), 0u) << "frame:allocations " << counts.allocatingFramesAfter(1.0)
-                                                     << " (SKYFIST_ALLOC_TRACE=1 prints the call stacks)";
+  EXPECT_EQ(counts.steadyAllocationsAfter(1.0), 0u)
+      << "frame:allocations " << counts.allocatingFramesAfter(1.0) << " (SKYFIST_ALLOC_TRACE=1 prints the call stacks)";
 }

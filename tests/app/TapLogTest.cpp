@@ -140,7 +140,9 @@ TEST_F(TapLog, ARecordingThatFailsPartWayKeepsThePreviousOne) {
     for (int i = 1; i <= 2000; ++i) many.push_back({i, {static_cast<float>(i), 3.25f}});
     std::string why;
     const bool written = writeTaps(file.string(), many, why);
-    ::_exit(!written && why.find(file.string()) != std::string::npos && why.find("cannot be written") != std::string::npos ? 0 : 1);
+    ::_exit(!written && why.find(file.string()) != std::string::npos && why.find("cannot be written") != std::string::npos
+                ? 0
+                : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -4,12 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/Engine.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/GameComponents.h"
 #include "game/PlayerController.h"
 #include "game/StageManager.h"
-#include "engine/loop/Engine.h"
 
 namespace {
 

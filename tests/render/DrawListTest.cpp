@@ -5,12 +5,12 @@
 
 #include "engine/core/Layers.h"
 #include "engine/device/Paths.h"
+#include "engine/loop/Engine.h"
 #include "engine/records/Animator.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/records/ModelRenderer.h"
-#include "engine/resources/Model.h"
 #include "engine/records/TextLabel.h"
-#include "engine/loop/Engine.h"
+#include "engine/resources/Model.h"
 #include "render/DrawList.h"
 
 namespace render {
@@ -91,7 +91,8 @@ TEST(DrawList, GathersModelsPerMeshAndLeavesOutWhatIsOutOfView) {
   EXPECT_EQ(list.jointTexelCount, 2 * 3 * static_cast<int>(people.model->skeleton.joints.size()));
   EXPECT_FALSE(list.modelBatches[1].skinned);
   EXPECT_EQ(list.modelBatches[1].count(), 1);
-  for (const MeshBatch& b : list.batches) EXPECT_EQ(b.count(), 0) << "the plain shapes stand in only for a model that is missing";
+  for (const MeshBatch& b : list.batches)
+    EXPECT_EQ(b.count(), 0) << "the plain shapes stand in only for a model that is missing";
   engine::ModelCache::clear();
   engine::paths::setDataPath({});
 }

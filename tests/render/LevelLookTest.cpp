@@ -24,7 +24,8 @@ using Histogram = std::array<double, 64>;
 
 Histogram histogramOf(const Picture& p) {
   Histogram h{};
-  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4) h[(p.rgba[i] >> 6) * 16 + (p.rgba[i + 1] >> 6) * 4 + (p.rgba[i + 2] >> 6)] += 1;
+  for (std::size_t i = 0; i + 3 < p.rgba.size(); i += 4)
+    h[(p.rgba[i] >> 6) * 16 + (p.rgba[i + 1] >> 6) * 4 + (p.rgba[i + 2] >> 6)] += 1;
   const double n = static_cast<double>(p.rgba.size() / 4);
   for (double& v : h) v /= n;
   return h;
@@ -53,12 +54,14 @@ TEST(LevelLook, TheFiveLevelsAreToldApartByTheirColoursAndDrawnInFewCalls) {
     second.push_back(histogramOf(b));
   }
   double within = 0;
-  for (int i = 0; i < 5; ++i) within = std::max(within, distance(first[static_cast<std::size_t>(i)], second[static_cast<std::size_t>(i)]));
+  for (int i = 0; i < 5; ++i)
+    within = std::max(within, distance(first[static_cast<std::size_t>(i)], second[static_cast<std::size_t>(i)]));
   for (int i = 0; i < 5; ++i)
     for (int j = i + 1; j < 5; ++j) {
       const double between = distance(first[static_cast<std::size_t>(i)], first[static_cast<std::size_t>(j)]);
       EXPECT_GT(between, 0.8) << "levels " << i << " and " << j;
-      EXPECT_GT(between, 10 * within) << "levels " << i << " and " << j << " (one level's frames differ by " << within << ")";
+      EXPECT_GT(between, 10 * within) << "levels " << i << " and " << j << " (one level's frames differ by " << within
+                                      << ")";
     }
   engine::ModelCache::clear();
   engine::paths::setDataPath({});

@@ -110,7 +110,8 @@ TEST_F(Models, AWalkerMovesItsLimbsWhileItGoesAndPrayingLooksOtherThanWalking) {
   scene.run(60);
   EXPECT_EQ(walk.playingState(), "Pray");
   Picture praying = scene.picture();
-  EXPECT_GT(changed(cropAround(after, walker), cropAround(praying, walker)), 1500) << praying.save("people-praying.png");
+  EXPECT_GT(changed(cropAround(after, walker), cropAround(praying, walker)), 1500)
+      << praying.save("people-praying.png");
 }
 
 // Broken person files, each giving one error with the file and the reason, and the plain
@@ -125,7 +126,8 @@ TEST_F(Models, AModelThatCannotBeReadIsReportedOnceAndThePlainShapeIsDrawn) {
     const char* reason;
   };
   const std::vector<Case> cases = {
-      {"cut short", std::vector<char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3)), "cut short"},
+      {"cut short", std::vector<char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 3)),
+       "cut short"},
       {"not glTF", std::vector<char>{'h', 'e', 'l', 'l', 'o'}, "not a glTF binary"},
       {"missing", {}, "no such file"},
   };
@@ -134,7 +136,9 @@ TEST_F(Models, AModelThatCannotBeReadIsReportedOnceAndThePlainShapeIsDrawn) {
     const fs::path root = fs::path(testing::TempDir()) / "broken-models" / c.name;
     fs::remove_all(root);
     fs::create_directories(root / "models");
-    if (!c.bytes.empty()) std::ofstream(root / "models" / "person.glb", std::ios::binary).write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
+    if (!c.bytes.empty())
+      std::ofstream(root / "models" / "person.glb", std::ios::binary)
+          .write(c.bytes.data(), static_cast<std::streamsize>(c.bytes.size()));
     useAssets(root);
     engine::CapturedLog log;
     OffscreenScene scene(kPeople);

@@ -44,7 +44,8 @@ OffscreenScene::OffscreenScene(const std::filesystem::path& sceneFile, int width
   engine_->setBuildList({{sceneFile.stem().string(), sceneFile, {}}});
   std::string fontError;
   auto font = render::FontAtlas::fromFile(render::FontAtlas::defaultFontPath(), fontError);
-  renderer_ = &engine_->installSystem(std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
+  renderer_ = &engine_->installSystem(
+      std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
   int dw = 0, dh = 0;
   host_->drawableSize(dw, dh);
   render::fitScreen(dw, dh);

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/loop/Engine.h"
-#include "render/Renderer.h"
 #include "host/Host.h"
+#include "render/Renderer.h"
 
 namespace rendertest {
 

@@ -49,16 +49,16 @@ std::vector<SightMoment> moments() {
 TEST(PlayBySight, TapsOnRedMembersSeenInThePictureKillThem) {
   Tally all, reach, body, feet, reachBody, reachFeet;
   int blueKills = 0;
-  std::printf("%-8s %-9s %5s %7s  %-19s %-19s  refusals\n", "level", "moment", "frame", "members", "all taps", "within reach");
+  std::printf("%-8s %-9s %5s %7s  %-19s %-19s  refusals\n", "level", "moment", "frame", "members", "all taps",
+              "within reach");
   for (const SightMoment& m : moments()) {
     SightResult r;
     try {
       r = probeMoment(m, kReactionFrames);
-    } catch (const NoOffscreenPictures& e) {
-      GTEST_SKIP() << e.what();
-    }
+    } catch (const NoOffscreenPictures& e) { GTEST_SKIP() << e.what(); }
     if (std::getenv("SKYFIST_SIGHT_PICTURES"))
-      std::printf("  picture %s\n", r.picture.save("sight-level" + std::to_string(m.level + 1) + "-" + m.name + ".png").c_str());
+      std::printf("  picture %s\n",
+                  r.picture.save("sight-level" + std::to_string(m.level + 1) + "-" + m.name + ".png").c_str());
     Tally here, hereReach;
     std::map<std::string, int> refused;
     for (const SightTap& t : r.taps) {
@@ -75,13 +75,15 @@ TEST(PlayBySight, TapsOnRedMembersSeenInThePictureKillThem) {
     }
     std::string refusals;
     for (const auto& [why, n] : refused) refusals += std::to_string(n) + " " + why + "  ";
-    std::printf("level %d  %-9s %5lld %7zu  %-19s %-19s  %s\n", m.level + 1, m.name.c_str(), static_cast<long long>(r.frame),
-                r.patches.size(), here.text().c_str(), hereReach.text().c_str(), refusals.c_str());
+    std::printf("level %d  %-9s %5lld %7zu  %-19s %-19s  %s\n", m.level + 1, m.name.c_str(),
+                static_cast<long long>(r.frame), r.patches.size(), here.text().c_str(), hereReach.text().c_str(),
+                refusals.c_str());
     EXPECT_FALSE(r.patches.empty()) << "no red member in the picture of level " << m.level + 1 << " " << m.name << ": "
                                     << r.picture.save("sight-" + std::to_string(m.level) + "-" + m.name + ".png");
   }
   std::printf("all taps      %s   body %s   feet %s\n", all.text().c_str(), body.text().c_str(), feet.text().c_str());
-  std::printf("within reach  %s   body %s   feet %s\n", reach.text().c_str(), reachBody.text().c_str(), reachFeet.text().c_str());
+  std::printf("within reach  %s   body %s   feet %s\n", reach.text().c_str(), reachBody.text().c_str(),
+              reachFeet.text().c_str());
   std::printf("the very member meant: all %d/%d, within reach %d/%d\n", all.strict, all.taps, reach.strict, reach.taps);
   std::printf("blue members killed by these taps: %d\n", blueKills);
 

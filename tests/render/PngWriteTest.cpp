@@ -25,7 +25,8 @@ std::string readAll(const std::filesystem::path& file) {
 }
 
 TEST(PngWrite, AWriteThatFailsPartWayKeepsThePictureThatWasThere) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-png-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("skyfist-png-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::filesystem::path file = dir / "shot.png";
@@ -49,7 +50,8 @@ TEST(PngWrite, AWriteThatFailsPartWayKeepsThePictureThatWasThere) {
   ::waitpid(child, &status, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure is reported, naming the file";
   EXPECT_EQ(readAll(file), before);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1) << "no temporary left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+      << "no temporary left";
   std::filesystem::remove_all(dir);
 }
 

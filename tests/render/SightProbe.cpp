@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/RandomReal.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/Autoplayer.h"
@@ -15,9 +16,10 @@
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/ProgramState.h"
 #include "engine/records/TapFeedback.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
@@ -26,12 +28,10 @@
 #include "game/PounchManager.h"
 #include "game/ProgramState.h"
 #include "game/StageManager.h"
-#include "ZevoTools/ProgramState.h"
-#include "engine/loop/ProgramState.h"
+#include "host/Host.h"
 #include "render/Font.h"
 #include "render/Renderer.h"
 #include "render/ScreenSpace.h"
-#include "host/Host.h"
 
 namespace rendertest {
 namespace {
@@ -79,7 +79,8 @@ class ProbeInput final : public engine::InputSource {
 
 void countMembers(engine::Engine& eng, int& red, int& blue) {
   red = blue = 0;
-  for (skyfist::Character* c : eng.activeScene().findObjectsOfType<skyfist::Character>(true)) (c->isBlue ? blue : red)++;
+  for (skyfist::Character* c : eng.activeScene().findObjectsOfType<skyfist::Character>(true))
+    (c->isBlue ? blue : red)++;
 }
 
 // One run of a level: the program's statics as at its start, a fresh data folder, fixed seed.
@@ -103,7 +104,8 @@ std::unique_ptr<engine::Engine> startLevel(int level, std::unique_ptr<ProbeInput
   eng->setBuildList(std::move(list));
   inputOut = input.get();
   eng->input().setSource(std::move(input));
-  if (!eng->loadSceneNow(level)) throw std::runtime_error("level scene " + levelFile(level).string() + " does not load");
+  if (!eng->loadSceneNow(level))
+    throw std::runtime_error("level scene " + levelFile(level).string() + " does not load");
   return eng;
 }
 
@@ -229,7 +231,8 @@ SightRun::SightRun(const SightMoment& m) : s_(std::make_unique<State>()) {
   s_->eng = startLevel(m.level, std::move(input), s_->input);
   std::string fontError;
   auto font = render::FontAtlas::fromFile(render::FontAtlas::defaultFontPath(), fontError);
-  s_->renderer = &s_->eng->installSystem(std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
+  s_->renderer = &s_->eng->installSystem(
+      std::make_unique<render::Renderer>(font ? std::move(*font) : render::FontAtlas::builtIn()));
   int dw = 0, dh = 0;
   s_->window->drawableSize(dw, dh);
   render::fitScreen(dw, dh);
@@ -246,7 +249,8 @@ SightRun::SightRun(const SightMoment& m) : s_(std::make_unique<State>()) {
       break;
     }
   }
-  if (m.stage > 0 && s_->input->autoplaying) throw std::runtime_error("the autoplayer did not reach stage " + std::to_string(m.stage + 1));
+  if (m.stage > 0 && s_->input->autoplaying)
+    throw std::runtime_error("the autoplayer did not reach stage " + std::to_string(m.stage + 1));
   s_->moment = stageStart + static_cast<std::int64_t>(std::lround(m.seconds * 60));
   while (s_->eng->time().frameCount < s_->moment - 1) s_->eng->frame();
   s_->autoplayTaps = s_->input->recorded;
@@ -323,8 +327,9 @@ SightResult probeMoment(const SightMoment& m, int reactionFrames) {
         meantAt = meant;
       }
       while (eng->time().frameCount < result.frame + reactionFrames) eng->frame();
-      tap.outcome = engine::TapFeedback::latest().frame == eng->time().frameCount ? outcomeName(engine::TapFeedback::latest().outcome)
-                                                                                   : outcomeName(engine::TapOutcome::None);
+      tap.outcome = engine::TapFeedback::latest().frame == eng->time().frameCount
+                        ? outcomeName(engine::TapFeedback::latest().outcome)
+                        : outcomeName(engine::TapOutcome::None);
       for (int i = 0; i < kFramesAfterTap; ++i) eng->frame();
       int red1 = 0, blue1 = 0;
       countMembers(*eng, red1, blue1);

@@ -26,9 +26,9 @@ struct NoOffscreenPictures : std::runtime_error {
 };
 
 struct SightMoment {
-  int level = 0;         // 0-based level
-  int stage = 0;         // 0-based stage
-  double seconds = 0;    // game seconds after the stage began (the scene start for stage 0)
+  int level = 0;       // 0-based level
+  int stage = 0;       // 0-based stage
+  double seconds = 0;  // game seconds after the stage began (the scene start for stage 0)
   std::string name;
 };
 
@@ -45,15 +45,15 @@ struct RedPatch {
 std::vector<RedPatch> findRedPatches(const Picture& p, int minArea = 12);
 
 struct SightTap {
-  engine::Vec2 pixel;      // where the probe tapped, in picture pixels (top-left origin)
-  bool feet = false;       // on the patch's feet (else its body)
+  engine::Vec2 pixel;        // where the probe tapped, in picture pixels (top-left origin)
+  bool feet = false;         // on the patch's feet (else its body)
   bool withinReach = false;  // the tapped member stood within the punch's reach
-  int area = 0;            // pixels of the patch
+  int area = 0;              // pixels of the patch
   int redKilled = 0, blueKilled = 0;
   engine::ObjectId meant = 0;  // the red member drawn nearest the tap
   bool meantKilled = false;    // that member died of the tap
   bool killedAtTap = false;    // it, or a red member right beside it, died of the tap
-  std::string outcome;     // what the game answered to the tap ("accepted", "out of reach", ...)
+  std::string outcome;         // what the game answered to the tap ("accepted", "out of reach", ...)
 };
 
 struct SightResult {

@@ -1,6 +1,6 @@
 // Every tap shows its answer on the frame it is made: a ring where the fist will come down when
-// the tap is taken, a "no" where it is refused, and a filling amber arc when the hand is busy. Each picture is compared with the same
-// frame drawn without the tap.
+// the tap is taken, a "no" where it is refused, and a filling amber arc when the hand is busy. Each picture is compared
+// with the same frame drawn without the tap.
 
 #include <gtest/gtest.h>
 
@@ -39,8 +39,9 @@ Shot shoot(const std::vector<const Vec2*>& taps) {
   {
     SightRun run(kStanding);
     for (const Vec2* t : taps) s.withTaps = run.frame(t);
-    s.outcome = engine::TapFeedback::latest().frame == run.engine().time().frameCount ? engine::TapFeedback::latest().outcome
-                                                                                        : TapOutcome::None;
+    s.outcome = engine::TapFeedback::latest().frame == run.engine().time().frameCount
+                    ? engine::TapFeedback::latest().outcome
+                    : TapOutcome::None;
   }
   SightRun run(kStanding);
   for (std::size_t i = 0; i < taps.size(); ++i) s.without = run.frame(i + 1 < taps.size() ? taps[i] : nullptr);
@@ -52,16 +53,15 @@ TEST(TapMarks, AnAcceptedTapShowsWhereTheFistWillLandOnItsFrame) {
   try {
     SightRun look(kStanding);
     patches = findRedPatches(look.frame());
-  } catch (const NoOffscreenPictures& e) {
-    GTEST_SKIP() << e.what();
-  }
+  } catch (const NoOffscreenPictures& e) { GTEST_SKIP() << e.what(); }
   ASSERT_FALSE(patches.empty());
   const Vec2 feet = patches.front().feet;
   Shot s = shoot({&feet});
   EXPECT_EQ(s.outcome, TapOutcome::Accepted);
   // A ring about a fist across around the feet: pale pixels the picture without it lacks.
   const int with = around(s.withTaps, feet, 90, pale), without = around(s.without, feet, 90, pale);
-  EXPECT_GT(with - without, 80) << s.withTaps.save("tap-accepted.png") << " against " << s.without.save("tap-accepted-none.png");
+  EXPECT_GT(with - without, 80) << s.withTaps.save("tap-accepted.png") << " against "
+                                << s.without.save("tap-accepted-none.png");
 }
 
 TEST(TapMarks, ARefusedTapShowsANoAtTheTapPointOnItsFrame) {
@@ -69,9 +69,7 @@ TEST(TapMarks, ARefusedTapShowsANoAtTheTapPointOnItsFrame) {
   try {
     SightRun look(kStanding);
     patches = findRedPatches(look.frame());
-  } catch (const NoOffscreenPictures& e) {
-    GTEST_SKIP() << e.what();
-  }
+  } catch (const NoOffscreenPictures& e) { GTEST_SKIP() << e.what(); }
   ASSERT_FALSE(patches.empty());
   const Vec2 member = patches.front().feet;
   const Vec2 beyondReach{270, 30};  // the darker floor at the top of the picture

@@ -36,8 +36,8 @@ TEST(TextLayout, AlignmentPlacesTheBlockAroundTheAnchor) {
     TextAlignment alignment;
     int across, up;
   } cases[] = {
-      {TextAlignment::UpperLeft, +1, -1},  {TextAlignment::MiddleCenter, 0, 0}, {TextAlignment::LowerRight, -1, +1},
-      {TextAlignment::MiddleLeft, +1, 0},  {TextAlignment::UpperCenter, 0, -1}, {TextAlignment::LowerCenter, 0, +1},
+      {TextAlignment::UpperLeft, +1, -1}, {TextAlignment::MiddleCenter, 0, 0}, {TextAlignment::LowerRight, -1, +1},
+      {TextAlignment::MiddleLeft, +1, 0}, {TextAlignment::UpperCenter, 0, -1}, {TextAlignment::LowerCenter, 0, +1},
   };
   const Vec2 anchor{500, 800};
   for (const Case& c : cases) {
@@ -62,7 +62,8 @@ TEST(TextLayout, SizeAndScaleGrowTheTextAndLinesStack) {
   Vec2 b = layoutText(font(), plainRuns("50", Rgba::white(), 30), TextAlignment::MiddleCenter, {0, 0}, 2, big);
   EXPECT_NEAR(b.x, 2 * s.x, 0.01f);
   EXPECT_NEAR(b.y, 2 * s.y, 0.01f);
-  Vec2 t = layoutText(font(), plainRuns("LEVEL 1\n COMPLETED ", Rgba::white(), 30), TextAlignment::MiddleCenter, {0, 0}, 1, twoLines);
+  Vec2 t = layoutText(font(), plainRuns("LEVEL 1\n COMPLETED ", Rgba::white(), 30), TextAlignment::MiddleCenter, {0, 0},
+                      1, twoLines);
   EXPECT_NEAR(t.y, 2 * s.y, 0.01f);
   EXPECT_GT(bounds(twoLines).hi.y - bounds(twoLines).lo.y, s.y);
 }
@@ -92,9 +93,14 @@ TEST(RichText, ColoursAndBadInput) {
     bool ok;
     Rgba color;
   } cases[] = {
-      {"#ff8000", true, {1, 128 / 255.0f, 0, 1}}, {"#f00", true, {1, 0, 0, 1}}, {"#00000080", true, {0, 0, 0, 128 / 255.0f}},
-      {"Yellow", true, {1, 1, 0, 1}},           {"#12345", false, {}},        {"#gg0000", false, {}},
-      {"", false, {}},                          {"notacolour", false, {}},
+      {"#ff8000", true, {1, 128 / 255.0f, 0, 1}},
+      {"#f00", true, {1, 0, 0, 1}},
+      {"#00000080", true, {0, 0, 0, 128 / 255.0f}},
+      {"Yellow", true, {1, 1, 0, 1}},
+      {"#12345", false, {}},
+      {"#gg0000", false, {}},
+      {"", false, {}},
+      {"notacolour", false, {}},
   };
   for (const Case& c : cases) {
     auto got = parseMarkupColor(c.value);
@@ -117,7 +123,10 @@ TEST(RichText, ColoursAndBadInput) {
 
 TEST(Utf8, BadBytesBecomeReplacementCharacters) {
   EXPECT_EQ(decodeUtf8("a\xC3\xA9\xC4\x9F"), U"a\u00E9\u011F");
-  EXPECT_EQ(decodeUtf8("\xFF" "b\xC3"), U"\uFFFD" U"b\uFFFD");
+  EXPECT_EQ(decodeUtf8("\xFF"
+                       "b\xC3"),
+            U"\uFFFD"
+            U"b\uFFFD");
   EXPECT_EQ(decodeUtf8("\xED\xA0\x80"), U"\uFFFD\uFFFD\uFFFD") << "surrogates are not characters";
   // Overlong forms spell a character with more bytes than it needs: not UTF-8 either.
   EXPECT_EQ(decodeUtf8("\xC0\xAF"), U"\uFFFD\uFFFD") << "an overlong \"/\"";

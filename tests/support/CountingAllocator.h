@@ -10,8 +10,8 @@
 //
 // The replacement operators are defined in exactly one source file of each program, the one that
 // includes this header after `#define SKYFIST_COUNTING_ALLOCATOR_DEFINE` (engine tests:
-// tests/engine/loop/DeterminismTest.cpp; app tests: tests/app/SteadyFrameTest.cpp; bench_app). Set SKYFIST_ALLOC_TRACE=1
-// to print the call stack of every counted allocation (glibc's backtrace) when hunting one down.
+// tests/engine/loop/DeterminismTest.cpp; app tests: tests/app/SteadyFrameTest.cpp; bench_app). Set
+// SKYFIST_ALLOC_TRACE=1 to print the call stack of every counted allocation (glibc's backtrace) when hunting one down.
 
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +48,6 @@ class Counting {
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
 
 namespace allocs {
 namespace detail {
@@ -126,16 +125,12 @@ void* operator new[](std::size_t size, std::align_val_t a) {
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return allocs::detail::allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
+  } catch (...) { return nullptr; }
 }
 void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
   try {
     return allocs::detail::allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
+  } catch (...) { return nullptr; }
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }

@@ -118,8 +118,8 @@ inline FrameCounts countIdleFrames(long long frames) {
 
 /// Level 1 won by the careful autoplayer, recorded, then the recording replayed and counted.
 inline FrameCounts countReplayedFrames() {
-  const std::filesystem::path taps =
-      std::filesystem::temp_directory_path() / ("skyfist-alloc-taps-" + std::to_string(::getpid()) + ".json");
+  const std::filesystem::path taps = std::filesystem::temp_directory_path() /
+                                     ("skyfist-alloc-taps-" + std::to_string(::getpid()) + ".json");
   skyfist::Options record;
   record.headless = true;
   record.json = true;

@@ -18,8 +18,8 @@ class ScratchFolderTest : public ::testing::Test {
   explicit ScratchFolderTest(std::string prefix) : prefix_(std::move(prefix)) {}
   void SetUp() override {
     engine::log::setStderrEnabled(false);
-    dir = std::filesystem::temp_directory_path() /
-          (prefix_ + "-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = std::filesystem::temp_directory_path() / (prefix_ + "-" + std::to_string(::getpid()) + "-" +
+                                                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -32,7 +32,18 @@ Quat roll(float deg) { return Quat::angleAxis(deg, {0, 0, 1}); }
 // --- the person -------------------------------------------------------------------------------
 
 enum PersonJoint {
-  Hips, Spine, Head, UpperArmL, LowerArmL, UpperArmR, LowerArmR, UpperLegL, LowerLegL, UpperLegR, LowerLegR, JointCount
+  Hips,
+  Spine,
+  Head,
+  UpperArmL,
+  LowerArmL,
+  UpperArmR,
+  LowerArmR,
+  UpperLegL,
+  LowerLegL,
+  UpperLegR,
+  LowerLegR,
+  JointCount
 };
 
 constexpr float kHipsY = 0.98f;
@@ -89,7 +100,8 @@ MeshBuilder personMesh() {
   m.prism({0, 1.53f, 0}, 0.075f, 0.07f, 0.10f, 6);
   m.ball({0, 1.75f, 0.01f}, {0.17f, 0.18f, 0.175f}, 10, 7);
   m.color = kEye;
-  for (int side = -1; side <= 1; side += 2) m.box({0.065f * static_cast<float>(side), 1.775f, 0.17f}, {0.04f, 0.045f, 0.03f});
+  for (int side = -1; side <= 1; side += 2)
+    m.box({0.065f * static_cast<float>(side), 1.775f, 0.17f}, {0.04f, 0.045f, 0.03f});
   return m;
 }
 
@@ -129,7 +141,8 @@ ClipDef walkClip() {
   ClipDef c{"Walk", {}};
   c.tracks.push_back(hipsHeights(t, {kHipsY - 0.03f, kHipsY + 0.015f, kHipsY - 0.03f, kHipsY + 0.015f, kHipsY - 0.03f}));
   c.tracks.push_back(rotations(Hips, t, {yaw(6), yaw(0), yaw(-6), yaw(0), yaw(6)}));
-  c.tracks.push_back(rotations(Spine, t, {yaw(-8) * pitch(5), pitch(5), yaw(8) * pitch(5), pitch(5), yaw(-8) * pitch(5)}));
+  c.tracks.push_back(
+      rotations(Spine, t, {yaw(-8) * pitch(5), pitch(5), yaw(8) * pitch(5), pitch(5), yaw(-8) * pitch(5)}));
   const float leg[5] = {28, 0, -28, 0, 28};
   const float knee[5] = {-6, -12, -22, -60, -6};
   const float arm[5] = {-26, 0, 26, 0, -26};
@@ -255,9 +268,10 @@ ModelDef cloud() {
   b.color = kCloudShade;
   b.ball({0, 0.55f, 0}, {1.6f, 0.45f, 1.1f}, 12, 6);
   b.color = kCloud;
-  const Vec3 puffs[][2] = {{{-1.0f, 0.85f, 0.1f}, {0.75f, 0.5f, 0.7f}}, {{0.9f, 0.85f, -0.1f}, {0.8f, 0.5f, 0.75f}},
-                           {{0.0f, 0.95f, 0.3f}, {0.95f, 0.45f, 0.8f}}, {{-0.2f, 0.9f, -0.6f}, {0.8f, 0.45f, 0.6f}},
-                           {{1.35f, 0.6f, 0.5f}, {0.5f, 0.4f, 0.5f}}, {{-1.45f, 0.55f, -0.4f}, {0.45f, 0.35f, 0.45f}}};
+  const Vec3 puffs[][2] = {
+      {{-1.0f, 0.85f, 0.1f}, {0.75f, 0.5f, 0.7f}}, {{0.9f, 0.85f, -0.1f}, {0.8f, 0.5f, 0.75f}},
+      {{0.0f, 0.95f, 0.3f}, {0.95f, 0.45f, 0.8f}}, {{-0.2f, 0.9f, -0.6f}, {0.8f, 0.45f, 0.6f}},
+      {{1.35f, 0.6f, 0.5f}, {0.5f, 0.4f, 0.5f}},   {{-1.45f, 0.55f, -0.4f}, {0.45f, 0.35f, 0.45f}}};
   for (const auto& p : puffs) b.ball(p[0], p[1], 10, 5);
   m.meshes.push_back(b);
   m.nodes.push_back({"Cloud", -1, {}, {}, 0});
@@ -308,7 +322,8 @@ void tree(MeshBuilder& b, float height, Rgba8 trunk, Rgba8 crown, float crownRad
   b.prism({0, 0, 0}, 0.14f, 0.1f, height * 0.5f, 6);
   b.color = crown;
   b.ball({0, height * 0.62f, 0}, {crownRadius, crownRadius * 0.9f, crownRadius}, 8, 5);
-  b.ball({crownRadius * 0.45f, height * 0.78f, -crownRadius * 0.2f}, {crownRadius * 0.65f, crownRadius * 0.6f, crownRadius * 0.65f}, 7, 4);
+  b.ball({crownRadius * 0.45f, height * 0.78f, -crownRadius * 0.2f},
+         {crownRadius * 0.65f, crownRadius * 0.6f, crownRadius * 0.65f}, 7, 4);
 }
 
 ModelDef street() {
@@ -483,7 +498,8 @@ ModelDef rooftop() {
   MeshBuilder& antenna = p.add("Antenna");
   antenna.color = rgb(176, 176, 170);
   antenna.prism({0, 0, 0}, 0.04f, 0.03f, 3.2f, 5);
-  for (int i = 0; i < 3; ++i) antenna.box({0, 2.2f + 0.4f * static_cast<float>(i), 0}, {1.2f - 0.3f * static_cast<float>(i), 0.04f, 0.04f});
+  for (int i = 0; i < 3; ++i)
+    antenna.box({0, 2.2f + 0.4f * static_cast<float>(i), 0}, {1.2f - 0.3f * static_cast<float>(i), 0.04f, 0.04f});
   antenna.box({0, 0.05f, 0}, {0.4f, 0.1f, 0.4f});
   MeshBuilder& vent = p.add("Vent");
   vent.color = rgb(160, 162, 156);
@@ -497,7 +513,8 @@ ModelDef rooftop() {
   lights.color = rgb(70, 66, 62);
   lights.box({0, 2.2f, 0}, {4, 0.03f, 0.03f});
   lights.color = rgb(255, 226, 140);
-  for (int i = 0; i < 8; ++i) lights.ball({-1.75f + 0.5f * static_cast<float>(i), 2.1f, 0}, {0.07f, 0.09f, 0.07f}, 5, 3);
+  for (int i = 0; i < 8; ++i)
+    lights.ball({-1.75f + 0.5f * static_cast<float>(i), 2.1f, 0}, {0.07f, 0.09f, 0.07f}, 5, 3);
   return p.model;
 }
 

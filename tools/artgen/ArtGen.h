@@ -11,8 +11,8 @@
 namespace artgen {
 
 struct GeneratedFile {
-  std::string path;                 ///< relative to the assets folder, e.g. "models/person.glb"
-  std::vector<unsigned char> bytes; ///< the .glb
+  std::string path;                  ///< relative to the assets folder, e.g. "models/person.glb"
+  std::vector<unsigned char> bytes;  ///< the .glb
 };
 
 /// Every model, in a fixed order.

@@ -40,9 +40,7 @@ void MeshBuilder::face(const std::vector<Vec3>& corners, Vec3 inside) {
   for (std::uint32_t i = 1; i + 1 < p.size(); ++i) g.indices.insert(g.indices.end(), {base, base + i, base + i + 1});
 }
 
-void MeshBuilder::box(Vec3 c, Vec3 s) {
-  block(c - Vec3{0, s.y / 2, 0}, {s.x, s.z}, {s.x, s.z}, s.y);
-}
+void MeshBuilder::box(Vec3 c, Vec3 s) { block(c - Vec3{0, s.y / 2, 0}, {s.x, s.z}, {s.x, s.z}, s.y); }
 
 void MeshBuilder::block(Vec3 b, Vec2 s0, Vec2 s1, float h) {
   const Vec3 inside = b + Vec3{0, h / 2, 0};
@@ -75,7 +73,10 @@ void MeshBuilder::prism(Vec3 base, float r0, float r1, float h, int sides, float
   if (r1 > 0) face(top, inside);
   for (int i = 0; i < sides; ++i) {
     const int j = (i + 1) % sides;
-    if (r1 > 0) face({bottom[static_cast<std::size_t>(i)], bottom[static_cast<std::size_t>(j)], top[static_cast<std::size_t>(j)], top[static_cast<std::size_t>(i)]}, inside);
+    if (r1 > 0)
+      face({bottom[static_cast<std::size_t>(i)], bottom[static_cast<std::size_t>(j)], top[static_cast<std::size_t>(j)],
+            top[static_cast<std::size_t>(i)]},
+           inside);
     else face({bottom[static_cast<std::size_t>(i)], bottom[static_cast<std::size_t>(j)], base + Vec3{0, h, 0}}, inside);
   }
 }
@@ -85,7 +86,8 @@ void MeshBuilder::ball(Vec3 c, Vec3 r, int segments, int rings) {
     const float phi = -kPi / 2 + kPi * static_cast<float>(ring) / static_cast<float>(rings);
     const float theta = 2 * kPi * static_cast<float>(seg) / static_cast<float>(segments);
     const float cp = engine::math::cos(phi);
-    return c + Vec3{r.x * cp * engine::math::cos(theta), r.y * engine::math::sin(phi), r.z * cp * engine::math::sin(theta)};
+    return c +
+           Vec3{r.x * cp * engine::math::cos(theta), r.y * engine::math::sin(phi), r.z * cp * engine::math::sin(theta)};
   };
   for (int ring = 0; ring < rings; ++ring)
     for (int seg = 0; seg < segments; ++seg) {
@@ -170,19 +172,23 @@ class Writer {
     prim.material = material;
     prim.attributes["POSITION"] = floats(pos, TINYGLTF_TYPE_VEC3, n, TINYGLTF_TARGET_ARRAY_BUFFER, true);
     prim.attributes["NORMAL"] = floats(nor, TINYGLTF_TYPE_VEC3, n, TINYGLTF_TARGET_ARRAY_BUFFER);
-    prim.attributes["COLOR_0"] = accessor(col.data(), col.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, n, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+    prim.attributes["COLOR_0"] = accessor(col.data(), col.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                          TINYGLTF_TYPE_VEC4, n, true, TINYGLTF_TARGET_ARRAY_BUFFER);
     if (skinned) {
-      prim.attributes["JOINTS_0"] = accessor(jnt.data(), jnt.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, n, false, TINYGLTF_TARGET_ARRAY_BUFFER);
-      prim.attributes["WEIGHTS_0"] = accessor(wgt.data(), wgt.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE, TINYGLTF_TYPE_VEC4, n, true, TINYGLTF_TARGET_ARRAY_BUFFER);
+      prim.attributes["JOINTS_0"] = accessor(jnt.data(), jnt.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                             TINYGLTF_TYPE_VEC4, n, false, TINYGLTF_TARGET_ARRAY_BUFFER);
+      prim.attributes["WEIGHTS_0"] = accessor(wgt.data(), wgt.size(), TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE,
+                                              TINYGLTF_TYPE_VEC4, n, true, TINYGLTF_TARGET_ARRAY_BUFFER);
     }
     // Mirroring turns a triangle inside out: two corners swap back.
     std::vector<std::uint16_t> idx;
     if (n > 65535) throw std::runtime_error("mesh " + mesh.name + " has too many vertices");
     for (std::size_t i = 0; i < group.indices.size(); i += 3)
-      idx.insert(idx.end(), {static_cast<std::uint16_t>(group.indices[i]), static_cast<std::uint16_t>(group.indices[i + 2]),
-                             static_cast<std::uint16_t>(group.indices[i + 1])});
-    prim.indices = accessor(idx.data(), idx.size() * 2, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR, idx.size(), false,
-                            TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
+      idx.insert(idx.end(),
+                 {static_cast<std::uint16_t>(group.indices[i]), static_cast<std::uint16_t>(group.indices[i + 2]),
+                  static_cast<std::uint16_t>(group.indices[i + 1])});
+    prim.indices = accessor(idx.data(), idx.size() * 2, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT, TINYGLTF_TYPE_SCALAR,
+                            idx.size(), false, TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
     mesh.primitives.push_back(prim);
   }
 };
@@ -228,7 +234,8 @@ std::vector<unsigned char> writeGlb(const ModelDef& def) {
     w.g.nodes.push_back(node);
   }
   for (std::size_t i = 0; i < def.nodes.size(); ++i)
-    if (def.nodes[i].parent >= 0) w.g.nodes[static_cast<std::size_t>(def.nodes[i].parent)].children.push_back(static_cast<int>(i));
+    if (def.nodes[i].parent >= 0)
+      w.g.nodes[static_cast<std::size_t>(def.nodes[i].parent)].children.push_back(static_cast<int>(i));
   const int firstJoint = static_cast<int>(w.g.nodes.size());
   std::vector<Vec3> jointWorld;
   for (const JointDef& j : def.joints) {
@@ -243,7 +250,8 @@ std::vector<unsigned char> writeGlb(const ModelDef& def) {
     if (def.nodes[i].parent < 0) roots.push_back(static_cast<int>(i));
   for (std::size_t i = 0; i < def.joints.size(); ++i) {
     const int node = firstJoint + static_cast<int>(i);
-    if (def.joints[i].parent >= 0) w.g.nodes[static_cast<std::size_t>(firstJoint + def.joints[i].parent)].children.push_back(node);
+    if (def.joints[i].parent >= 0)
+      w.g.nodes[static_cast<std::size_t>(firstJoint + def.joints[i].parent)].children.push_back(node);
     else roots.push_back(node);
   }
   tinygltf::Scene scene;

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/math/Color.h"
+#include "engine/math/Mat4.h"
 #include "engine/math/Quat.h"
 #include "engine/math/Vec.h"
-#include "engine/math/Mat4.h"
 
 namespace artgen {
 
@@ -70,7 +70,7 @@ struct NodeDef {
   int parent = -1;  // index into ModelDef::nodes, parents first
   Vec3 translation{};
   Quat rotation{};
-  int mesh = -1;    // index into ModelDef::meshes
+  int mesh = -1;  // index into ModelDef::meshes
   bool skinned = false;
 };
 

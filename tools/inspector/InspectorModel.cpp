@@ -9,10 +9,10 @@
 #include <typeinfo>
 
 #include "ZevoTools/Update/ZevoUpdate.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/loop/Time.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/StageManager.h"
@@ -76,8 +76,8 @@ SceneNode* InspectorModel::nodeAt(engine::Vec2 screenPoint) const {
   const engine::Camera* camera = engine::Camera::main();
   if (!camera) return nullptr;
   engine::RaycastHit hit;
-  if (!engine::Physics::raycast(camera->screenPointToRay({screenPoint.x, screenPoint.y, 0}), hit, engine::kInfiniteDistance,
-                                engine::kAllLayers, engine::QueryTriggerInteraction::Collide))
+  if (!engine::Physics::raycast(camera->screenPointToRay({screenPoint.x, screenPoint.y, 0}), hit,
+                                engine::kInfiniteDistance, engine::kAllLayers, engine::QueryTriggerInteraction::Collide))
     return nullptr;
   return hit.node;
 }
@@ -140,7 +140,8 @@ Json InspectorModel::fieldValue(const engine::SceneComponent& component, std::st
   return f->save(owner, ctx);
 }
 
-bool InspectorModel::setField(engine::SceneComponent& component, std::string_view field, const Json& value, std::string& error) {
+bool InspectorModel::setField(engine::SceneComponent& component, std::string_view field, const Json& value,
+                              std::string& error) {
   if (component.isDestroyed()) {
     error = "the component has been destroyed";
     return false;
@@ -193,9 +194,10 @@ ToolkitView InspectorModel::toolkit() const {
   v.lateTasks = viewOf(ZevoUpdate::LateTasks);
   v.fixedTasks = viewOf(ZevoUpdate::FixedTasks);
   v.routines = engine_.routines().waitCounts();
-  engine_.routines().forEachInvoke([&](const engine::SceneComponent* host, const std::string& method, double due, float repeat) {
-    v.invokes.push_back({host ? host->displayName() : "(destroyed)", method, due, repeat});
-  });
+  engine_.routines().forEachInvoke(
+      [&](const engine::SceneComponent* host, const std::string& method, double due, float repeat) {
+        v.invokes.push_back({host ? host->displayName() : "(destroyed)", method, due, repeat});
+      });
   if (const StageManager* sm = StageManager::instance.tryGet()) {
     v.hasStageManager = true;
     v.stageIndex = sm->stageIndex;

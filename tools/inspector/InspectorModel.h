@@ -24,8 +24,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/loop/Engine.h"
-#include "engine/scene/Reflection.h"
 #include "engine/loop/RoutineRunner.h"
+#include "engine/scene/Reflection.h"
 #include "engine/scene/SceneNode.h"
 
 namespace skyfist::inspector {
@@ -66,10 +66,10 @@ struct TaskListView {
 
 /// A pending delayed call.
 struct InvokeView {
-  std::string host;    ///< the component's display name, "(destroyed)" when it is gone
+  std::string host;  ///< the component's display name, "(destroyed)" when it is gone
   std::string method;
-  double due = 0;      ///< game time
-  float repeat = 0;    ///< seconds, 0 = once
+  double due = 0;    ///< game time
+  float repeat = 0;  ///< seconds, 0 = once
 };
 
 /// The toolkit's state and the level's.

@@ -66,7 +66,8 @@ bool editValue(const char* label, Json& v) {
     if (!isNumberArray(v, n)) continue;
     float f[4] = {};
     for (std::size_t i = 0; i < n; ++i) f[i] = v[i].get<float>();
-    if (!ImGui::DragScalarN(label, ImGuiDataType_Float, f, static_cast<int>(n), 0.05f, nullptr, nullptr, "%.3f")) return false;
+    if (!ImGui::DragScalarN(label, ImGuiDataType_Float, f, static_cast<int>(n), 0.05f, nullptr, nullptr, "%.3f"))
+      return false;
     for (std::size_t i = 0; i < n; ++i) v[i] = f[i];
     return true;
   }
@@ -90,7 +91,9 @@ bool editValue(const char* label, Json& v) {
   return false;
 }
 
-bool editVec3(const char* label, engine::Vec3& v, float speed) { return ImGui::DragFloat3(label, &v.x, speed, 0, 0, "%.3f"); }
+bool editVec3(const char* label, engine::Vec3& v, float speed) {
+  return ImGui::DragFloat3(label, &v.x, speed, 0, 0, "%.3f");
+}
 
 void placeNext(float x, float y, float w, float h) {
   ImGui::SetNextWindowPos({x, y}, ImGuiCond_FirstUseEver);
@@ -157,14 +160,11 @@ bool InspectorOverlay::take(const void* event) {
     case SDL_MOUSEWHEEL:
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
-    case SDL_FINGERMOTION:
-      return true;
+    case SDL_FINGERMOTION: return true;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-    case SDL_TEXTINPUT:
-      return io.WantCaptureKeyboard || io.WantTextInput;
-    default:
-      return false;
+    case SDL_TEXTINPUT: return io.WantCaptureKeyboard || io.WantTextInput;
+    default: return false;
   }
 }
 
@@ -175,7 +175,8 @@ engine::Vec2 InspectorOverlay::windowToScreen(float x, float y) const {
   host_.windowSize(ww, wh);
   ww = std::max(ww, 1);
   wh = std::max(wh, 1);
-  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww) + static_cast<float>(engine::Screen::left()),
+  return {x * static_cast<float>(engine::Screen::width()) / static_cast<float>(ww) +
+              static_cast<float>(engine::Screen::left()),
           (static_cast<float>(wh) - y) * static_cast<float>(engine::Screen::height()) / static_cast<float>(wh) +
               static_cast<float>(engine::Screen::bottom())};
 }
@@ -236,16 +237,22 @@ void InspectorOverlay::drawNodePanel(float w, float h) {
       if (ImGui::InputInt("layer", &layer)) n->setLayer(std::clamp(layer, 0, engine::SceneNode::kLayerCount - 1));
       TransformView t = InspectorModel::transformOf(*n);
       if (ImGui::CollapsingHeader("Transform", ImGuiTreeNodeFlags_DefaultOpen)) {
-        if (editVec3("local position", t.localPosition, 0.05f)) InspectorModel::setTransform(*n, TransformPart::LocalPosition, t.localPosition);
-        if (editVec3("local rotation", t.localEuler, 0.5f)) InspectorModel::setTransform(*n, TransformPart::LocalEuler, t.localEuler);
-        if (editVec3("local scale", t.localScale, 0.02f)) InspectorModel::setTransform(*n, TransformPart::LocalScale, t.localScale);
-        if (editVec3("world position", t.worldPosition, 0.05f)) InspectorModel::setTransform(*n, TransformPart::WorldPosition, t.worldPosition);
-        if (editVec3("world rotation", t.worldEuler, 0.5f)) InspectorModel::setTransform(*n, TransformPart::WorldEuler, t.worldEuler);
+        if (editVec3("local position", t.localPosition, 0.05f))
+          InspectorModel::setTransform(*n, TransformPart::LocalPosition, t.localPosition);
+        if (editVec3("local rotation", t.localEuler, 0.5f))
+          InspectorModel::setTransform(*n, TransformPart::LocalEuler, t.localEuler);
+        if (editVec3("local scale", t.localScale, 0.02f))
+          InspectorModel::setTransform(*n, TransformPart::LocalScale, t.localScale);
+        if (editVec3("world position", t.worldPosition, 0.05f))
+          InspectorModel::setTransform(*n, TransformPart::WorldPosition, t.worldPosition);
+        if (editVec3("world rotation", t.worldEuler, 0.5f))
+          InspectorModel::setTransform(*n, TransformPart::WorldEuler, t.worldEuler);
         ImGui::Text("world scale %.3f %.3f %.3f", t.worldScale.x, t.worldScale.y, t.worldScale.z);
       }
       for (ComponentView& c : InspectorModel::componentsOf(*n)) {
         ImGui::PushID(static_cast<int>(c.component->id()));
-        const bool opened = ImGui::CollapsingHeader(c.type.c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
+        const bool opened = ImGui::CollapsingHeader(
+            c.type.c_str(), ImGuiTreeNodeFlags_DefaultOpen | ImGuiTreeNodeFlags_AllowItemOverlap);
         ImGui::SameLine(ImGui::GetWindowContentRegionMax().x - 24);
         bool enabled = c.enabled;
         if (ImGui::Checkbox("##enabled", &enabled)) c.component->setEnabled(enabled);
@@ -254,7 +261,9 @@ void InspectorOverlay::drawNodePanel(float w, float h) {
           for (FieldView& f : c.fields) {
             if (editValue(f.name.c_str(), f.value)) {
               std::string error;
-              editError_ = InspectorModel::setField(*c.component, f.name, f.value, error) ? "" : c.type + "." + f.name + ": " + error;
+              editError_ = InspectorModel::setField(*c.component, f.name, f.value, error)
+                               ? ""
+                               : c.type + "." + f.name + ": " + error;
             }
           }
         }
@@ -284,8 +293,7 @@ void InspectorOverlay::drawToolkitPanel(float w, float h) {
     if (t.hasStageManager)
       ImGui::Text("stage %d of %d%s\ndead red %d, blue %d", std::min(t.stageIndex + 1, t.stages), t.stages,
                   t.levelOver ? ", level over" : "", t.deadReds, t.deadBlues);
-    else
-      ImGui::TextDisabled("no stage manager");
+    else ImGui::TextDisabled("no stage manager");
     ImGui::Text("score %d, coins %d", t.score, t.coins);
   }
   ImGui::End();
@@ -301,7 +309,8 @@ void InspectorOverlay::drawTimePanel(float w, float h) {
     std::snprintf(overlay, sizeof overlay, "%.2f ms (worst %.1f)", last, worst);
     ImGui::PlotLines("##frames", frames.data(), static_cast<int>(frames.size()), 0, overlay, 0, std::max(20.0f, worst),
                      {ImGui::GetContentRegionAvail().x, 60});
-    ImGui::Text("draw calls %d, frame %lld", model_.drawCalls(), static_cast<long long>(model_.engine().time().frameCount));
+    ImGui::Text("draw calls %d, frame %lld", model_.drawCalls(),
+                static_cast<long long>(model_.engine().time().frameCount));
     bool paused = model_.paused();
     if (ImGui::Checkbox("pause", &paused)) model_.setPaused(paused);
     ImGui::SameLine();
@@ -332,8 +341,9 @@ void InspectorOverlay::drawMessage(float w, float h) {
   ImGui::SetNextWindowPos({4, h - 4}, ImGuiCond_Always, {0, 1});
   ImGui::SetNextWindowSize({w - 8, text.y + 2 * padding.y}, ImGuiCond_Always);
   ImGui::SetNextWindowBgAlpha(0.92f);
-  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings |
-                                 ImGuiWindowFlags_NoFocusOnAppearing | ImGuiWindowFlags_AlwaysAutoResize;
+  const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove |
+                                 ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
+                                 ImGuiWindowFlags_AlwaysAutoResize;
   if (ImGui::Begin("##message", nullptr, flags)) {
     ImGui::PushStyleColor(ImGuiCol_Text, messageColor());
     ImGui::TextWrapped("%s", message_.c_str());

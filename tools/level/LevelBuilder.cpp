@@ -8,9 +8,10 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/device/Paths.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/device/Paths.h"
 #include "engine/records/Animator.h"
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
@@ -20,7 +21,6 @@
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
@@ -30,8 +30,8 @@
 #include "game/Direction.h"
 #include "game/Exp.h"
 #include "game/FirstPunchHint.h"
-#include "game/GameMenu.h"
 #include "game/GameComponents.h"
+#include "game/GameMenu.h"
 #include "game/Hand.h"
 #include "game/ObjectFlow/ObjectFlow.h"
 #include "game/PlayerController.h"
@@ -67,12 +67,14 @@ constexpr float kPersonHeight = 1.93f;  // the person model, feet to the top of 
 
 class LevelScene {
  public:
-  LevelScene(engine::Scene& scene, const LevelSpec& spec, int buildIndex) : s_(scene), spec_(spec), index_(buildIndex) {}
+  LevelScene(engine::Scene& scene, const LevelSpec& spec, int buildIndex)
+      : s_(scene), spec_(spec), index_(buildIndex) {}
 
   void build();
 
  private:
-  SceneNode& node(const std::string& name, SceneNode* parent, Vec3 position = {}, Vec3 euler = {}, Vec3 scale = {1, 1, 1}) {
+  SceneNode& node(const std::string& name, SceneNode* parent, Vec3 position = {}, Vec3 euler = {},
+                  Vec3 scale = {1, 1, 1}) {
     SceneNode& n = s_.createNode(name, parent);
     n.setLocalPosition(position);
     n.setLocalEulerAngles(euler);
@@ -85,7 +87,8 @@ class LevelScene {
     setField(r, "color", color(c));
     return r;
   }
-  engine::ModelRenderer& model(SceneNode& n, const char* file, const std::string& part = {}, Rgba tint = Rgba::white(), float scale = 1) {
+  engine::ModelRenderer& model(SceneNode& n, const char* file, const std::string& part = {}, Rgba tint = Rgba::white(),
+                               float scale = 1) {
     auto& r = n.addComponent<engine::ModelRenderer>();
     r.model = engine::AssetPath{file};
     r.part = part;
@@ -93,7 +96,9 @@ class LevelScene {
     r.scale = scale;
     return r;
   }
-  engine::ModelRenderer& personModel(SceneNode& n, Rgba tint) { return model(n, kPersonModel, {}, tint, kMemberHeight / kPersonHeight); }
+  engine::ModelRenderer& personModel(SceneNode& n, Rgba tint) {
+    return model(n, kPersonModel, {}, tint, kMemberHeight / kPersonHeight);
+  }
   engine::TextLabel& label(SceneNode& parent, const std::string& name, Vec2 at, const std::string& text, float size,
                            Rgba c = Rgba::white(), bool rich = false) {
     SceneNode& n = node(name, &parent, Vec3{at.x, at.y, 0});
@@ -120,7 +125,8 @@ class LevelScene {
   void buildRig();
   void buildUi();
   void buildStage(int i, const StageSpec& st);
-  CharacterSpawner& buildCrowd(const std::string& side, int stage, const CrowdSpec& c, bool blue, Vec3 centre, Direction*& dir);
+  CharacterSpawner& buildCrowd(const std::string& side, int stage, const CrowdSpec& c, bool blue, Vec3 centre,
+                               Direction*& dir);
   void buildFinish();
   void buildTreasure(Vec3 at);
   void buildParticles(SceneNode& parent, std::vector<engine::Ref<engine::ParticleEffect>>& out, Rgba c, int count);
@@ -160,9 +166,11 @@ void LevelScene::buildTemplates() {
     // The person model, about as tall as the collider; the capsule and ball below are what is
     // drawn when it cannot be read.
     personModel(n, blue ? kBlue : kRed);
-    SceneNode& body = node("Body", &n, Vec3{0, 0.8f / kMemberScale.y, 0}, {}, Vec3{0.6f / kMemberScale.x, 0.8f / kMemberScale.y, 0.6f / kMemberScale.z});
+    SceneNode& body = node("Body", &n, Vec3{0, 0.8f / kMemberScale.y, 0}, {},
+                           Vec3{0.6f / kMemberScale.x, 0.8f / kMemberScale.y, 0.6f / kMemberScale.z});
     mesh(body, MeshShape::Capsule, blue ? kBlue : kRed);
-    SceneNode& head = node("Head", &n, Vec3{0, 1.75f / kMemberScale.y, 0}, {}, Vec3{0.36f / kMemberScale.x, 0.36f / kMemberScale.y, 0.36f / kMemberScale.z});
+    SceneNode& head = node("Head", &n, Vec3{0, 1.75f / kMemberScale.y, 0}, {},
+                           Vec3{0.36f / kMemberScale.x, 0.36f / kMemberScale.y, 0.36f / kMemberScale.z});
     mesh(head, MeshShape::Sphere, kSkin);
     return c;
   };
@@ -184,7 +192,8 @@ void LevelScene::buildWorld() {
   mesh(look, MeshShape::Box, spec_.floor);
   // Side walls of the field, for the eye only.
   for (int side = -1; side <= 1; side += 2) {
-    SceneNode& wall = node(side < 0 ? "Left Edge" : "Right Edge", nullptr, Vec3{8.5f * static_cast<float>(side), 0.25f, length / 2 - 8}, {}, Vec3{1, 1.5f, length});
+    SceneNode& wall = node(side < 0 ? "Left Edge" : "Right Edge", nullptr,
+                           Vec3{8.5f * static_cast<float>(side), 0.25f, length / 2 - 8}, {}, Vec3{1, 1.5f, length});
     mesh(wall, MeshShape::Box, spec_.edge);
   }
   buildPlace(length);
@@ -380,7 +389,8 @@ void LevelScene::buildRig() {
     SceneNode& fist = node("Fist", &h, {}, {}, Vec3{1.9f, 1.6f, 1.9f} * r);
     mesh(fist, MeshShape::Sphere, kSkin);
     for (int k = 0; k < 4; ++k) {
-      SceneNode& knuckle = node("Knuckle", &h, Vec3{(static_cast<float>(k) - 1.5f) * 0.36f, 0.3f, 0.62f} * r, {}, Vec3{0.42f, 0.42f, 0.42f} * r);
+      SceneNode& knuckle = node("Knuckle", &h, Vec3{(static_cast<float>(k) - 1.5f) * 0.36f, 0.3f, 0.62f} * r, {},
+                                Vec3{0.42f, 0.42f, 0.42f} * r);
       mesh(knuckle, MeshShape::Sphere, kKnuckle);
     }
     SceneNode& thumb = node("Thumb", &h, Vec3{right ? -0.7f : 0.7f, 0.1f, 0.35f} * r, {}, Vec3{0.45f, 0.4f, 0.6f} * r);
@@ -448,9 +458,12 @@ void LevelScene::buildUi() {
   auto& winGroup = win.addComponent<engine::CanvasGroup>();
   winGroup.alpha = 1;
   label(win, "Win Backdrop", Vec2{kUiWidth / 2, kUiHeight / 2}, "", 10);
-  engine::TextLabel& done = label(win, "Level_Completed_Count", Vec2{kUiWidth / 2, 1300}, "LEVEL 1\n COMPLETED ", 96, Rgba{1, 0.9f, 0.3f, 1}, true);
-  engine::TextLabel& reds = label(win, "Red Count", Vec2{kUiWidth / 2, 1080}, "Red  0X", 72, Rgba{1, 0.42f, 0.36f, 1}, true);
-  engine::TextLabel& blues = label(win, "Blue Count", Vec2{kUiWidth / 2, 980}, "Blue 0X", 72, Rgba{0.48f, 0.66f, 1, 1}, true);
+  engine::TextLabel& done = label(win, "Level_Completed_Count", Vec2{kUiWidth / 2, 1300}, "LEVEL 1\n COMPLETED ", 96,
+                                  Rgba{1, 0.9f, 0.3f, 1}, true);
+  engine::TextLabel& reds = label(win, "Red Count", Vec2{kUiWidth / 2, 1080}, "Red  0X", 72, Rgba{1, 0.42f, 0.36f, 1},
+                                  true);
+  engine::TextLabel& blues = label(win, "Blue Count", Vec2{kUiWidth / 2, 980}, "Blue 0X", 72, Rgba{0.48f, 0.66f, 1, 1},
+                                   true);
   (void)done;
   SceneNode& fail = node("Fail Panel", canvas_);
   fail.addComponent<engine::CanvasGroup>();
@@ -520,7 +533,8 @@ void LevelScene::buildUi() {
   flow.FlowCurveY = engine::Curve{{0, 0, 0, 0}, {1, 1, 2, 2}};
 }
 
-void LevelScene::buildParticles(SceneNode& parent, std::vector<engine::Ref<engine::ParticleEffect>>& out, Rgba c, int count) {
+void LevelScene::buildParticles(SceneNode& parent, std::vector<engine::Ref<engine::ParticleEffect>>& out, Rgba c,
+                                int count) {
   for (int i = 0; i < count; ++i) {
     SceneNode& n = node("Burst " + std::to_string(i), &parent, Vec3{0, 0.5f, 0});
     auto& p = n.addComponent<engine::ParticleEffect>();
@@ -533,7 +547,8 @@ void LevelScene::buildParticles(SceneNode& parent, std::vector<engine::Ref<engin
   }
 }
 
-CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, const CrowdSpec& c, bool blue, Vec3 centre, Direction*& dir) {
+CharacterSpawner& LevelScene::buildCrowd(const std::string& side, int stage, const CrowdSpec& c, bool blue, Vec3 centre,
+                                         Direction*& dir) {
   const std::string suffix = " " + std::to_string(stage + 1);
   SceneNode& group = node(side + " Group" + suffix, nullptr, centre);
   Direction& d = group.addComponent<Direction>();

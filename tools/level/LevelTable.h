@@ -26,8 +26,8 @@ constexpr float kLaneHalfWidth = 2.0f;  // patrol markers sit this far left and 
 constexpr float kMarkerDepth = 0.2f;    // markers and sensors across the lane: less than a row gap
 // The view and the hands, relative to the rig.
 const Vec3 kCameraPosition{0, 12, 2};
-constexpr float kCameraPitch = 65;     // degrees down; the vertical field of view is 60
-constexpr float kReach = 15;           // the whole stage, nothing of the next one
+constexpr float kCameraPitch = 65;  // degrees down; the vertical field of view is 60
+constexpr float kReach = 15;        // the whole stage, nothing of the next one
 constexpr float kPunchSpeed = 26;
 const Vec3 kHandRest{1.5f, 3.6f, 2.8f};  // the right hand; the left one mirrors it
 constexpr float kFistRadius = 0.8f;

@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "app/DemoComponents.h"
+#include "engine/loop/Engine.h"
 #include "engine/math/MathOps.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
@@ -17,7 +18,6 @@
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/resources/Model.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
@@ -38,8 +38,8 @@ namespace {
 
 using engine::SceneNode;
 
-constexpr std::size_t kGateSeat = 3;    // the fourth cloud seat is also the gate point
-constexpr float kArrivalRadius = 0.01f; // a reward object arrives within this (3D) distance
+constexpr std::size_t kGateSeat = 3;     // the fourth cloud seat is also the gate point
+constexpr float kArrivalRadius = 0.01f;  // a reward object arrives within this (3D) distance
 
 std::string indexed(const std::string& field, std::size_t i) { return field + "[" + std::to_string(i) + "]"; }
 
@@ -126,9 +126,9 @@ class Validator {
   /// A level holds the level's components; a scene holding none of them is not a level, even a
   /// broken one is (a level without its StageManager still has its crowds, hands or counters).
   bool isLevel() const {
-    return has<StageManager>() || has<PlayerController>() || has<PounchManager>() || has<Cloud>() ||
-           has<Exp>() || has<Coin>() || has<ObjectFlow>() || has<Hand>() || has<Character>() ||
-           has<CharacterSpawner>() || has<Direction>() || has<DiamondBox>();
+    return has<StageManager>() || has<PlayerController>() || has<PounchManager>() || has<Cloud>() || has<Exp>() ||
+           has<Coin>() || has<ObjectFlow>() || has<Hand>() || has<Character>() || has<CharacterSpawner>() ||
+           has<Direction>() || has<DiamondBox>();
   }
   template <class T>
   bool has() const {
@@ -418,9 +418,7 @@ bool validateFile(const std::string& file) {
     try {
       engine::scenefile::loadFile(scene, file);
       loaded = true;
-    } catch (const engine::SceneFileError& e) {
-      std::printf("%s\n", e.what());
-    } catch (const std::exception& e) {
+    } catch (const engine::SceneFileError& e) { std::printf("%s\n", e.what()); } catch (const std::exception& e) {
       std::printf("%s: the scene cannot be loaded: %s\n", file.c_str(), e.what());
     }
     if (loaded) issues = validateScene(scene, file);

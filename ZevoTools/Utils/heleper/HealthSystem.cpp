@@ -16,7 +16,9 @@ int saturate(std::int64_t v) {
 
 }  // namespace
 
-HealthSystem::Event::Event() { callbacks_.emplace_back([] {}); }
+HealthSystem::Event::Event() {
+  callbacks_.emplace_back([] {});
+}
 
 void HealthSystem::Event::subscribe(Callback callback) {
   if (callback) callbacks_.push_back(std::move(callback));

@@ -64,8 +64,8 @@ TEST_F(ContactComponentsTest, ExitEventsFollowTheirMaskAndAnEmptyMaskNeverFires)
     triggerExit.wiredEvent.addListener([&] { ++triggerExits; });
     collisionExit.wiredEvent.addListener([&] { ++collisionExits; });
 
-    f.steps(150);                           // the crate falls through the zone onto the ground
-    crate.node().setPosition({0, 10, 0});   // and is lifted off it
+    f.steps(150);                          // the crate falls through the zone onto the ground
+    crate.node().setPosition({0, 10, 0});  // and is lifted off it
     f.steps(2);
     EXPECT_EQ(triggerExits, mask ? 1 : 0);
     EXPECT_EQ(collisionExits, mask ? 1 : 0);
@@ -130,7 +130,7 @@ TEST_F(ContactComponentsTest, SphereCollisionDetectionWithATargetInRangeAtOnceOr
   SceneNode& t = node("Target", {1, 0, 0});
   w.watch(&t);
   eng.frame();
-  EXPECT_EQ(w.enters, 1);  // already within range on the first frame
+  EXPECT_EQ(w.enters, 1);                  // already within range on the first frame
   EXPECT_EQ(idle.enters + idle.exits, 0);  // no target: nothing, ever
   Objects::destroy(t);
   eng.runFrames(2);

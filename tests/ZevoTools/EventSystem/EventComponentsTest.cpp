@@ -21,14 +21,14 @@
 #include "ZevoTools/EventSystem/TransformEvent.h"
 #include "ZevoTools/Motion/MotionFixture.h"
 #include "ZevoTools/ReadyVeriables.h"
-#include "engine/scene/SceneFile.h"
 #include "engine/loop/Time.h"
+#include "engine/scene/SceneFile.h"
 
 using namespace engine;
 using namespace ZevoTools::EventSystem;
-using ZevoTools::Move::TransposeFlags;
 using motiontest::expectNear;
 using motiontest::kDt;
+using ZevoTools::Move::TransposeFlags;
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "ZevoTools/FloatExtentions.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/records/Animator.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/loop/Engine.h"
-#include "ZevoTools/FloatExtentions.h"
 
 using namespace engine;
 namespace X = ZevoTools::Extentions;
@@ -31,9 +31,9 @@ TEST(Extentions, CompareAndEqualCountMatchingPositions) {
     bool expected;
   };
   const Case cases[] = {
-      {"punch", "punch", 1, true},   // equal
-      {"punch", "pinch", 1, true},   // one character differs
-      {"punch", "pinck", 1, false},  // two differ
+      {"punch", "punch", 1, true},     // equal
+      {"punch", "pinch", 1, true},     // one character differs
+      {"punch", "pinck", 1, false},    // two differ
       {"punches", "punch", 0, false},  // a shorter prefix misses the tail
       {"punches", "punch", 2, true},   // unless the errors cover the difference in length
       {"ab", "", 5, true},             // more errors than characters
@@ -57,11 +57,11 @@ TEST(Extentions, CompareOfUtf8TextCountsSixteenBitUnits) {
     int errors;
     bool expected;
   } cases[] = {
-      {"caf\u00e9s", "cafes", u"caf\u00e9s", u"cafes", 1, true},         // one accented letter differs
-      {"\u00e9t\u00e9", "ete", u"\u00e9t\u00e9", u"ete", 1, false},     // two differ
+      {"caf\u00e9s", "cafes", u"caf\u00e9s", u"cafes", 1, true},     // one accented letter differs
+      {"\u00e9t\u00e9", "ete", u"\u00e9t\u00e9", u"ete", 1, false},  // two differ
       {"\u00e9t\u00e9", "\u00e9te", u"\u00e9t\u00e9", u"\u00e9te", 1, true},
       {"stra\u00dfe", "strass", u"stra\u00dfe", u"strass", 2, true},  // same length in units
-      {"a\U0001F600b", "axxb", u"a\U0001F600b", u"axxb", 2, true},   // two units for the face
+      {"a\U0001F600b", "axxb", u"a\U0001F600b", u"axxb", 2, true},    // two units for the face
       {"a\U0001F600b", "axxb", u"a\U0001F600b", u"axxb", 1, false},
   };
   for (const Case& c : cases) {
@@ -96,9 +96,11 @@ TEST(Extentions, CollectionWalks) {
   EXPECT_EQ(seen, (std::vector<int>{1, 2}));
 
   int evaluated = 0, acted = 0;
-  X::ForEachDoBreak(std::vector<int>{}, [&] { ++acted; }, [&] { return ++evaluated > 0; });
+  X::ForEachDoBreak(
+      std::vector<int>{}, [&] { ++acted; }, [&] { return ++evaluated > 0; });
   EXPECT_EQ(evaluated, 0);
-  X::ForEachDoBreak(values, [&] { ++acted; }, [&] { return ++evaluated == 2; });
+  X::ForEachDoBreak(
+      values, [&] { ++acted; }, [&] { return ++evaluated == 2; });
   EXPECT_EQ(evaluated, 2);
   EXPECT_EQ(acted, 1);
 

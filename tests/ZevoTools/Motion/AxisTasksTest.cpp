@@ -12,8 +12,8 @@
 using namespace engine;
 using namespace ZevoTools;
 using namespace ZevoTools::Move;
-using Update::ZevoUpdate;
 using motiontest::expectNear;
+using Update::ZevoUpdate;
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
-#include "engine/math/Curve.h"
 #include "engine/loop/Engine.h"
+#include "engine/math/Curve.h"
 
 namespace motiontest {
 

@@ -11,9 +11,9 @@
 using namespace engine;
 using namespace ZevoTools;
 using namespace ZevoTools::Move;
-using Update::ZevoUpdate;
 using motiontest::expectNear;
 using motiontest::kDt;
+using Update::ZevoUpdate;
 
 namespace {
 

@@ -39,7 +39,8 @@ TEST_F(ValueAnimations, ColourConditionWeighsAlphaAQuarter) {
     auto mat = Material::create();
     mat->setColor("_Tint", c.start);
     int ends = 0;
-    auto task = Lerp::ColorAnim(*mat, "_Tint", Rgba{0, 0, 0, 1}, 0.01f, [&] { ++ends; }, 42);
+    auto task = Lerp::ColorAnim(
+        *mat, "_Tint", Rgba{0, 0, 0, 1}, 0.01f, [&] { ++ends; }, 42);
     EXPECT_EQ(task->InstanceId(), 42);
     frames(1);
     EXPECT_EQ(ends, c.endsAfterOneStep ? 1 : 0);

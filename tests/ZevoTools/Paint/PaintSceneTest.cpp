@@ -7,9 +7,9 @@
 #include "ZevoTools/Paint/PaintComponents.h"
 #include "ZevoTools/Paint/RaycastPainter.h"
 #include "ZevoTools/Paint/ZevoMaterial.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "ZevoTools/Paint/PixelRows.h"
 #include "ZevoTools/Paint/ZevoMaterial.h"
 #include "engine/core/Log.h"
-#include "engine/records/MeshRenderer.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/MeshRenderer.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ constexpr Rgba8 kPaint{255, 0, 0, 255};
 std::shared_ptr<Texture2D> patterned(int w, int h) {
   auto t = std::make_shared<Texture2D>(w, h);
   for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) t->setPixel32(x, y, Rgba8{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3), 7, 255});
+    for (int x = 0; x < w; ++x)
+      t->setPixel32(x, y, Rgba8{static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 3), 7, 255});
   return t;
 }
 
@@ -192,10 +193,10 @@ TEST_F(PainterTest, TransparentStartRevealsTheOriginalWhereErased) {
 }
 
 TEST_F(PainterTest, DecalSkipsFullyTransparentBlackAndIsCentred) {
-  auto decal = std::make_shared<Texture2D>(5, 3);  // odd: the last column and row are left out
-  decal->fill(Rgba8{0, 0, 0, 255});                // opaque black is painted
-  decal->setPixel32(0, 0, Rgba8{0, 0, 0, 0});      // transparent black is not
-  decal->setPixel32(1, 0, Rgba8{255, 255, 255, 0}); // transparent white is
+  auto decal = std::make_shared<Texture2D>(5, 3);    // odd: the last column and row are left out
+  decal->fill(Rgba8{0, 0, 0, 255});                  // opaque black is painted
+  decal->setPixel32(0, 0, Rgba8{0, 0, 0, 0});        // transparent black is not
+  decal->setPixel32(1, 0, Rgba8{255, 255, 255, 0});  // transparent white is
   Painter::PaintTexture(center(), decal.get());
 
   PixelSet expected = square(30, 31, 33, 32);  // offsets -2..1 and -1..0

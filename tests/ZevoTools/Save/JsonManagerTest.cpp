@@ -4,9 +4,9 @@
 
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <csignal>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <string>
@@ -37,12 +37,17 @@ struct Enemy {
   Stats stats;
   std::vector<int> drops;
   static void describe(engine::TypeBuilder<Enemy>& t) {
-    t.field("kind", &Enemy::kind).field("wave", &Enemy::wave).field("spawn", &Enemy::spawn)
-        .field("stats", &Enemy::stats).field("drops", &Enemy::drops);
+    t.field("kind", &Enemy::kind)
+        .field("wave", &Enemy::wave)
+        .field("spawn", &Enemy::spawn)
+        .field("stats", &Enemy::stats)
+        .field("drops", &Enemy::drops);
   }
 };
 
-Enemy enemy(std::string kind, int wave) { return Enemy{std::move(kind), wave, {1, 2, 3}, {wave * 10, 1.5f}, {wave, 7}}; }
+Enemy enemy(std::string kind, int wave) {
+  return Enemy{std::move(kind), wave, {1, 2, 3}, {wave * 10, 1.5f}, {wave, 7}};
+}
 
 std::string readText(const fs::path& file) {
   std::ifstream in(file);
@@ -188,7 +193,8 @@ TEST_F(JsonManagerTest, FilesThatAreNoSavedObjectAreRefusedBeforeTheyAreRead) {
     } catch (const std::exception& e) {
       const std::string what = e.what();
       const auto* sf = dynamic_cast<const engine::SceneFileError*>(&e);
-      EXPECT_TRUE(sf != nullptr || dynamic_cast<const nlohmann::json::exception*>(&e) != nullptr) << c.name << ": " << what;
+      EXPECT_TRUE(sf != nullptr || dynamic_cast<const nlohmann::json::exception*>(&e) != nullptr)
+          << c.name << ": " << what;
       if (sf) EXPECT_EQ(sf->file(), file.string()) << c.name;
       EXPECT_NE(what.find(c.problem), std::string::npos) << c.name << ": " << what;
     }
@@ -213,7 +219,8 @@ TEST_F(JsonManagerTest, FloatsAreWrittenInTheirShortestDecimal) {
 
 TEST_F(JsonManagerTest, SaveListReplacesTheWholeFolder) {
   fs::create_directories(saves / "Enemies");
-  for (int i = 0; i < 5; ++i) JsonManager::Save(enemy("old" + std::to_string(i), i), "Enemies/", std::to_string(i) + ".json");
+  for (int i = 0; i < 5; ++i)
+    JsonManager::Save(enemy("old" + std::to_string(i), i), "Enemies/", std::to_string(i) + ".json");
   writeText(saves / "Enemies" / "notes.txt", "unrelated");
 
   JsonManager::SaveList("Enemies/", ".json", std::vector<Enemy>{enemy("a", 1), enemy("b", 2), enemy("c", 3)});
@@ -234,7 +241,7 @@ TEST_F(JsonManagerTest, LoadListCountsAllFilesAndSkipsMissingIndices) {
   };
   const Case cases[] = {
       {{"0.json", "2.json", "readme.txt"}, {"0.json", "2.json"}},  // count 3: index 1 is skipped
-      {{"1.json", "2.json"}, {"1.json"}},                           // count 2: index 2 is never tried
+      {{"1.json", "2.json"}, {"1.json"}},                          // count 2: index 2 is never tried
       {{"0.json", "1.json", "2.json"}, {"0.json", "1.json", "2.json"}},
       {{}, {}},
   };
@@ -334,10 +341,9 @@ TEST_F(JsonManagerTest, SaveListThatFailsPartWayKeepsTheOldList) {
     const rlimit limit{16 * 1024, 16 * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     try {
-      JsonManager::SaveList("Enemies/", ".json", std::vector<Enemy>{enemy("n0", 1), enemy("n1", 2), big, enemy("n3", 4)});
-    } catch (const fs::filesystem_error&) {
-      ::_exit(0);
-    }
+      JsonManager::SaveList("Enemies/", ".json",
+                            std::vector<Enemy>{enemy("n0", 1), enemy("n1", 2), big, enemy("n3", 4)});
+    } catch (const fs::filesystem_error&) { ::_exit(0); }
     ::_exit(1);
   }
   int status = 0;
@@ -379,9 +385,7 @@ TEST_F(JsonManagerTest, NonFiniteNumbersAreRefusedBeforeAnythingIsReplaced) {
     try {
       JsonManager::SaveList("L/", ".json", std::vector<Enemy>{enemy("b", 1), bad});
       ADD_FAILURE() << "saved";
-    } catch (const engine::SceneFileError& e) {
-      EXPECT_EQ(e.file(), (saves / "L" / "1.json").string());
-    }
+    } catch (const engine::SceneFileError& e) { EXPECT_EQ(e.file(), (saves / "L" / "1.json").string()); }
     EXPECT_EQ(JsonManager::Load<Enemy>("P/", "e.json")->kind, "old");
     EXPECT_EQ(kinds(walk(JsonManager::LoadList<Enemy>("L/", ".json"))), std::vector<std::string>{"a"});
     EXPECT_EQ(entries(saves / "P"), std::set<std::string>{"e.json"});

@@ -113,12 +113,14 @@ TEST_F(AsyncUpdateTest, EntriesAddedWhileTheRoutineWaitsAreRun) {
 
 TEST_F(AsyncUpdateTest, RepeatingUpdateRunsFirstAtOnceAndEndsOnItsCondition) {
   int runs = 0;
-  AsyncUpdate::Update(host, 0.1f, [&] { ++runs; }, [] { return true; }, mark("end"));
+  AsyncUpdate::Update(
+      host, 0.1f, [&] { ++runs; }, [] { return true; }, mark("end"));
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(marks.size(), 1u);  // same step, no pause
 
   int more = 0;
-  AsyncUpdate::Update(host, 0.1f, [&] { ++more; }, [&] { return more == 3; });
+  AsyncUpdate::Update(
+      host, 0.1f, [&] { ++more; }, [&] { return more == 3; });
   eng.runFrames(30);
   EXPECT_EQ(more, 3);
 }
@@ -126,8 +128,12 @@ TEST_F(AsyncUpdateTest, RepeatingUpdateRunsFirstAtOnceAndEndsOnItsCondition) {
 TEST_F(AsyncUpdateTest, DoForRunsCountTimesWithAPauseAfterEach) {
   int runs = 0;
   std::vector<double> when;
-  engine::RoutineHandle h = host.startRoutine(
-      ZevoToolsBase::DoFor([&] { ++runs; when.push_back(engine::Time::unscaledTime()); }, 3, 0.5f));
+  engine::RoutineHandle h = host.startRoutine(ZevoToolsBase::DoFor(
+      [&] {
+        ++runs;
+        when.push_back(engine::Time::unscaledTime());
+      },
+      3, 0.5f));
   double endedAt = -1;
   for (int f = 0; f < 120 && endedAt < 0; ++f) {
     eng.frame();

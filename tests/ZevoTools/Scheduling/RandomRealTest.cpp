@@ -10,9 +10,9 @@
 
 namespace {
 
-using ZevoTools::RandomReal;
 using engine::Vec2;
 using engine::Vec3;
+using ZevoTools::RandomReal;
 
 /// A clock that advances one tick per read, so runs repeat and no draw reads the wall clock.
 class RandomRealTest : public ::testing::Test {
@@ -56,8 +56,7 @@ TEST_F(RandomRealTest, DrawsThatDifferFromTheLastValue) {
   for (std::uint8_t b : collect([] { return RandomReal::Range(Vec2{250, 260}, std::uint8_t{0}); })) {
     EXPECT_TRUE((b >= 250) || (b >= 1 && b <= 4)) << int(b);
   }
-  for (float f : collect([] { return RandomReal::Range(0.5f, Vec2{0, 1}); }, 500))
-    EXPECT_FALSE(f == 0.5f);
+  for (float f : collect([] { return RandomReal::Range(0.5f, Vec2{0, 1}); }, 500)) EXPECT_FALSE(f == 0.5f);
 }
 
 TEST_F(RandomRealTest, SpansThatHoldOnlyTheLastValueReturnIt) {

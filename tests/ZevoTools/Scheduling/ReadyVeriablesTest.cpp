@@ -14,10 +14,10 @@ TEST(ReadyVeriablesTest, CurvesPassThroughTheirKeys) {
     float time, value;
   };
   const Case cases[] = {
-      {ReadyVeriables::EaseIn(), 0.35f, 0.5f},  {ReadyVeriables::EaseOut(), 0.4f, 0.55f},
-      {ReadyVeriables::Linear(), 0.5f, 0.5f},   {ReadyVeriables::EaseIn(), 0, 0},
-      {ReadyVeriables::EaseOut(), 0, 0},        {ReadyVeriables::Linear(), 0, 0},
-      {ReadyVeriables::EaseIn(), 1, 1},         {ReadyVeriables::EaseOut(), 1, 1},
+      {ReadyVeriables::EaseIn(), 0.35f, 0.5f}, {ReadyVeriables::EaseOut(), 0.4f, 0.55f},
+      {ReadyVeriables::Linear(), 0.5f, 0.5f},  {ReadyVeriables::EaseIn(), 0, 0},
+      {ReadyVeriables::EaseOut(), 0, 0},       {ReadyVeriables::Linear(), 0, 0},
+      {ReadyVeriables::EaseIn(), 1, 1},        {ReadyVeriables::EaseOut(), 1, 1},
       {ReadyVeriables::Linear(), 1, 1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.curve->evaluate(c.time), c.value) << c.time;

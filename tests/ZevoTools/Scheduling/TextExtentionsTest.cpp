@@ -15,7 +15,9 @@ using Texts = std::vector<std::string>;
 
 class TextExtentionsTest : public ::testing::Test {
  protected:
-  TextExtentionsTest() { RandomReal::setTickSource([this] { return ticks++; }); }
+  TextExtentionsTest() {
+    RandomReal::setTickSource([this] { return ticks++; });
+  }
   ~TextExtentionsTest() override { RandomReal::setTickSource(nullptr); }
 
   /// Starts the routine and returns the label texts it shows, one entry per change (the text

@@ -37,10 +37,13 @@ TEST_F(TimerTest, FiringAndResetCases) {
     engine::Engine local;
     int fires = 0;
     std::vector<float> firedAt;
-    auto timer = Timer::Create(c.defaultTime, [&] {
-      ++fires;
-      firedAt.push_back(engine::Time::time());
-    }, 0, c.otoReset);
+    auto timer = Timer::Create(
+        c.defaultTime,
+        [&] {
+          ++fires;
+          firedAt.push_back(engine::Time::time());
+        },
+        0, c.otoReset);
     local.runFrames(c.frames);
     EXPECT_EQ(fires, c.expectedFires);
     EXPECT_EQ(registered(*timer), c.registeredAfter);
@@ -63,7 +66,8 @@ TEST_F(TimerTest, NegativeTimeStoresZeroAndFiresAtTheNextTick) {
 
 TEST_F(TimerTest, StopFreezesTheCountdownButNotTheFiring) {
   int fires = 0;
-  auto timer = Timer::Create(0.5f, [&] { ++fires; }, 0, true);
+  auto timer = Timer::Create(
+      0.5f, [&] { ++fires; }, 0, true);
   eng.runFrames(5);
   timer->Stop();
   const float frozen = timer->time();
@@ -87,7 +91,8 @@ TEST_F(TimerTest, WithoutAnEndCallbackItCountsToZeroAndStays) {
 
 TEST_F(TimerTest, TheResetFlagIsReadBeforeTheCallbackRuns) {
   std::shared_ptr<Timer> timer;
-  timer = Timer::Create(0.0f, [&] { timer->OtoReset = true; }, 0, false);
+  timer = Timer::Create(
+      0.0f, [&] { timer->OtoReset = true; }, 0, false);
   eng.frame();
   EXPECT_FALSE(registered(*timer));
   EXPECT_TRUE(timer->OtoReset);

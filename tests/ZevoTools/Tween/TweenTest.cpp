@@ -10,8 +10,8 @@
 #include "ZevoTools/Update/AllocationCount.h"
 #include "ZevoTools/Update/SchedulerFixture.h"
 #include "engine/loop/Routine.h"
-#include "engine/scene/SceneNode.h"
 #include "engine/loop/Time.h"
+#include "engine/scene/SceneNode.h"
 
 namespace {
 
@@ -70,8 +70,8 @@ TEST_F(TweenTest, EveryEasingRunsFromZeroToOne) {
   EXPECT_FLOAT_EQ(evaluate(Ease::InOutSine, 0.5f), 0.5f);
   EXPECT_FLOAT_EQ(evaluate(Ease::InExpo, 0.5f), 0.03125f);
   EXPECT_FLOAT_EQ(evaluate(Ease::InCubic, 0.5f), 0.125f);
-  EXPECT_GT(evaluate(Ease::OutBack, 0.7f), 1.0f);      // overshoots
-  EXPECT_LT(evaluate(Ease::InElastic, 0.9f), 0.0f);    // swings below the start
+  EXPECT_GT(evaluate(Ease::OutBack, 0.7f), 1.0f);               // overshoots
+  EXPECT_LT(evaluate(Ease::InElastic, 0.9f), 0.0f);             // swings below the start
   EXPECT_FLOAT_EQ(evaluate(Ease::OutBounce, 1 / 2.75f), 1.0f);  // the first touch
 }
 
@@ -148,9 +148,9 @@ TEST_F(TweenTest, FromToAndBySetTheWay) {
   SceneNode& a = node({1, 1, 1});
   SceneNode& b = node({1, 1, 1});
   SceneNode& c = node({1, 1, 1});
-  Tweens::move(a, {3, 1, 1}, 1).ease(Ease::Linear);                      // from where it stands
+  Tweens::move(a, {3, 1, 1}, 1).ease(Ease::Linear);                       // from where it stands
   Tweens::move(b, {3, 1, 1}, 1).ease(Ease::Linear).from(Vec3{-1, 1, 1});  // from a given start
-  Tweens::moveBy(c, {0, 2, 0}, 1).ease(Ease::Linear);                    // by an offset
+  Tweens::moveBy(c, {0, 2, 0}, 1).ease(Ease::Linear);                     // by an offset
   eng.runFrames(30);
   EXPECT_NEAR(a.position().x, 2, 1e-5);
   EXPECT_NEAR(b.position().x, 1, 1e-5);
@@ -178,7 +178,9 @@ TEST_F(TweenTest, FromToAndBySetTheWay) {
 TEST_F(TweenTest, ADelayWaitsAndTheStartValueIsReadAfterIt) {
   SceneNode& n = node();
   int frame = 0;
-  Tweens::move(n, {1, 0, 0}, 0.5f).delay(0.25f).onStart([&] { log.push_back("start " + std::to_string(frame)); })
+  Tweens::move(n, {1, 0, 0}, 0.5f)
+      .delay(0.25f)
+      .onStart([&] { log.push_back("start " + std::to_string(frame)); })
       .onComplete([&] { log.push_back("complete " + std::to_string(frame)); });
   for (; frame < 10;) {
     ++frame;
@@ -196,7 +198,9 @@ TEST_F(TweenTest, ADelayWaitsAndTheStartValueIsReadAfterIt) {
 TEST_F(TweenTest, SequencesAndGroupsPlayInOrderAndCallBackInOrder) {
   SceneNode& n = node();
   int frame = 0;
-  const auto mark = [&](const char* what) { return [&, what] { log.push_back(std::string(what) + " " + std::to_string(frame)); }; };
+  const auto mark = [&](const char* what) {
+    return [&, what] { log.push_back(std::string(what) + " " + std::to_string(frame)); };
+  };
   Tweens::sequence()
       .append(Tweens::move(n, {1, 0, 0}, 0.5f).onStart(mark("move start")).onComplete(mark("move complete")))
       .appendInterval(0.25f)
@@ -232,8 +236,11 @@ TEST_F(TweenTest, LoopsRestartOrYoyoAndCountTheirPasses) {
     SceneNode& n = node();
     std::vector<int> loopsAt;
     int frame = 0, completedAt = -1;
-    Tweens::move(n, {1, 0, 0}, 0.5f).ease(Ease::Linear).loops(c.count, c.type)
-        .onLoop([&] { loopsAt.push_back(frame); }).onComplete([&] { completedAt = frame; });
+    Tweens::move(n, {1, 0, 0}, 0.5f)
+        .ease(Ease::Linear)
+        .loops(c.count, c.type)
+        .onLoop([&] { loopsAt.push_back(frame); })
+        .onComplete([&] { completedAt = frame; });
     while (frame < 60) {
       ++frame;
       eng.frame();

@@ -47,8 +47,7 @@ using SchedulerAllocationTest = zevotest::SchedulerTest;
 
 TEST_F(SchedulerAllocationTest, WalkOverRunningTasksAllocatesNothing) {
   int counter = 0;
-  for (int i = 0; i < 1000; ++i)
-    RegisterUpdate::UpdateWhile([&counter] { ++counter; }, [] { return true; });
+  for (int i = 0; i < 1000; ++i) RegisterUpdate::UpdateWhile([&counter] { ++counter; }, [] { return true; });
   eng.frame();  // starts the ticking component
   ZevoUpdate* ticker = ZevoUpdate::instance();
   ASSERT_NE(ticker, nullptr);

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "ZevoTools/Update/ZevoUpdate.h"
 #include "ZevoTools/ProgramState.h"
+#include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/loop/Engine.h"
 
 namespace zevotest {

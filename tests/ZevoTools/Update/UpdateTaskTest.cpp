@@ -38,9 +38,18 @@ TEST_F(UpdateTaskTest, ConditionFalseAfterKTicksRunsTheCallbackKTimesThenTheEnd)
 
 TEST_F(UpdateTaskTest, JoinedStagesRunOneAfterAnotherAndTheEndComesLast) {
   int s1 = 0, s2 = 0;
-  auto task = RegisterUpdate::UpdateWhile([&] { ++s1; log.push_back("s1"); }, [&] { return s1 < 2; },
-                                          [&] { log.push_back("end"); });
-  task->Join([&] { ++s2; log.push_back("s2"); }, [&] { return s2 < 2; });
+  auto task = RegisterUpdate::UpdateWhile(
+      [&] {
+        ++s1;
+        log.push_back("s1");
+      },
+      [&] { return s1 < 2; }, [&] { log.push_back("end"); });
+  task->Join(
+      [&] {
+        ++s2;
+        log.push_back("s2");
+      },
+      [&] { return s2 < 2; });
   eng.runFrames(6);
   // Stage 2 starts at the tick after stage 1 ended; the end follows the last tick of stage 2.
   EXPECT_EQ(log, (Log{"s1", "s1", "s2", "s2", "end"}));
@@ -70,7 +79,8 @@ TEST_F(UpdateTaskTest, UpdateTillRunsThroughTheFirstTickAtItsEndTime) {
     engine::Engine local;
     int calls = 0;
     bool ended = false;
-    RegisterUpdate::UpdateTill(nullptr, [&] { ++calls; }, c.endTime, [&] { ended = true; });
+    RegisterUpdate::UpdateTill(
+        nullptr, [&] { ++calls; }, c.endTime, [&] { ended = true; });
     local.runFrames(8);
     EXPECT_EQ(calls, c.expectedCalls);
     EXPECT_TRUE(ended);
@@ -105,7 +115,10 @@ TEST_F(UpdateTaskTest, InstanceIdsOfTheFactories) {
   EXPECT_EQ(RegisterUpdate::UpdateWhile(&gone, cb, yes)->InstanceId(), 0);
   EXPECT_EQ(RegisterUpdate::UpdateTill(&node, cb, 5.0f)->InstanceId(), node.id());
   EXPECT_EQ(RegisterUpdate::WaitUntil(yes, cb).InstanceId(), 0);
-  EXPECT_EQ(RegisterUpdate::UpdateWhile<int>(7, [](int) {}, yes)->InstanceId(), 0);
+  EXPECT_EQ(RegisterUpdate::UpdateWhile<int>(
+                7, [](int) {}, yes)
+                ->InstanceId(),
+            0);
 }
 
 TEST_F(UpdateTaskTest, WaitUntilRunsWhenTrueAndTestsAJoinedStageNextTick) {
@@ -146,7 +159,7 @@ TEST_F(UpdateTaskTest, WaitUntilCopiesCompareByFields) {
   WaitUntilTask x(p, a, 3);
   WaitUntilTask copy = x;
   EXPECT_TRUE(copy == x);
-  EXPECT_FALSE(WaitUntilTask(p, a, 3) == x);                           // its own queue
+  EXPECT_FALSE(WaitUntilTask(p, a, 3) == x);  // its own queue
   EXPECT_FALSE(WaitUntilTask([] { return false; }, a, 3) == WaitUntilTask(p, a, 3));
   ZevoUpdate::Register(x);
   EXPECT_TRUE(ZevoUpdate::Tasks.contains(copy));

@@ -4,10 +4,10 @@
 
 #include <stdexcept>
 
-#include "ZevoTools/Update/SchedulerFixture.h"
-#include "engine/core/Log.h"
 #include "ZevoTools/Timer.h"
+#include "ZevoTools/Update/SchedulerFixture.h"
 #include "ZevoTools/Update/UpdateTask.h"
+#include "engine/core/Log.h"
 #include "engine/loop/Time.h"
 
 namespace {
@@ -102,15 +102,18 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
   const std::vector<Case> cases = {
       {"A removes itself: B and C still tick",
        [](auto& p) { p[0]->onTick = [](zevotest::Probe& self) { ZevoUpdate::Remove(self); }; },
-       {"A", "B", "C"}, {"B", "C"}},
+       {"A", "B", "C"},
+       {"B", "C"}},
       {"B removes A (before it): C still ticks",
        [](auto& p) { p[1]->onTick = [a = p[0]](zevotest::Probe&) { ZevoUpdate::Remove(*a); }; },
-       {"A", "B", "C"}, {"B", "C"}},
+       {"A", "B", "C"},
+       {"B", "C"}},
       {"A and B remove themselves: C still ticks",
        [](auto& p) {
          for (int i : {0, 1}) p[i]->onTick = [](zevotest::Probe& self) { ZevoUpdate::Remove(self); };
        },
-       {"A", "B", "C"}, {"C"}},
+       {"A", "B", "C"},
+       {"C"}},
       {"B removes itself and A: C still ticks",
        [](auto& p) {
          p[1]->onTick = [a = p[0]](zevotest::Probe& self) {
@@ -118,10 +121,12 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
            ZevoUpdate::Remove(self);
          };
        },
-       {"A", "B", "C"}, {"C"}},
+       {"A", "B", "C"},
+       {"C"}},
       {"A removes C (behind it): the walk only gets shorter",
        [](auto& p) { p[0]->onTick = [c = p[2]](zevotest::Probe&) { ZevoUpdate::Remove(*c); }; },
-       {"A", "B"}, {"A", "B"}},
+       {"A", "B"},
+       {"A", "B"}},
       {"B removes A and C: the walk ends after B",
        [](auto& p) {
          p[1]->onTick = [a = p[0], c = p[2]](zevotest::Probe&) {
@@ -129,7 +134,8 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
            ZevoUpdate::Remove(*c);
          };
        },
-       {"A", "B"}, {"B"}},
+       {"A", "B"},
+       {"B"}},
       {"B appends D once: D ticks at the end of the same walk",
        [](auto& p) {
          p[1]->onTick = [added = false](zevotest::Probe& self) mutable {
@@ -138,7 +144,8 @@ TEST_F(ZevoUpdateTest, ChangesDuringAWalk) {
            ZevoUpdate::Register(zevotest::probe("D", *self.log));
          };
        },
-       {"A", "B", "C", "D"}, {"A", "B", "C", "D"}},
+       {"A", "B", "C", "D"},
+       {"A", "B", "C", "D"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -159,8 +166,8 @@ TEST_F(ZevoUpdateTest, TasksEndingInFrontOfOthersNeverCostThemATick) {
   // Tasks that end on various frames stand in front of a probe and a timer of 0.75 s: the probe
   // ticks on every frame and the timer rings on the frame whose game time reaches 0.75 s.
   struct Case {
-    int finishing;   // tasks in front
-    int lastFrame;   // the i-th ends after i % lastFrame + 1 ticks
+    int finishing;  // tasks in front
+    int lastFrame;  // the i-th ends after i % lastFrame + 1 ticks
   };
   for (const Case c : {Case{1, 1}, Case{30, 30}, Case{30, 5}, Case{200, 45}}) {
     SCOPED_TRACE(testing::Message() << c.finishing << " tasks ending within " << c.lastFrame << " frames");

@@ -23,9 +23,10 @@ TEST(CompactVectors, FromFloatsTruncatesAndKeepsTheLowByte) {
   };
   const float inf = std::numeric_limits<float>::infinity();
   const Case cases[] = {
-      {200, -56, 200}, {300, 44, 44}, {-1.9f, -1, 255}, {0.99f, 0, 0}, {256, 0, 0},
-      {-129, 127, 127}, {1e20f, 0, 0},  // beyond every integer type; a float that large is a multiple of 256
-      {std::nanf(""), 0, 0}, {inf, 0, 0}, {-inf, 0, 0},
+      {200, -56, 200},       {300, 44, 44},    {-1.9f, -1, 255}, {0.99f, 0, 0},
+      {256, 0, 0},           {-129, 127, 127}, {1e20f, 0, 0},  // beyond every integer type; a float that large is a
+                                                               // multiple of 256
+      {std::nanf(""), 0, 0}, {inf, 0, 0},      {-inf, 0, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(SVector3(Vec3{c.in, 0, 0}).x, c.asSigned) << c.in;
@@ -41,7 +42,7 @@ TEST(CompactVectors, ArithmeticWraps) {
   EXPECT_EQ(SVector2(100, -3) * 2, SVector2(-56, -6));
   EXPECT_EQ(SVector3(1, 2, 3) * 1.9f, SVector3(1, 2, 3));  // float factors truncate first
   EXPECT_EQ(SVector3(1, 2, 3) * 0.5f, SVector3::zero);
-  EXPECT_EQ(BVector3(1, 2, 3) * 257, BVector3(1, 2, 3));   // 257 reduces to 1
+  EXPECT_EQ(BVector3(1, 2, 3) * 257, BVector3(1, 2, 3));  // 257 reduces to 1
   EXPECT_EQ(SVector3(1, 2, 3) + 1.9f, SVector3(2, 3, 4));
   EXPECT_EQ(SVector3(127, 0, 0) + 1, SVector3(-128, 1, 1));
   EXPECT_EQ(SVector3(0, 0, 0) + -1.5, SVector3(-1, -1, -1));

@@ -17,8 +17,8 @@
 #include "ZevoTools/StopWatchTester.h"
 #include "ZevoTools/SystemInfoDisplayer.h"
 #include "engine/core/Log.h"
-#include "engine/records/TextLabel.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/TextLabel.h"
 
 namespace fs = std::filesystem;
 using ZevoTools::Debug2;
@@ -133,7 +133,8 @@ TEST(SystemInfoDisplayer, FillsItsLabelFromThisDeviceOnStart) {
 
 TEST(StopWatchTester, CallsEachCallableAndFormatsWholeMilliseconds) {
   int a = 0, b = 0;
-  const auto lines = ZevoTools::StopWatchTester::Test("fast", [&] { ++a; }, "slow", [&] { ++b; }, 3);
+  const auto lines = ZevoTools::StopWatchTester::Test(
+      "fast", [&] { ++a; }, "slow", [&] { ++b; }, 3);
   EXPECT_EQ(a, 3);
   EXPECT_EQ(b, 3);
   EXPECT_TRUE(std::regex_match(lines.first, std::regex("fast  [0-9]+\\.000"))) << lines.first;

@@ -37,12 +37,10 @@ TEST(HealthSystem, DamageAndHealingTable) {
     bool firesDead;
   };
   const Case cases[] = {
-      {100, 100, true, 30, 70, false},
-      {100, 100, true, 100, 0, true},
-      {0, 100, true, 5, -5, true},    // no dead state: it fires again
+      {100, 100, true, 30, 70, false},   {100, 100, true, 100, 0, true},
+      {0, 100, true, 5, -5, true},        // no dead state: it fires again
       {100, 100, true, -20, 120, false},  // negative damage heals past the cap
-      {70, 100, false, 50, 100, false},
-      {20, 100, false, 10, 30, false},
+      {70, 100, false, 50, 100, false},  {20, 100, false, 10, 30, false},
       {20, 100, false, -30, -10, false},  // negative healing never fires OnDead
   };
   for (const Case& k : cases) {

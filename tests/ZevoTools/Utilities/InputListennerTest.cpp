@@ -165,13 +165,13 @@ TEST(InputListenner, CallbacksOfRegisteredMethodsAreNamedAfterThem) {
 
 TEST(InputPogo, SwipeTestsTable) {
   struct Case {
-    Vec2 movePixels;     // pointer movement of the frame (axes are 0.1 per pixel)
+    Vec2 movePixels;      // pointer movement of the frame (axes are 0.1 per pixel)
     Vec2 storedVelocity;  // mouseVelocity as last stored
     bool right, left, up, down;
   };
   const Case cases[] = {
       {{0, 0}, {0, 0}, false, false, false, false},
-      {{5, 0}, {0, -2}, true, false, false, false},   // a large negative cross value passes
+      {{5, 0}, {0, -2}, true, false, false, false},     // a large negative cross value passes
       {{5, 0}, {0, 0.5f}, false, false, false, false},  // the cross test reads the stored value
       {{-5, 0}, {0, 0}, false, true, false, false},
       {{0, 5}, {0, 0}, false, false, true, false},

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "ZevoTools/Mathmatic.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Material.h"
-#include "engine/loop/Engine.h"
 
 using engine::Rgba;
 using engine::Vec3;
@@ -51,12 +51,11 @@ TEST(Mathmatic, RemapTable) {
   };
   const int big = std::numeric_limits<int>::max();
   const IntCase ints[] = {
-      {5, 0, 10, 0, 100, 50},
-      {1, 0, 3, 0, 10, 3},     // product first, then a truncating division
-      {-1, 0, 3, 0, 10, -3},   // truncation goes towards zero
-      {7, 4, 4, 1, 9, 1},      // an empty first range gives SecondMin
-      {big, 0, big, 0, big, big},  // the product needs more than 64 bits
-      {20, 0, 10, 0, 100, 200},    // not clamped
+      {5, 0, 10, 0, 100, 50},     {1, 0, 3, 0, 10, 3},  // product first, then a truncating division
+      {-1, 0, 3, 0, 10, -3},                            // truncation goes towards zero
+      {7, 4, 4, 1, 9, 1},                               // an empty first range gives SecondMin
+      {big, 0, big, 0, big, big},                       // the product needs more than 64 bits
+      {20, 0, 10, 0, 100, 200},                         // not clamped
   };
   for (const IntCase& k : ints)
     EXPECT_EQ(M::Remap(k.v, k.a, k.b, k.c, k.d), k.expected) << k.v << " in " << k.a << ".." << k.b;
@@ -94,7 +93,7 @@ TEST(Mathmatic, DirectionsAndRanges) {
   EXPECT_EQ(M::abs({-1, 2, -3}), (Vec3{1, 2, 3}));
 
   float range = 5;
-  EXPECT_TRUE(M::InRange({0, 0, 0}, {3, 4, 0}, 5.0f));        // exactly range apart: in range
+  EXPECT_TRUE(M::InRange({0, 0, 0}, {3, 4, 0}, 5.0f));              // exactly range apart: in range
   EXPECT_FALSE(M::InRange({0, 0, 0}, {3, 4, 0}, std::ref(range)));  // strictly closer only
   EXPECT_TRUE(M::InRange({0, 0, 0}, {3, 3.9f, 0}, std::ref(range)));
   EXPECT_EQ(range, 5.0f);
@@ -120,7 +119,8 @@ struct CameraScene {
     cameraNode.addComponent<engine::Camera>();
     quad.addComponent<engine::MeshCollider>().setSize({2, 2});
     for (int y = 0; y < 4; ++y)
-      for (int x = 0; x < 4; ++x) texture->setPixel32(x, y, engine::Rgba8{std::uint8_t(x * 10), std::uint8_t(y * 10), 0, 255});
+      for (int x = 0; x < 4; ++x)
+        texture->setPixel32(x, y, engine::Rgba8{std::uint8_t(x * 10), std::uint8_t(y * 10), 0, 255});
     material->setMainTexture(texture);
     quad.addComponent<engine::MeshRenderer>().setSharedMaterial(material);
   }

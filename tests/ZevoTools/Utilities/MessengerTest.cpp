@@ -46,15 +46,15 @@ TEST(Messenger, KeysCompareByValueAndType) {
 
   Messenger::SendMessage(90417);
   EXPECT_TRUE(Messenger::GetMessage(90417));
-  EXPECT_FALSE(Messenger::GetMessage(90417L));     // same number, another type
-  EXPECT_FALSE(Messenger::GetMessage("90417"));    // text is not a number
+  EXPECT_FALSE(Messenger::GetMessage(90417L));   // same number, another type
+  EXPECT_FALSE(Messenger::GetMessage("90417"));  // text is not a number
 
   int a = 0, b = 0;
   Messenger::SendMessage(&a);
-  EXPECT_TRUE(Messenger::GetMessage(&a));          // pointers by identity
+  EXPECT_TRUE(Messenger::GetMessage(&a));  // pointers by identity
   EXPECT_FALSE(Messenger::GetMessage(&b));
 
-  Messenger::SendMessage(Messenger::Key());        // the empty key is a key like the others
+  Messenger::SendMessage(Messenger::Key());  // the empty key is a key like the others
   EXPECT_TRUE(Messenger::GetMessage(Messenger::Key()));
   Messenger::RemoveMessage(Messenger::Key());
   EXPECT_FALSE(Messenger::GetMessage(Messenger::Key()));
@@ -73,7 +73,8 @@ TEST(Messenger, PostingAndHearingDoNotTouchEachOther) {
 TEST(Messenger, ListenersRunInTheOrderAdded) {
   std::vector<char> order;
   ZevoTools::Callback c = [&] { order.push_back('c'); };
-  Messenger::AddListener("ordered", [&] { order.push_back('a'); }, [&] { order.push_back('b'); });
+  Messenger::AddListener(
+      "ordered", [&] { order.push_back('a'); }, [&] { order.push_back('b'); });
   Messenger::AddListener("ordered", c);
   Messenger::AddListener("ordered", c);  // added twice, called twice
   Messenger::Listen("ordered");

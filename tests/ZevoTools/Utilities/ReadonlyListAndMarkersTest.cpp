@@ -65,7 +65,8 @@ engine::Json machineScene(bool update) {
       "components": [
         { "id": 2, "type": "MagicMachine",
           "fields": { "X": 0, "Y": 1, "radius": 2, "iteration": 3, "color": [1, 0, 0, 1],
-                      "update": )" + std::string(update ? "true" : "false") + R"( } },
+                      "update": )" +
+                             std::string(update ? "true" : "false") + R"( } },
         { "id": 3, "type": "Note" },
         { "id": 4, "type": "SelectionBaseHelp" } ] } ]
   })");

@@ -67,7 +67,8 @@ TEST(InspectorPicture, ThePanelsShowWithTheInspectorAndOnlyThen) {
 
   // The same frame of the same game: the panels (scene tree at the top left, toolkit at the top
   // right) darken what they cover, and the middle of the view, which they leave clear, is alike.
-  for (const auto& [name, x0, y0, x1, y1] : {std::tuple{"scene tree", 10, 30, 240, 330}, std::tuple{"toolkit", 320, 30, 530, 300}}) {
+  for (const auto& [name, x0, y0, x1, y1] :
+       {std::tuple{"scene tree", 10, 30, 240, 330}, std::tuple{"toolkit", 320, 30, 530, 300}}) {
     SCOPED_TRACE(name);
     const Comparison c = compare(with, without, x0, y0, x1, y1);
     EXPECT_GT(c.differing, 0.8) << with.save("inspector-with.png");

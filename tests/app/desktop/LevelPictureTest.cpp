@@ -75,7 +75,8 @@ TEST(LevelPicture, LevelOneAtAFixedFrameLooksAsItShould) {
     if (worst > 48) ++far;
   }
   const double pixels = static_cast<double>(p.width) * p.height;
-  EXPECT_LT(total / (pixels * 3), 2.0) << "mean difference per channel, against " << kReference << "; picture " << *o.screenshot;
+  EXPECT_LT(total / (pixels * 3), 2.0) << "mean difference per channel, against " << kReference << "; picture "
+                                       << *o.screenshot;
   EXPECT_LT(far / pixels, 0.005) << "share of pixels far from the reference; picture " << *o.screenshot;
 }
 

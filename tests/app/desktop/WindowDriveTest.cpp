@@ -55,7 +55,8 @@ std::string run(const std::string& cmd) {
   return out;
 }
 
-pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd, int stderrFd = -1) {
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& extraEnv, int stdoutFd,
+            int stderrFd = -1) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -131,7 +132,8 @@ struct VirtualDisplay {
   bool startOnce(const fs::path& screenDir) {
     int fds[2];
     if (pipe(fds) != 0) return false;
-    std::vector<std::string> args{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24", "-nolisten", "tcp"};
+    std::vector<std::string> args{"Xvfb",      "-displayfd", std::to_string(fds[1]), "-screen", "0", "720x1280x24",
+                                  "-nolisten", "tcp"};
     if (!screenDir.empty()) args.insert(args.end(), {"-fbdir", screenDir.string()});
     server.pid = spawn(args, {}, -1);
     close(fds[1]);
@@ -152,7 +154,8 @@ struct VirtualDisplay {
 // A data folder of the test's own, gone when the test ends.
 struct DataFolder {
   fs::path path;
-  explicit DataFolder(const std::string& name) : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
+  explicit DataFolder(const std::string& name)
+      : path(fs::temp_directory_path() / (name + "-" + std::to_string(::getpid()))) {
     fs::remove_all(path);
     fs::create_directories(path);
   }
@@ -215,7 +218,8 @@ Picture windowPicture(const fs::path& screenFile, int x0, int y0, int width, int
     return std::uint32_t(b[0]) << 24 | std::uint32_t(b[1]) << 16 | std::uint32_t(b[2]) << 8 | b[3];
   };
   if (data.size() < 100 || field(1) != 7 || field(11) != 32) return p;  // version 7, 32 bits a pixel
-  const std::uint32_t headerSize = field(0), screenW = field(4), screenH = field(5), bytesPerLine = field(12), colours = field(19);
+  const std::uint32_t headerSize = field(0), screenW = field(4), screenH = field(5), bytesPerLine = field(12),
+                      colours = field(19);
   const std::size_t start = headerSize + colours * 12;
   if (x0 < 0 || y0 < 0 || x0 + width > static_cast<int>(screenW) || y0 + height > static_cast<int>(screenH) ||
       data.size() < start + static_cast<std::size_t>(bytesPerLine) * screenH)
@@ -259,10 +263,11 @@ TEST(WindowDrive, TheWindowAppearsOnEveryStart) {
     game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
                      {"DISPLAY=" + x.name, "SKYFIST_WINDOW_CHILD=" + data.path.string()}, -1);
     ASSERT_GT(game.pid, 0);
-    const std::string search = "DISPLAY=" + x.name + " xdotool search --all --onlyvisible --pid " + std::to_string(game.pid) +
-                               " --name '^Skyfist$' 2>/dev/null";
+    const std::string search = "DISPLAY=" + x.name + " xdotool search --all --onlyvisible --pid " +
+                               std::to_string(game.pid) + " --name '^Skyfist$' 2>/dev/null";
     bool seen = false;
-    for (auto until = std::chrono::steady_clock::now() + 15s; !seen && std::chrono::steady_clock::now() < until && !game.ended();) {
+    for (auto until = std::chrono::steady_clock::now() + 15s;
+         !seen && std::chrono::steady_clock::now() < until && !game.ended();) {
       seen = !run(search).empty();
       if (!seen) std::this_thread::sleep_for(20ms);
     }
@@ -280,14 +285,16 @@ TEST(WindowDrive, ADisplayThatIsNotThereIsSaidAndTheGamePlaysWithoutIt) {
   // A display number nobody serves (servers that pick their own number start from the bottom).
   std::string name;
   for (int n = 5900; n < 6000 && name.empty(); ++n)
-    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) name = ":" + std::to_string(n);
+    if (!fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) && !fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+      name = ":" + std::to_string(n);
   ASSERT_FALSE(name.empty()) << "no free display number";
   DataFolder data("skyfist-nodisplay");
   int err[2];
   ASSERT_EQ(pipe(err), 0);
   Child game;
   game.pid = spawn({"/proc/self/exe", "--gtest_filter=WindowDrive.ChildPlaysInTheWindow"},
-                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.path.string(), "SKYFIST_WINDOW_FRAMES=10"}, -1, err[1]);
+                   {"DISPLAY=" + name, "SKYFIST_WINDOW_CHILD=" + data.path.string(), "SKYFIST_WINDOW_FRAMES=10"}, -1,
+                   err[1]);
   close(err[1]);
   ASSERT_GT(game.pid, 0);
   std::string said;
@@ -333,7 +340,8 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   {
     std::istringstream lines(run(xdo + " getwindowgeometry --shell " + window));
     for (std::string line; std::getline(lines, line);)
-      if (auto eq = line.find('='); eq != std::string::npos) geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
+      if (auto eq = line.find('='); eq != std::string::npos)
+        geometry[line.substr(0, eq)] = std::atoi(line.c_str() + eq + 1);
   }
   ASSERT_GT(geometry["WIDTH"], 0) << "no window geometry";
   bool killed = false, scored = false;
@@ -341,12 +349,15 @@ TEST(WindowDrive, AClickOnARedMemberKillsItAndScores) {
   int clicks = 0;
   for (int attempt = 0; attempt < 3 && !(killed && scored); ++attempt) {
     // The red members as the display shows them: the largest red patch with a head on it.
-    Picture seen = windowPicture(screenDir.path / "Xvfb_screen0", geometry["X"], geometry["Y"], geometry["WIDTH"], geometry["HEIGHT"]);
+    Picture seen = windowPicture(screenDir.path / "Xvfb_screen0", geometry["X"], geometry["Y"], geometry["WIDTH"],
+                                 geometry["HEIGHT"]);
     ASSERT_GT(seen.width, 0) << "cannot read the display's picture in " << screenDir.path;
     std::vector<RedPatch> reds = findRedPatches(seen);
     ASSERT_FALSE(reds.empty()) << "no red member on the display: " << seen.save("window-seen.png");
-    const RedPatch& target = *std::max_element(reds.begin(), reds.end(), [](const RedPatch& a, const RedPatch& b) { return a.area < b.area; });
-    const std::string x = std::to_string(static_cast<int>(target.body.x)), y = std::to_string(static_cast<int>(target.body.y));
+    const RedPatch& target = *std::max_element(reds.begin(), reds.end(),
+                                               [](const RedPatch& a, const RedPatch& b) { return a.area < b.area; });
+    const std::string x = std::to_string(static_cast<int>(target.body.x)),
+                      y = std::to_string(static_cast<int>(target.body.y));
     run(xdo + " mousemove --window " + window + " " + x + " " + y + " click 1");
     ++clicks;
     // The kill comes within a second; the score when the label has flown to the counter.

@@ -59,7 +59,8 @@ TEST(MixerTest, ANewVoiceTakesTheLowestPriorityThenTheOldestWhenAllAreBusy) {
     const Mixer::VoiceId fresh = m.play(constant("new", 0.1f, 500), effect(c.next));
     EXPECT_EQ(fresh != 0, c.taken >= 0);
     EXPECT_EQ(m.activeVoices(), 3);
-    for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(m.playing(ids[i]), static_cast<int>(i) != c.taken) << "voice " << i;
+    for (std::size_t i = 0; i < ids.size(); ++i)
+      EXPECT_EQ(m.playing(ids[i]), static_cast<int>(i) != c.taken) << "voice " << i;
   }
 }
 

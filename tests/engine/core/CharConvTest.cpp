@@ -37,8 +37,8 @@ TEST(CharConv, PortableWriterSpellsShortestText) {
       {0.1f, "0.1"},
       {-2.5f, "-2.5"},
       {123.456f, "123.456"},
-      {0.001f, "0.001"},      // fixed and scientific are equally long: fixed
-      {0.0001f, "1e-04"},     // scientific is shorter
+      {0.001f, "0.001"},   // fixed and scientific are equally long: fixed
+      {0.0001f, "1e-04"},  // scientific is shorter
       {10000.0f, "10000"},
       {100000.0f, "1e+05"},
       {123456792.0f, "123456792"},  // integers are spelled exactly, not padded shortest digits
@@ -70,7 +70,7 @@ TEST(CharConv, PortableReaderAcceptsWhatTheStandardFormAccepts) {
   } cases[] = {
       {"1.5", std::errc(), 3, 1.5},
       {"-0.25e2x", std::errc(), 7, -25.0},
-      {"7e", std::errc(), 1, 7.0},      // a dangling exponent marker is not part of the number
+      {"7e", std::errc(), 1, 7.0},  // a dangling exponent marker is not part of the number
       {"7e+", std::errc(), 1, 7.0},
       {".5", std::errc(), 2, 0.5},
       {"5.", std::errc(), 2, 5.0},

@@ -55,7 +55,8 @@ TEST(FrameLoop, HooksOverSeveralFramesInOrder) {
   EXPECT_EQ(j.frame(1), (Lines{"start A", "start B", "update A", "update B", "enable C", "late A", "late B"}));
   // C was added during frame 1: it starts on frame 2, after the components started before it.
   EXPECT_EQ(j.frame(2), (Lines{"start C", "update A", "update B", "update C", "late A", "late B", "late C"}));
-  EXPECT_EQ(j.frame(3), (Lines{"fixed A", "fixed B", "fixed C", "update A", "update B", "update C", "late A", "late B", "late C"}));
+  EXPECT_EQ(j.frame(3),
+            (Lines{"fixed A", "fixed B", "fixed C", "update A", "update B", "update C", "late A", "late B", "late C"}));
 }
 
 TEST(FrameLoop, LongFramesRunSeveralFixedSteps) {
@@ -83,7 +84,8 @@ TEST(FrameLoop, DeferredDestroyRunsAtTheEndOfTheFrame) {
 
   eng.frame();
   // The node still exists for the rest of the frame (its later hooks run), then goes.
-  EXPECT_EQ(j.frame(1), (Lines{"start D", "start O", "destroyer asks", "update D", "update O", "late D", "late O", "disable D", "destroy D"}));
+  EXPECT_EQ(j.frame(1), (Lines{"start D", "start O", "destroyer asks", "update D", "update O", "late D", "late O",
+                               "disable D", "destroy D"}));
   EXPECT_FALSE(ref);
   eng.frame();
   EXPECT_EQ(j.frame(2), (Lines{"update O", "late O"}));
@@ -127,7 +129,9 @@ TEST(FrameLoop, SceneLoadReplacesTheSceneAfterTheFrame) {
   };
   Journal j;  // outlives the engine, which reports teardown into it
   Engine eng;
-  eng.setBuildList({{"first", {}, [&](Scene& s) {
+  eng.setBuildList({{"first",
+                     {},
+                     [&](Scene& s) {
                        auto& n = s.createNode("one");
                        addRecorder(n, j, "1");
                        n.addComponent<Loader>();

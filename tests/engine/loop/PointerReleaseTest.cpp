@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/loop/Engine.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 
 using namespace engine;
 

@@ -6,8 +6,8 @@
 
 #include "engine/core/Log.h"
 #include "engine/loop/Engine.h"
-#include "engine/scene/Reflection.h"
 #include "engine/loop/RoutineRunner.h"
+#include "engine/scene/Reflection.h"
 
 using namespace engine;
 
@@ -180,9 +180,7 @@ TEST(Routine, AFailingRoutineIsLoggedAndEnds) {
 TEST(Routine, UnstartedRoutinesFreeTheirFrame) {
   std::size_t live = 0;
   {
-    auto body = [](std::shared_ptr<int> keep) -> Routine {
-      co_await NextFrame{};
-    };
+    auto body = [](std::shared_ptr<int> keep) -> Routine { co_await NextFrame{}; };
     auto token = std::make_shared<int>(1);
     {
       Routine r = body(token);

@@ -22,7 +22,7 @@ TEST_F(BodyTest, KinematicBodySwitchedToDynamicFallsAndTakesItsPush) {
   auto& rb = kinematic(piece);
   steps(30);
   EXPECT_EQ(piece.node().position(), (Vec3{0, 5, 0}));  // kinematic: stays where code puts it
-  rb.addForce({100, 0, 0});                              // ignored while kinematic
+  rb.addForce({100, 0, 0});                             // ignored while kinematic
   steps(1);
   EXPECT_EQ(piece.node().position(), (Vec3{0, 5, 0}));
 
@@ -145,15 +145,23 @@ TEST_F(BodyTest, BadSizesAndTransformsAreReportedAndIgnored) {
     void (*make)(PhysicsFixture&, SceneNode&);
   };
   const Case cases[] = {
-      {"ZeroBox", [](PhysicsFixture&, SceneNode& n) { n.addComponent<BoxCollider>().setSize({1, 0, 1}); }},
+      {"ZeroBox",
+       [](PhysicsFixture&, SceneNode& n) {
+         n.addComponent<BoxCollider>().setSize({1, 0, 1});
+       }},
       {"NegativeSphere", [](PhysicsFixture&, SceneNode& n) { n.addComponent<SphereCollider>().setRadius(-1); }},
       {"FlatCapsule", [](PhysicsFixture&, SceneNode& n) { n.addComponent<CapsuleCollider>().setHeight(0); }},
-      {"NaNQuad", [](PhysicsFixture&, SceneNode& n) { n.addComponent<MeshCollider>().setSize({std::nanf(""), 1}); }},
-      {"ZeroScale", [](PhysicsFixture&, SceneNode& n) {
+      {"NaNQuad",
+       [](PhysicsFixture&, SceneNode& n) {
+         n.addComponent<MeshCollider>().setSize({std::nanf(""), 1});
+       }},
+      {"ZeroScale",
+       [](PhysicsFixture&, SceneNode& n) {
          n.setLocalScale({0, 1, 1});
          n.addComponent<BoxCollider>();
        }},
-      {"Overflow", [](PhysicsFixture& f, SceneNode& n) {
+      {"Overflow",
+       [](PhysicsFixture& f, SceneNode& n) {
          // Each value is finite; the world position they make is not.
          SceneNode& huge = f.node("Huge");
          huge.setLocalScale({1e30f, 1e30f, 1e30f});

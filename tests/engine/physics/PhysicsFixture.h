@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/loop/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
 
 namespace physicstest {
 

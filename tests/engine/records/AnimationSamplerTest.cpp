@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/records/AnimationSampler.h"
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/AnimationSampler.h"
 
 using namespace engine;
 
@@ -51,7 +51,8 @@ TEST_F(AnimationSamplerTest, EveryStateHasItsClipAndTheRestPoseSkinsToTheBindPos
   sampleClip(model->skeleton, nullptr, 0, std::span<JointPose>(pose.data(), n));
   skinningMatrices(model->skeleton, std::span<const JointPose>(pose.data(), n), std::span<Mat4>(skin.data(), n));
   for (std::size_t j = 0; j < n; ++j)
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(skin[j].m[static_cast<std::size_t>(i)], Mat4::identity().m[static_cast<std::size_t>(i)], 1e-5f);
+    for (int i = 0; i < 16; ++i)
+      EXPECT_NEAR(skin[j].m[static_cast<std::size_t>(i)], Mat4::identity().m[static_cast<std::size_t>(i)], 1e-5f);
 }
 
 TEST_F(AnimationSamplerTest, AWalkSwingsTheLegsAndLoops) {

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/records/Animator.h"
 #include "engine/loop/Engine.h"
+#include "engine/records/Animator.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace engine;
@@ -22,7 +22,7 @@ struct AnimatorTest : ::testing::Test {
 TEST_F(AnimatorTest, TriggersStaySetUntilConsumedOrResetAndAreAllRecorded) {
   EXPECT_EQ(anim.currentState, "Idle");
   anim.setTrigger("Walk");
-  anim.setTrigger("Walk");  // still one pending trigger, two recorded
+  anim.setTrigger("Walk");                          // still one pending trigger, two recorded
   anim.setTrigger(Animator::stringToHash("Pray"));  // by hash, never named before
   EXPECT_EQ(anim.currentState, "#" + std::to_string(Animator::stringToHash("Pray")));
   anim.setTrigger("Pray");

@@ -12,9 +12,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
+#include "engine/loop/Engine.h"
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
-#include "engine/loop/Engine.h"
 
 using namespace engine;
 
@@ -80,7 +80,8 @@ std::string wav(int frames) {
   auto u16 = [](std::uint16_t v) { return std::string{char(v), char(v >> 8)}; };
   const std::string data(static_cast<std::size_t>(frames) * 2, '\x10');
   std::string fmt = u16(1) + u16(1) + u32(8000) + u32(16000) + u16(2) + u16(16);
-  std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+  std::string body = "WAVE" + std::string("fmt ") + u32(16) + fmt + "data" +
+                     u32(static_cast<std::uint32_t>(data.size())) + data;
   return "RIFF" + u32(static_cast<std::uint32_t>(body.size())) + body;
 }
 

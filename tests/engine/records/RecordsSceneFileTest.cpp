@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/Engine.h"
 #include "engine/records/Animator.h"
 #include "engine/records/Audio.h"
 #include "engine/records/CanvasGroup.h"
@@ -11,7 +12,6 @@
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 
 using namespace engine;

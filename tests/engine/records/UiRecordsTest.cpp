@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/Engine.h"
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/TextLabel.h"
 #include "engine/records/UiButton.h"
-#include "engine/loop/Engine.h"
 
 using namespace engine;
 
@@ -21,7 +21,7 @@ TEST(RichTextTest, PlainTextDropsKnownTagsAndKeepsEverythingElse) {
       {"<color=#ff0000>12</color> red", "12 red"},
       {"<b><i>Bold</i></b> <size=40>big</size>", "Bold big"},
       {"<color=red>x</color><color=#00ff00aa>y</color>", "xy"},
-      {"a < b > c", "a < b > c"},          // not a tag
+      {"a < b > c", "a < b > c"},                                          // not a tag
       {"<u>kept</u> <color=>empty</color>", "<u>kept</u> <color=>empty"},  // unknown / valueless tags stay
       {"unclosed <b", "unclosed <b"},
       {"", ""},

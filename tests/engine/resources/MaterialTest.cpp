@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/loop/Engine.h"
 #include "engine/records/Animator.h"
 #include "engine/records/MeshRenderer.h"
 #include "engine/resources/Material.h"
-#include "engine/loop/Engine.h"
 
 using namespace engine;
 

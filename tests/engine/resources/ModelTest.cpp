@@ -45,7 +45,8 @@ struct Glb {
     const std::uint32_t jsonLen = u32(b, 12);
     g.doc = json::parse(b.begin() + 20, b.begin() + 20 + jsonLen);
     const std::size_t binAt = 20 + jsonLen;
-    g.bin.assign(b.begin() + static_cast<std::ptrdiff_t>(binAt + 8), b.begin() + static_cast<std::ptrdiff_t>(binAt + 8 + u32(b, binAt)));
+    g.bin.assign(b.begin() + static_cast<std::ptrdiff_t>(binAt + 8),
+                 b.begin() + static_cast<std::ptrdiff_t>(binAt + 8 + u32(b, binAt)));
     return g;
   }
   std::vector<unsigned char> pack() const {
@@ -77,7 +78,9 @@ ModelNeeds needs() {
   return n;
 }
 
-ModelResult readBytesAs(const std::vector<unsigned char>& b) { return readModel(b.data(), b.size(), "broken.glb", needs()); }
+ModelResult readBytesAs(const std::vector<unsigned char>& b) {
+  return readModel(b.data(), b.size(), "broken.glb", needs());
+}
 
 TEST(ModelTest, ShippedPersonReadsWithItsSkeletonClipsAndColours) {
   ModelResult r = readModelFile(kPerson, personNeeds());
@@ -87,10 +90,11 @@ TEST(ModelTest, ShippedPersonReadsWithItsSkeletonClipsAndColours) {
   const Mesh& mesh = m.meshes[static_cast<std::size_t>(m.skinnedMesh)];
   EXPECT_GE(mesh.triangleCount(), 300u);
   EXPECT_LE(mesh.triangleCount(), 800u);
-  for (const char* j : {"Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R", "UpperLeg.L", "LowerLeg.L",
-                        "UpperLeg.R", "LowerLeg.R"})
+  for (const char* j : {"Hips", "Spine", "Head", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R", "UpperLeg.L",
+                        "LowerLeg.L", "UpperLeg.R", "LowerLeg.R"})
     EXPECT_GE(m.skeleton.find(j), 0) << j;
-  for (std::size_t j = 0; j < m.skeleton.joints.size(); ++j) EXPECT_LT(m.skeleton.joints[j].parent, static_cast<int>(j));
+  for (std::size_t j = 0; j < m.skeleton.joints.size(); ++j)
+    EXPECT_LT(m.skeleton.joints[j].parent, static_cast<int>(j));
 
   // The clothes take the crowd's colour; the head is skin-coloured and never tinted.
   const Mat4 headSpace = m.skeleton.joints[static_cast<std::size_t>(m.skeleton.find("Head"))].inverseBind.inverse();
@@ -105,7 +109,8 @@ TEST(ModelTest, ShippedPersonReadsWithItsSkeletonClipsAndColours) {
   EXPECT_GT(skinHead, 50u);
   EXPECT_NEAR(headSpace(1, 3), 1.6f, 0.05f);  // the head joint sits at the neck
   // Right stays right: the right arm is on +x in the engine's frame.
-  EXPECT_GT(m.skeleton.joints[static_cast<std::size_t>(m.skeleton.find("UpperArm.R"))].inverseBind.inverse()(0, 3), 0.2f);
+  EXPECT_GT(m.skeleton.joints[static_cast<std::size_t>(m.skeleton.find("UpperArm.R"))].inverseBind.inverse()(0, 3),
+            0.2f);
 }
 
 struct BrokenCase {
@@ -125,9 +130,24 @@ TEST(ModelTest, BrokenFilesAreRefusedWithTheFileAndTheReason) {
   ASSERT_GT(good.size(), 1000u);
   const std::vector<BrokenCase> cases = {
       {"empty", [] { return std::vector<unsigned char>{}; }, "not a glTF binary"},
-      {"text", [] { std::string s = "{\"asset\":{\"version\":\"2.0\"}}"; return std::vector<unsigned char>(s.begin(), s.end()); }, "not a glTF binary"},
-      {"cut short", [&] { return std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2)); }, "cut short"},
-      {"version 1", [&] { auto b = good; b[4] = 1; return b; }, "version is 1"},
+      {"text",
+       [] {
+         std::string s = "{\"asset\":{\"version\":\"2.0\"}}";
+         return std::vector<unsigned char>(s.begin(), s.end());
+       },
+       "not a glTF binary"},
+      {"cut short",
+       [&] {
+         return std::vector<unsigned char>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(good.size() / 2));
+       },
+       "cut short"},
+      {"version 1",
+       [&] {
+         auto b = good;
+         b[4] = 1;
+         return b;
+       },
+       "version is 1"},
       {"binary chunk longer than the file",
        [&] {
          auto b = good;
@@ -144,9 +164,12 @@ TEST(ModelTest, BrokenFilesAreRefusedWithTheFileAndTheReason) {
          return b;
        },
        "not valid glTF"},
-      {"accessor past its buffer", [] { return mutated([](Glb& g) { g.doc["accessors"][0]["count"] = 100000; }); }, "runs past the end of its buffer view"},
-      {"absurd accessor count", [] { return mutated([](Glb& g) { g.doc["accessors"][0]["count"] = 4000000000u; }); }, "more than"},
-      {"buffer view past its buffer", [] { return mutated([](Glb& g) { g.doc["bufferViews"][0]["byteOffset"] = 1u << 30; }); }, "outside its buffer"},
+      {"accessor past its buffer", [] { return mutated([](Glb& g) { g.doc["accessors"][0]["count"] = 100000; }); },
+       "runs past the end of its buffer view"},
+      {"absurd accessor count", [] { return mutated([](Glb& g) { g.doc["accessors"][0]["count"] = 4000000000u; }); },
+       "more than"},
+      {"buffer view past its buffer",
+       [] { return mutated([](Glb& g) { g.doc["bufferViews"][0]["byteOffset"] = 1u << 30; }); }, "outside its buffer"},
       {"index past the vertices",
        [] {
          return mutated([](Glb& g) {
@@ -176,9 +199,11 @@ TEST(ModelTest, BrokenFilesAreRefusedWithTheFileAndTheReason) {
        },
        "go round in a circle"},
       {"a clip missing", [] { return mutated([](Glb& g) { g.doc["animations"].erase(1); }); }, "no clip 'Walk'"},
-      {"a joint missing", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Head")]["name"] = "Noggin"; }); },
+      {"a joint missing",
+       [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Head")]["name"] = "Noggin"; }); },
        "no joint 'Head'"},
-      {"no skin", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Person")].erase("skin"); }); }, "no skinned mesh"},
+      {"no skin", [] { return mutated([](Glb& g) { g.doc["nodes"][nodeNamed(g.doc, "Person")].erase("skin"); }); },
+       "no skinned mesh"},
       {"key times going back",
        [] {
          return mutated([](Glb& g) {
@@ -192,7 +217,8 @@ TEST(ModelTest, BrokenFilesAreRefusedWithTheFileAndTheReason) {
        "key times that do not increase"},
       {"buffer in another file",
        [] { return mutated([](Glb& g) { g.doc["buffers"][0]["uri"] = "../../secret.bin"; }); }, "not valid glTF"},
-      {"lines instead of triangles", [] { return mutated([](Glb& g) { g.doc["meshes"][0]["primitives"][0]["mode"] = 1; }); }, "not made of triangles"},
+      {"lines instead of triangles",
+       [] { return mutated([](Glb& g) { g.doc["meshes"][0]["primitives"][0]["mode"] = 1; }); }, "not made of triangles"},
   };
   for (const BrokenCase& c : cases) {
     SCOPED_TRACE(c.name);

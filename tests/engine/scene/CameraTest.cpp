@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/Camera.h"
 
 using namespace engine;
 
@@ -57,9 +57,8 @@ TEST_F(CameraTest, ScreenPointsSurviveRayAndProjectionRoundTrips) {
     Vec3 pixel;
   };
   const Case cases[] = {
-      {1080, 1920, false, {0, 0, 0}},     {1080, 1920, false, {540, 960, 0}},
-      {1080, 1920, false, {1079, 1919, 0}}, {1080, 1920, false, {100, 1500, 0}},
-      {1920, 1080, false, {1800, 40, 0}},  {1080, 1920, true, {200, 1700, 0}},
+      {1080, 1920, false, {0, 0, 0}},      {1080, 1920, false, {540, 960, 0}}, {1080, 1920, false, {1079, 1919, 0}},
+      {1080, 1920, false, {100, 1500, 0}}, {1920, 1080, false, {1800, 40, 0}}, {1080, 1920, true, {200, 1700, 0}},
   };
   camNode.setPosition({-4, 7, 2});
   camNode.setEulerAngles({30, 200, 10});

@@ -50,13 +50,27 @@ struct CloneProbe : SceneComponent {
   void Ping() { ++pings; }
   void onValidate() override { ++validated; }
   static void describe(TypeBuilder<CloneProbe>& t) {
-    t.field("speed", &CloneProbe::speed).field("precise", &CloneProbe::precise).field("laps", &CloneProbe::laps)
-        .field("small", &CloneProbe::small).field("loop", &CloneProbe::loop).field("gait", &CloneProbe::gait)
-        .field("label", &CloneProbe::label).field("tint", &CloneProbe::tint).field("flag", &CloneProbe::flag)
-        .field("size", &CloneProbe::size).field("extra", &CloneProbe::extra).field("turn", &CloneProbe::turn)
-        .field("ease", &CloneProbe::ease).field("sound", &CloneProbe::sound).field("inner", &CloneProbe::inner)
-        .field("outer", &CloneProbe::outer).field("gone", &CloneProbe::gone).field("partner", &CloneProbe::partner)
-        .field("stops", &CloneProbe::stops).field("nodes", &CloneProbe::nodes).field("arrived", &CloneProbe::arrived)
+    t.field("speed", &CloneProbe::speed)
+        .field("precise", &CloneProbe::precise)
+        .field("laps", &CloneProbe::laps)
+        .field("small", &CloneProbe::small)
+        .field("loop", &CloneProbe::loop)
+        .field("gait", &CloneProbe::gait)
+        .field("label", &CloneProbe::label)
+        .field("tint", &CloneProbe::tint)
+        .field("flag", &CloneProbe::flag)
+        .field("size", &CloneProbe::size)
+        .field("extra", &CloneProbe::extra)
+        .field("turn", &CloneProbe::turn)
+        .field("ease", &CloneProbe::ease)
+        .field("sound", &CloneProbe::sound)
+        .field("inner", &CloneProbe::inner)
+        .field("outer", &CloneProbe::outer)
+        .field("gone", &CloneProbe::gone)
+        .field("partner", &CloneProbe::partner)
+        .field("stops", &CloneProbe::stops)
+        .field("nodes", &CloneProbe::nodes)
+        .field("arrived", &CloneProbe::arrived)
         .method("Ping", &CloneProbe::Ping);
   }
 };
@@ -201,14 +215,10 @@ TEST_F(CloneTest, APartTheTextWouldRefuseIsRefusedTheSameWay) {
   std::string viaText, direct;
   try {
     scenefile::instantiateThroughText(*f.original, f.holder, false);
-  } catch (const SceneFileError& e) {
-    viaText = e.what();
-  }
+  } catch (const SceneFileError& e) { viaText = e.what(); }
   try {
     scenefile::instantiate(*f.original, f.holder, false);
-  } catch (const SceneFileError& e) {
-    direct = e.what();
-  }
+  } catch (const SceneFileError& e) { direct = e.what(); }
   EXPECT_NE(viaText, "");
   EXPECT_EQ(direct, viaText);
   EXPECT_EQ(eng.activeScene().nodeCount(), before) << "nothing of a refused clone stays";

@@ -17,10 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/device/FileWrite.h"
 #include "engine/loop/Engine.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/SceneFile.h"
-#include "engine/device/FileWrite.h"
 
 using namespace engine;
 
@@ -54,10 +54,18 @@ struct Patrol : SceneComponent {
   int pings = 0;
   void Ping() { ++pings; }
   static void describe(TypeBuilder<Patrol>& t) {
-    t.field("speed", &Patrol::speed).field("laps", &Patrol::laps).field("loop", &Patrol::loop)
-        .field("label", &Patrol::label).field("tint", &Patrol::tint).field("ease", &Patrol::ease)
-        .field("target", &Patrol::target).field("partner", &Patrol::partner).field("route", &Patrol::route)
-        .field("sound", &Patrol::sound).field("arrived", &Patrol::arrived).method("Ping", &Patrol::Ping);
+    t.field("speed", &Patrol::speed)
+        .field("laps", &Patrol::laps)
+        .field("loop", &Patrol::loop)
+        .field("label", &Patrol::label)
+        .field("tint", &Patrol::tint)
+        .field("ease", &Patrol::ease)
+        .field("target", &Patrol::target)
+        .field("partner", &Patrol::partner)
+        .field("route", &Patrol::route)
+        .field("sound", &Patrol::sound)
+        .field("arrived", &Patrol::arrived)
+        .method("Ping", &Patrol::Ping);
   }
 };
 
@@ -124,11 +132,13 @@ TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
 // Floats in a saved file are written in their shortest exact decimal, by the engine's own
 // writer: never the 17 digits a general double formatter gives for some of them.
 TEST_F(SceneFileTest, FloatsAreWrittenInTheirShortestDecimal) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-floats-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("skyfist-scene-floats-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::pair<float, const char*> cases[] = {
-      {5.902958e+20f, "5.902958e+20"}, {0.1f, "0.1"}, {2.5f, "2.5"}, {3.0f, "3.0"}, {-1e-07f, "-1e-07"}, {3.4028235e+38f, "3.4028235e+38"},
+      {5.902958e+20f, "5.902958e+20"},   {0.1f, "0.1"}, {2.5f, "2.5"}, {3.0f, "3.0"}, {-1e-07f, "-1e-07"},
+      {3.4028235e+38f, "3.4028235e+38"},
   };
   for (const auto& [value, text] : cases) {
     Engine scratch;
@@ -146,8 +156,8 @@ TEST_F(SceneFileTest, FloatsAreWrittenInTheirShortestDecimal) {
 
 TEST_F(SceneFileTest, ANonFiniteFieldIsRefusedAndTheOldFileStays) {
   loadText(kScene);
-  const std::filesystem::path file =
-      std::filesystem::temp_directory_path() / ("skyfist-nonfinite-" + std::to_string(::getpid()) + ".json");
+  const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                     ("skyfist-nonfinite-" + std::to_string(::getpid()) + ".json");
   scenefile::saveFile(eng.activeScene(), file);
   const Json before = scenefile::parse(readAll(file), file.string());
   eng.activeScene().findActive("Guard")->getComponent<Patrol>()->route[1].wait = std::nanf("");
@@ -189,29 +199,37 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
   };
   const Case cases[] = {
       {"syntax error", "{\"nodes\": [ {\"name\": \"a\",, } ]}", "line 1, column 26", "syntax error"},
-      {"unknown component", R"({"nodes": [{"name": "a", "components": [{"type": "Nope"}]}]})", "/nodes/0/components/0/type",
-       "unknown component type \"Nope\""},
-      {"wrong field type", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": "fast"}}]}]})",
+      {"unknown component", R"({"nodes": [{"name": "a", "components": [{"type": "Nope"}]}]})",
+       "/nodes/0/components/0/type", "unknown component type \"Nope\""},
+      {"wrong field type",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": "fast"}}]}]})",
        "/nodes/0/components/0/fields/speed", "expected a number"},
       {"unknown field", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sped": 1}}]}]})",
        "/nodes/0/components/0/fields/sped", "unknown field"},
-      {"dangling reference", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"target": {"ref": 99}}}]}]})",
+      {"dangling reference",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"target": {"ref": 99}}}]}]})",
        "/nodes/0/components/0/fields/target", "no node or component has the id 99"},
-      {"reference of the wrong type", R"({"nodes": [{"id": 1, "name": "a", "components": [{"type": "Patrol", "fields": {"partner": {"ref": 1}}}]}]})",
+      {"reference of the wrong type",
+       R"({"nodes": [{"id": 1, "name": "a", "components": [{"type": "Patrol", "fields": {"partner": {"ref": 1}}}]}]})",
        "/nodes/0/components/0/fields/partner", "expected a Patrol"},
-      {"path outside the assets", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "../../etc/passwd"}}]}]})",
+      {"path outside the assets",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "../../etc/passwd"}}]}]})",
        "/nodes/0/components/0/fields/sound", "refused"},
-      {"absolute path", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "/etc/passwd"}}]}]})",
+      {"absolute path",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"sound": "/etc/passwd"}}]}]})",
        "/nodes/0/components/0/fields/sound", "refused"},
       {"layer out of range", R"({"nodes": [{"name": "a", "layer": 40}]})", "/nodes/0/layer", "0..31"},
-      {"event method missing", R"({"nodes": [{"name": "a", "components": [{"id": 2, "type": "Patrol", "fields": {"arrived": [{"target": {"ref": 2}, "method": "Fly"}]}}]}]})",
+      {"event method missing",
+       R"({"nodes": [{"name": "a", "components": [{"id": 2, "type": "Patrol", "fields": {"arrived": [{"target": {"ref": 2}, "method": "Fly"}]}}]}]})",
        "/nodes/0/components/0/fields/arrived/0/method", "no method \"Fly\""},
       // Finite as doubles, infinite as the floats they are stored in.
-      {"position beyond the float range", R"({"nodes": [{"name": "a", "position": [1e39, 0, 0]}]})", "/nodes/0/position",
-       "not a finite float"},
-      {"field beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": -1e39}}]}]})",
+      {"position beyond the float range", R"({"nodes": [{"name": "a", "position": [1e39, 0, 0]}]})",
+       "/nodes/0/position", "not a finite float"},
+      {"field beyond the float range",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"speed": -1e39}}]}]})",
        "/nodes/0/components/0/fields/speed", "not a finite float"},
-      {"curve key beyond the float range", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"ease": [[0, 0], [1, 1e39]]}}]}]})",
+      {"curve key beyond the float range",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"ease": [[0, 0], [1, 1e39]]}}]}]})",
        "/nodes/0/components/0/fields/ease/1", "not a finite float"},
       // The general parser ends the text at a NUL byte: refused, whatever follows.
       {"a NUL byte and junk", std::string(R"({"nodes": []})") + '\0' + "junk", "line 1, column 14", "a NUL byte"},
@@ -219,17 +237,22 @@ TEST_F(SceneFileTest, BadFilesAreRefusedWithFilePlaceAndReason) {
       // Integers at 2^63 and above are themselves, never wrapped to negative values.
       {"layer of 2^64 - 1", R"({"nodes": [{"name": "a", "layer": 18446744073709551615}]})", "/nodes/0/layer",
        "18446744073709551615 is out of range"},
-      {"layer of 2^64", R"({"nodes": [{"name": "a", "layer": 18446744073709551616}]})", "/nodes/0/layer", "expected an integer"},
+      {"layer of 2^64", R"({"nodes": [{"name": "a", "layer": 18446744073709551616}]})", "/nodes/0/layer",
+       "expected an integer"},
       {"frame rate of 2^64 - 1", R"({"settings": {"targetFrameRate": 18446744073709551615}, "nodes": []})",
        "/settings/targetFrameRate", "18446744073709551615 is out of range"},
-      {"integer field of 2^63", R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"laps": 9223372036854775808}}]}]})",
+      {"integer field of 2^63",
+       R"({"nodes": [{"name": "a", "components": [{"type": "Patrol", "fields": {"laps": 9223372036854775808}}]}]})",
        "/nodes/0/components/0/fields/laps", "9223372036854775808 is out of range"},
       // Enumerations take their own values only.
-      {"enumeration above its range", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 9}}]}]})",
+      {"enumeration above its range",
+       R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 9}}]}]})",
        "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
-      {"enumeration below its range", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": -1}}]}]})",
+      {"enumeration below its range",
+       R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": -1}}]}]})",
        "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
-      {"enumeration of 2^64 - 1", R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 18446744073709551615}}]}]})",
+      {"enumeration of 2^64 - 1",
+       R"({"nodes": [{"name": "a", "components": [{"type": "TextLabel", "fields": {"alignment": 18446744073709551615}}]}]})",
        "/nodes/0/components/0/fields/alignment", "outside the enumeration's 0..8"},
   };
   for (const Case& c : cases) {
@@ -308,7 +331,8 @@ TEST_F(SceneFileTest, DeeplyNestedDocumentsAreRefusedWithoutExhaustingTheStack) 
 }
 
 TEST_F(SceneFileTest, SavingReplacesAPlantedTemporaryLinkInsteadOfWritingThroughIt) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-save-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("skyfist-scene-save-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   { std::ofstream(dir / "outside.txt") << "keep"; }
@@ -328,7 +352,8 @@ TEST_F(SceneFileTest, SavingReplacesAPlantedTemporaryLinkInsteadOfWritingThrough
 // Save as onto a name that is a folder: refused, the folder as it was, and no copy of the scene
 // left beside it.
 TEST_F(SceneFileTest, SavingOntoAFolderIsRefusedAndLeavesNothingBehind) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-saveas-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("skyfist-scene-saveas-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir / "level.json" / "inside");
   loadText(kScene);
@@ -347,9 +372,7 @@ TEST_F(SceneFileTest, AShownValueCutInsideACharacterIsStillARefusal) {
   try {
     loadText(text, "levels/bad.json");
     ADD_FAILURE() << "accepted";
-  } catch (const SceneFileError& e) {
-    EXPECT_NE(e.reason().find("got \"aaaa"), std::string::npos) << e.reason();
-  }
+  } catch (const SceneFileError& e) { EXPECT_NE(e.reason().find("got \"aaaa"), std::string::npos) << e.reason(); }
 }
 
 // A NUL inside a member name ("\u0000" is valid JSON) is shown escaped: the message is whole.
@@ -366,7 +389,8 @@ TEST_F(SceneFileTest, AMemberNameWithANulIsNamedWhole) {
 // What is no scene file is refused naming the file, before any of it is read: nothing blocks on
 // a FIFO, nothing reads a device or a huge file.
 TEST_F(SceneFileTest, FilesThatAreNoSceneFileAreRefusedBeforeTheyAreRead) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("skyfist-scene-kinds-" + std::to_string(::getpid()));
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                    ("skyfist-scene-kinds-" + std::to_string(::getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
@@ -396,9 +420,7 @@ TEST_F(SceneFileTest, AMissingFileIsRefusedByName) {
   try {
     scenefile::loadFile(eng.activeScene(), "/no/such/level.json");
     ADD_FAILURE() << "accepted";
-  } catch (const SceneFileError& e) {
-    EXPECT_EQ(e.file(), "/no/such/level.json");
-  }
+  } catch (const SceneFileError& e) { EXPECT_EQ(e.file(), "/no/such/level.json"); }
 }
 
 TEST(SceneFileParse, TheQuickReaderAgreesWithTheGeneralParser) {
@@ -424,9 +446,7 @@ TEST(SceneFileParse, TheQuickReaderAgreesWithTheGeneralParser) {
     bool generalOk = true;
     try {
       expected = Json::parse(text);
-    } catch (const Json::exception&) {
-      generalOk = false;
-    }
+    } catch (const Json::exception&) { generalOk = false; }
     try {
       Json got = scenefile::parse(text, "doc.json");
       EXPECT_TRUE(generalOk) << text;

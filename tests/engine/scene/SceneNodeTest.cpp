@@ -114,7 +114,9 @@ TEST(SceneNode, EulerAnglesRotateLikeZThenXThenY) {
   Engine eng;
   auto& n = eng.activeScene().createNode("n");
   n.setEulerAngles({0, 30, 0});
-  expectNear(n.forward(), Vec3{std::sin(30 * static_cast<float>(M_PI) / 180), 0, std::cos(30 * static_cast<float>(M_PI) / 180)}, 1e-5f, "forward");
+  expectNear(n.forward(),
+             Vec3{std::sin(30 * static_cast<float>(M_PI) / 180), 0, std::cos(30 * static_cast<float>(M_PI) / 180)},
+             1e-5f, "forward");
   n.setEulerAngles({100, 0, 0});
   expectNear(n.eulerAngles(), Vec3{80, 180, 180}, 1e-3f, "derived, not remembered");
 }

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/loop/Engine.h"
 #include "engine/math/MathOps.h"
 #include "engine/records/Animator.h"
-#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Direction.h"
@@ -89,8 +89,7 @@ struct CrowdFixture {
     sm.winUI = scene().createNode("Win Panel");
     CharacterSpawner& nextRed = crowd("Next Red", false, 3);
     CharacterSpawner& nextBlue = crowd("Next Blue", true, 3);
-    sm.stages = {Stage{red, blue, group(red), group(blue)},
-                 Stage{nextRed, nextBlue, group(nextRed), group(nextBlue)}};
+    sm.stages = {Stage{red, blue, group(red), group(blue)}, Stage{nextRed, nextBlue, group(nextRed), group(nextBlue)}};
     node.setActive(false);
     StageManager::instance = sm;
     return sm;

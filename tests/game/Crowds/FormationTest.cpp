@@ -49,7 +49,7 @@ TEST_F(FormationTest, TurningRingsAtGameTimeZero) {
     expectNear(member(s, 0).position(), P + Vec3{0, 0, 1});
     expectNear(member(s, 2).position(), P + c.member2);
     expectNear(member(s, 8).position(), P + Vec3{0, 0, 1.5f});  // first of the second ring
-    expectNear(member(s, 0).forward(), {0, 0, -1});              // facing the centre
+    expectNear(member(s, 0).forward(), {0, 0, -1});             // facing the centre
     expectNear(member(s, 2).forward(), -c.member2);
   }
 }

@@ -47,9 +47,9 @@ TEST_F(PatrolTest, GroupTurnsAtItsEndMarkerThroughItsSensor) {
   SceneNode& sensor = scene().createNode("Sensor", &dir.node());
   sensor.addComponent<BoxCollider>().setIsTrigger(true);
   sensor.addComponent<DirectionTrigger>();
-  marker("Red End", {2, 0, 0});     // met at 0.5 s: within the first 2 s, lost
+  marker("Red End", {2, 0, 0});      // met at 0.5 s: within the first 2 s, lost
   marker("Blue End", {5.5f, 0, 0});  // the other side's marker: passed by
-  marker("Red End", {8, 0, 0});     // met at 3.5 s: the turn
+  marker("Red End", {8, 0, 0});      // met at 3.5 s: the turn
 
   int frames = 0;
   while (!dir.isReturning() && frames < 400) {
@@ -90,7 +90,7 @@ TEST_F(PatrolTest, MarkersTurnOnlyTheirOwnSideAndOnlyAfterTwoSeconds) {
     Collider* marker;
     bool returning;
   } steps[] = {
-      {&red, &blueEnd, false}, {&red, &other, false},    {&red, &redEnd, true},   {&red, &blueStart, true},
+      {&red, &blueEnd, false},  {&red, &other, false},   {&red, &redEnd, true},   {&red, &blueStart, true},
       {&red, &redStart, false}, {&blue, &redEnd, false}, {&blue, &blueEnd, true}, {&blue, &blueStart, false},
   };
   for (const Step& step : steps) {

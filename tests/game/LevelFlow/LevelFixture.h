@@ -12,17 +12,19 @@
 
 #include <unistd.h>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/AnalyticsClient.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/device/SocialClient.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/ProgramState.h"
 #include "engine/records/Animator.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Cloud.h"
@@ -33,8 +35,6 @@
 #include "game/PounchManager.h"
 #include "game/ProgramState.h"
 #include "game/StageManager.h"
-#include "ZevoTools/ProgramState.h"
-#include "engine/loop/ProgramState.h"
 
 namespace leveltest {
 
@@ -67,8 +67,7 @@ inline SceneNode& child(engine::Scene& scene, SceneNode& parent, std::string nam
 }
 
 /// A group node with Direction (inactive until its stage starts) whose first child is the crowd.
-inline CharacterSpawner& addCrowd(engine::Scene& scene, const std::string& name, bool blue, CrowdShape shape,
-                                  Vec3 at) {
+inline CharacterSpawner& addCrowd(engine::Scene& scene, const std::string& name, bool blue, CrowdShape shape, Vec3 at) {
   SceneNode& group = scene.createNode(name + " Group");
   group.setPosition(at);
   Direction& dir = group.addComponent<Direction>();

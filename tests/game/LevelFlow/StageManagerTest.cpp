@@ -155,8 +155,8 @@ TEST_F(StageManagerTest, SavedLevelPicksTheLabelAndTheScenesOfThisAndTheNextLeve
   };
   // Above 2^24 a level is no longer a whole float; the last storable level is played again.
   constexpr int kMax = std::numeric_limits<int>::max();
-  for (const Case c : {Case{0, 1, 0, 1, 1}, Case{4, 5, 4, 5, 0}, Case{7, 8, 2, 8, 3}, Case{16777217, 16777218, 2, 16777218, 3},
-                       Case{kMax, 2147483648LL, 2, kMax, 2}}) {
+  for (const Case c : {Case{0, 1, 0, 1, 1}, Case{4, 5, 4, 5, 0}, Case{7, 8, 2, 8, 3},
+                       Case{16777217, 16777218, 2, 16777218, 3}, Case{kMax, 2147483648LL, 2, kMax, 2}}) {
     SCOPED_TRACE(c.saved);
     resetStatics();
     save("Level", c.saved);

@@ -146,7 +146,7 @@ TEST_F(ObjectFlowTest, ObjectsFollowACounterThatMoved) {
   flow->Flow();
   eng.runFrames(30);  // all on their flight legs to (300, 500)
   counter->setPosition({-200, 400, 0});
-  eng.runFrames(61);  // every leg to the old place has ended, none to the new one yet
+  eng.runFrames(61);                         // every leg to the old place has ended, none to the new one yet
   ASSERT_EQ(flow->flowObjects.size(), 50u);  // none recycled at the old place
   for (const auto& o : flow->flowObjects) EXPECT_TRUE(onFlightLeg(*o));
   flyHome();

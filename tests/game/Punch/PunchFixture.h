@@ -14,18 +14,20 @@
 #include <string>
 #include <vector>
 
+#include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/loop/Engine.h"
+#include "engine/loop/Input.h"
+#include "engine/loop/ProgramState.h"
+#include "engine/loop/Time.h"
 #include "engine/physics/Physics.h"
 #include "engine/records/Audio.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/Gizmos.h"
-#include "engine/loop/Input.h"
-#include "engine/loop/Time.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
 #include "game/Exp.h"
@@ -35,8 +37,6 @@
 #include "game/PounchManager.h"
 #include "game/ProgramState.h"
 #include "game/StageManager.h"
-#include "ZevoTools/ProgramState.h"
-#include "engine/loop/ProgramState.h"
 
 namespace punchtest {
 

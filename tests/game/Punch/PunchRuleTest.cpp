@@ -128,8 +128,8 @@ TEST(PunchRule, ASurfaceSteeperThanSixtyDegreesIsRefused) {
     const Vec3 tap{3, 1, 3};
     SceneNode& slope = s.addSlope(tap, c.upY);
     s.eng.runFrames(3);
-    const float reported =
-        c.pick == asTurned ? s.floorHitUnder(tap).normal.y : s.tiltSlopeNear(slope, tap, c.upY, c.pick == nearestAbove);
+    const float reported = c.pick == asTurned ? s.floorHitUnder(tap).normal.y
+                                              : s.tiltSlopeNear(slope, tap, c.upY, c.pick == nearestAbove);
     ASSERT_NEAR(reported, c.upY, c.pick == asTurned ? 1e-4f : 3e-7f);
     s.tapAt(tap);
     EXPECT_EQ(punching(*s.pm, true), c.accepted) << "normal y " << reported;

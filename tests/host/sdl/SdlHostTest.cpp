@@ -70,7 +70,8 @@ TEST(SdlHostEventFilter, TakenEventsAreTheToolsAndTheRestGoToTheGame) {
 
   // Declined events reach the game as before; removing the filter hands everything back.
   takeAll = false;
-  for (const SDL_Event& e : {key(SDLK_F1), key(SDLK_F2), click(SDL_MOUSEBUTTONDOWN, 10, 10)}) SDL_PushEvent(const_cast<SDL_Event*>(&e));
+  for (const SDL_Event& e : {key(SDLK_F1), key(SDLK_F2), click(SDL_MOUSEBUTTONDOWN, 10, 10)})
+    SDL_PushEvent(const_cast<SDL_Event*>(&e));
   events = host->pumpEvents(&input);
   EXPECT_EQ(events.keysPressed, (std::vector<engine::KeyCode>{engine::KeyCode::F2}));
   input.poll(++frame, raw);

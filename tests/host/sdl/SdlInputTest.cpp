@@ -56,7 +56,7 @@ TEST_F(SdlInputTest, AQuickClickIsHeldForOneFrameAtScreenPixels) {
 TEST_F(SdlInputTest, TouchesAreThePointerAndTheirMouseEchoesAreNotCountedTwice) {
   handle(finger(SDL_FINGERDOWN, 0.5f, 0.25f, 7));
   handle(mouseButton(SDL_MOUSEBUTTONDOWN, 270, 240, SDL_TOUCH_MOUSEID));  // SDL's echo
-  handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));                           // a second finger: ignored
+  handle(finger(SDL_FINGERDOWN, 0.9f, 0.9f, 8));                          // a second finger: ignored
   engine::RawInput r = poll();
   EXPECT_TRUE(r.pointerHeld);
   EXPECT_FLOAT_EQ(r.pointer.x, 540);

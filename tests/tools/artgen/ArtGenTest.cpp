@@ -41,7 +41,8 @@ TEST(ArtGenTest, EveryModelReadsWithItsNamedParts) {
       {"models/gate.glb", parts({"Frame", "LeftDoor", "RightDoor"})},
       {"models/cloud.glb", parts({"Cloud"})},
       {"models/treasure.glb", parts({"Base", "Lid"})},
-      {"models/street.glb", parts({"Building1", "Building2", "Building3", "RoadMarking", "Crossing", "LampPost", "Kerb"})},
+      {"models/street.glb",
+       parts({"Building1", "Building2", "Building3", "RoadMarking", "Crossing", "LampPost", "Kerb"})},
       {"models/park.glb", parts({"Tree", "TreeSmall", "Bench", "Hedge", "Flowers"})},
       {"models/beach.glb", parts({"Palm", "Umbrella", "Towel", "Dune", "BeachBall"})},
       {"models/snow.glb", parts({"SnowyTree", "Snowman", "SnowPile", "Lantern"})},
@@ -60,7 +61,8 @@ TEST(ArtGenTest, EveryModelReadsWithItsNamedParts) {
         EXPECT_EQ(m.team[i], 0);
         const bool red = c.r > 150 && c.g < 90 && c.b < 90;
         const bool blue = c.b > 150 && c.r < 110 && c.g < 150;
-        EXPECT_FALSE(red || blue) << m.name << " has a vertex of colour " << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_FALSE(red || blue) << m.name << " has a vertex of colour " << int(c.r) << "," << int(c.g) << ","
+                                  << int(c.b);
       }
   }
 }

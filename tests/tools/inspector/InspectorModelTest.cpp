@@ -10,18 +10,17 @@
 #include "ZevoTools/ProgramState.h"
 #include "ZevoTools/Update/ZevoUpdate.h"
 #include "app/HeadlessRun.h"
-#include "tools/level/SceneValidator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
-#include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Input.h"
+#include "engine/loop/ProgramState.h"
+#include "engine/loop/Time.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/SceneFile.h"
 #include "engine/scene/StateHash.h"
-#include "engine/loop/Time.h"
-#include "engine/loop/ProgramState.h"
 #include "game/Coin.h"
 #include "game/Exp.h"
 #include "game/GameComponents.h"
@@ -30,6 +29,7 @@
 #include "game/ProgramState.h"
 #include "game/StageManager.h"
 #include "tools/inspector/InspectorModel.h"
+#include "tools/level/SceneValidator.h"
 
 namespace {
 
@@ -195,7 +195,8 @@ TEST_F(LevelOne, AClickInTheViewSelectsTheNodeUnderThePointerOnAnyLayer) {
   EXPECT_NE(picked->layer(), 0) << "the floor lies on its own layer: " << picked->path();
 
   // Straight up into the sky: nothing there, nothing selected.
-  EXPECT_EQ(model->selectAt({static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) * 10}),
+  EXPECT_EQ(model->selectAt(
+                {static_cast<float>(engine::Screen::width()) / 2, static_cast<float>(engine::Screen::height()) * 10}),
             nullptr);
   EXPECT_EQ(model->selected(), nullptr);
 
@@ -281,7 +282,8 @@ TEST_F(LevelOne, SaveAsWritesAFileThatValidatesAndLoadsToTheSameState) {
   auto* pm = dynamic_cast<PounchManager*>(listed(*punch, "PounchManager"));
   std::string error;
   ASSERT_TRUE(InspectorModel::setField(*pm, "range", 7.25, error)) << error;
-  InspectorModel::setTransform(*punch, skyfist::inspector::TransformPart::LocalPosition, punch->localPosition() + Vec3{0.5f, 0, 0});
+  InspectorModel::setTransform(*punch, skyfist::inspector::TransformPart::LocalPosition,
+                               punch->localPosition() + Vec3{0.5f, 0, 0});
 
   const fs::path file = dir / "edited.json";
   ASSERT_TRUE(model->saveSceneAs(file, error)) << error;

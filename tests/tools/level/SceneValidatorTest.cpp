@@ -14,16 +14,15 @@
 
 #include <unistd.h>
 
-#include "tools/level/SceneValidator.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/loop/Engine.h"
 #include "engine/physics/Collider.h"
 #include "engine/records/Animator.h"
-#include "engine/records/ModelRenderer.h"
 #include "engine/records/Audio.h"
+#include "engine/records/ModelRenderer.h"
 #include "engine/records/ParticleEffect.h"
 #include "engine/records/TextLabel.h"
-#include "engine/loop/Engine.h"
 #include "engine/scene/SceneFile.h"
 #include "game/Character.h"
 #include "game/CharacterSpawner.h"
@@ -37,6 +36,7 @@
 #include "game/PlayerController.h"
 #include "game/PounchManager.h"
 #include "game/StageManager.h"
+#include "tools/level/SceneValidator.h"
 
 namespace {
 
@@ -139,7 +139,8 @@ class SceneValidatorTest : public ::testing::Test {
     SceneNode& score = node("Score", &ui);
     level.exp = &score.addComponent<Exp>();
     level.exp->ExpText = &score.addComponent<engine::TextLabel>();
-    for (int i = 0; i < 2; ++i) level.exp->exps.emplace_back(&node("Label " + std::to_string(i), &ui).addComponent<engine::TextLabel>());
+    for (int i = 0; i < 2; ++i)
+      level.exp->exps.emplace_back(&node("Label " + std::to_string(i), &ui).addComponent<engine::TextLabel>());
     SceneNode& coins = node("Coins", &ui);
     level.coin = &coins.addComponent<Coin>();
     level.coin->text = &coins.addComponent<engine::TextLabel>();
@@ -147,8 +148,8 @@ class SceneValidatorTest : public ::testing::Test {
     level.flow = &emitter.addComponent<ObjectFlow>();
     level.flow->Projectile = &node("Reward", &templates);
     level.flow->Target = &coins;
-    for (engine::Curve* c : {&level.flow->ExplosionCurveX, &level.flow->ExplosionCurveY, &level.flow->FlowCurveX,
-                             &level.flow->FlowCurveY})
+    for (engine::Curve* c :
+         {&level.flow->ExplosionCurveX, &level.flow->ExplosionCurveY, &level.flow->FlowCurveX, &level.flow->FlowCurveY})
       *c = engine::Curve::linear(0, 0, 1, 1);
 
     Direction* redDir = nullptr;
@@ -227,8 +228,8 @@ TEST_P(BrokenLevel, ReportsExactlyThatFault) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenLevel,
     ::testing::Values(
-        BrokenCase{"RingListNotSizeTimesRings", [](auto&, Level& l) { l.blue->segmentCount = 2; }, "Blue Group/Blue Crowd",
-                   "a ring formation listing 2 members, not size.x * segmentCount = 4"},
+        BrokenCase{"RingListNotSizeTimesRings", [](auto&, Level& l) { l.blue->segmentCount = 2; },
+                   "Blue Group/Blue Crowd", "a ring formation listing 2 members, not size.x * segmentCount = 4"},
         BrokenCase{"ThreeSeats", [](auto&, Level& l) { l.cloud->clouds.pop_back(); }, "Cloud",
                    "fewer than four cloud seats: Cloud.clouds holds 3 (the fourth is the gate point)"},
         BrokenCase{"FewerSeatsThanWinners",
@@ -238,11 +239,14 @@ INSTANTIATE_TEST_SUITE_P(
                    "Cloud", "fewer cloud seats (4) than winners (5)"},
         BrokenCase{"WinnerWithoutFlash",
                    [](SceneValidatorTest& t, Level&) {
-                     engine::Objects::destroyImmediate(*t.findNode("Winner 1").child(0).getComponent<engine::ParticleEffect>());
+                     engine::Objects::destroyImmediate(
+                         *t.findNode("Winner 1").child(0).getComponent<engine::ParticleEffect>());
                    },
                    "Winners/Winner 1", "a winner without a flash: its first child has no ParticleEffect"},
         BrokenCase{"WinnerModelThatIsNoPerson",
-                   [](SceneValidatorTest& t, Level&) { t.findNode("Winner 1").getComponent<engine::Animator>()->model = "models/gate.glb"; },
+                   [](SceneValidatorTest& t, Level&) {
+                     t.findNode("Winner 1").getComponent<engine::Animator>()->model = "models/gate.glb";
+                   },
                    "Winners/Winner 1", "Animator.model: Model 'models/gate.glb' refused: it has no skinned mesh"},
         BrokenCase{"DoorOfAPartTheFileLacks",
                    [](SceneValidatorTest& t, Level&) {
@@ -253,26 +257,34 @@ INSTANTIATE_TEST_SUITE_P(
                    "Door", "ModelRenderer.model: Model 'models/gate.glb' refused: it has no node 'Hinge'"},
         BrokenCase{"PropOfAMissingFile",
                    [](SceneValidatorTest& t, Level&) {
-                     t.node("Prop").addComponent<engine::ModelRenderer>().model = engine::AssetPath{"models/nothing.glb"};
+                     t.node("Prop").addComponent<engine::ModelRenderer>().model = engine::AssetPath{
+                         "models/nothing.glb"};
                    },
                    "Prop", "ModelRenderer.model: Model 'models/nothing.glb' refused: there is no such file"},
         BrokenCase{"EmitterAndCounterInDifferentZ",
-                   [](auto&, Level& l) { l.flow->Target->setPosition({0, 0, 5}); }, "Canvas/Emitter",
+                   [](auto&, Level& l) {
+                     l.flow->Target->setPosition({0, 0, 5});
+                   },
+                   "Canvas/Emitter",
                    "emitter and coin counter in different z planes (z 0 and 5): the reward objects never arrive"},
         BrokenCase{"FlowCurveEndsShortOfOne",
                    [](auto&, Level& l) { l.flow->FlowCurveY = engine::Curve::linear(0, 0, 1, 0.5f); }, "Canvas/Emitter",
-                   "ObjectFlow.FlowCurveY does not end at 1 (its value at progress 1 is 0.5): the reward objects never arrive"},
+                   "ObjectFlow.FlowCurveY does not end at 1 (its value at progress 1 is 0.5): the reward objects never "
+                   "arrive"},
         BrokenCase{"GroupWithoutSpawnerFirst",
                    [](SceneValidatorTest& t, Level&) { t.node("Sensor", &t.findNode("Red Group")).setSiblingIndex(0); },
                    "Red Group", "a group without a spawner first child: its first child carries no CharacterSpawner"},
         BrokenCase{"GroupModeDiffersFromSpawner",
-                   [](SceneValidatorTest& t, Level&) { t.findNode("Blue Group").getComponent<Direction>()->isCircular2 = true; },
+                   [](SceneValidatorTest& t, Level&) {
+                     t.findNode("Blue Group").getComponent<Direction>()->isCircular2 = true;
+                   },
                    "Blue Group", "a group whose mode (isCircular, isCircular2) differs from its spawner's (isCircular)"},
         BrokenCase{"EmptyLabelPool", [](auto&, Level& l) { l.exp->exps.clear(); }, "Canvas/Score",
                    "empty label pool: Exp.exps is empty"},
         BrokenCase{"EmptyEffectsArray", [](auto&, Level& l) { l.red->particles.clear(); }, "Red Group/Red Crowd",
                    "empty effects array: CharacterSpawner.particles is empty"},
-        BrokenCase{"FailLabelMissing", [](SceneValidatorTest& t, Level&) { t.findNode("level_failed_count").setName("Failed"); },
+        BrokenCase{"FailLabelMissing",
+                   [](SceneValidatorTest& t, Level&) { t.findNode("level_failed_count").setName("Failed"); },
                    "Fail Panel", "no label \"level_failed_count\" inside the fail panel"},
         BrokenCase{"CompletedLabelInactive",
                    [](SceneValidatorTest& t, Level&) { t.findNode("Level_Completed_Count").setActive(false); },
@@ -292,16 +304,16 @@ INSTANTIATE_TEST_SUITE_P(
                      stray.addComponent<Character>();
                    },
                    "Stray", "a Character whose parent has no CharacterSpawner"},
-        BrokenCase{"HandWithWrongSide",
-                   [](auto&, Level& l) { l.punch->leftHand->getComponent<Hand>()->isRight = true; }, "Rig/Punch/Left Hand",
-                   "the left hand's Hand has isRight true"},
+        BrokenCase{"HandWithWrongSide", [](auto&, Level& l) { l.punch->leftHand->getComponent<Hand>()->isRight = true; },
+                   "Rig/Punch/Left Hand", "the left hand's Hand has isRight true"},
         BrokenCase{"HandWithSolidCollider",
                    [](auto&, Level& l) { l.punch->rightHand->getComponent<engine::Collider>()->setIsTrigger(false); },
                    "Rig/Punch/Right Hand", "the right hand has no trigger collider: it never hits anything"},
         BrokenCase{"NoCoinCounter", [](auto&, Level& l) { engine::Objects::destroyImmediate(*l.coin); }, "(scene)",
                    "no Coin: a level scene holds exactly one"},
-        BrokenCase{"PatrolMarkerMissing", [](SceneValidatorTest& t, Level&) { t.findNode("Red End").setName("Red Stop"); },
-                   "(scene)", "no patrol marker \"Red End\": the red patrol groups never turn"}),
+        BrokenCase{"PatrolMarkerMissing",
+                   [](SceneValidatorTest& t, Level&) { t.findNode("Red End").setName("Red Stop"); }, "(scene)",
+                   "no patrol marker \"Red End\": the red patrol groups never turn"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 
 // --- files ----------------------------------------------------------------------------------------
@@ -375,17 +387,19 @@ TEST_F(ValidateFilesTest, FileThatCannotBeLoadedFailsWithTheLoadersMessage) {
 
 TEST_F(ValidateFilesTest, EveryShippedSceneIsCleanAndOnlyLevelsAreJudgedAsLevels) {
   std::vector<std::string> shipped;
-  for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(SKYFIST_SOURCE_DIR) / "assets" / "scenes"))
+  for (const auto& e :
+       std::filesystem::directory_iterator(std::filesystem::path(SKYFIST_SOURCE_DIR) / "assets" / "scenes"))
     if (e.path().extension() == ".json") shipped.push_back(e.path().string());
   ASSERT_GE(shipped.size(), 7u);  // five levels, the paint board and the demo
   EXPECT_EQ(validate(shipped), 0) << printed;
   EXPECT_EQ(printed, "");
 
   // A scene without any of the level's parts is not asked for them; one part makes it a level.
-  const std::string board = write("board.json", R"({"nodes": [{"name": "Board", "components": [{"type": "BoxCollider"}]}]})");
+  const std::string board = write("board.json",
+                                  R"({"nodes": [{"name": "Board", "components": [{"type": "BoxCollider"}]}]})");
   EXPECT_EQ(validate({board}), 0) << printed;
-  const std::string partLevel =
-      write("part.json", R"({"nodes": [{"name": "Score", "components": [{"type": "Coin"}]}]})");
+  const std::string partLevel = write("part.json",
+                                      R"({"nodes": [{"name": "Score", "components": [{"type": "Coin"}]}]})");
   EXPECT_EQ(validate({partLevel}), 2);
   EXPECT_NE(printed.find(partLevel + ": (scene): no StageManager"), std::string::npos) << printed;
 }

@@ -9,11 +9,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tools/level/SceneWatch.h"
 #include "engine/core/Log.h"
-#include "engine/scene/Camera.h"
 #include "engine/loop/Engine.h"
+#include "engine/scene/Camera.h"
 #include "engine/scene/StateHash.h"
+#include "tools/level/SceneWatch.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ std::string sceneText(const std::string& boxName, const std::string& boxPosition
   return R"({ "name": "Watched", "nodes": [
     { "id": 1, "name": "Main Camera", "tag": "MainCamera", "position": [0, 5, -8],
       "components": [ { "id": 2, "type": "Camera", "fields": { "fieldOfView": 60 } } ] },
-    { "id": 3, "name": ")" + boxName + R"(", "position": )" + boxPosition + R"( } ] })";
+    { "id": 3, "name": ")" +
+         boxName + R"(", "position": )" + boxPosition + R"( } ] })";
 }
 
 struct Watched : ::testing::Test {

@@ -24,7 +24,8 @@ void MagicMachine::onDrawGizmos(engine::Gizmos& gizmos) {
   if (!update_) return;
   for (int i = 0; i < iteration; ++i) {
     // The middle term is the angle atan2(X, Y) in degrees, times the radius.
-    offset_ = {engine::math::sin(X_) * radius, engine::math::atan2(X_, Y_) * 57.29578f * radius, engine::math::cos(X_) * radius};
+    offset_ = {engine::math::sin(X_) * radius, engine::math::atan2(X_, Y_) * 57.29578f * radius,
+               engine::math::cos(X_) * radius};
     const engine::Vec3 from = node().position();
     gizmos.drawLine(from, from + offset_);
   }

@@ -29,10 +29,10 @@ class MagicMachine : public engine::SceneComponent {
  private:
   engine::Vec3 offset_{};
   engine::Rgba color_ = engine::Rgba::white();
-  float X_ = 0;  // first angle, radians
-  float Y_ = 0;  // second angle, radians
-  float atan_ = 0;  // not read
-  float value_ = 0;  // not read
+  float X_ = 0;          // first angle, radians
+  float Y_ = 0;          // second angle, radians
+  float atan_ = 0;       // not read
+  float value_ = 0;      // not read
   bool update_ = false;  // lines are drawn only while set
 };
 
