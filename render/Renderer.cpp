@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/scene/Camera.h"
@@ -67,12 +69,27 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   skyProgram_ = gl::buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
   skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop")};
-  spriteProgram_ = gl::buildProgram(shaders::kSpriteVertex, shaders::kSpriteFragment, "particles");
-  uiProgram_ = gl::buildProgram(shaders::kUiVertex, shaders::kUiFragment, "ui");
-  spriteU_ = {gl::GetUniformLocation(spriteProgram_, "uViewProj"), gl::GetUniformLocation(spriteProgram_, "uRight"),
-              gl::GetUniformLocation(spriteProgram_, "uUp")};
-  uiU_ = {gl::GetUniformLocation(uiProgram_, "uScreen"), gl::GetUniformLocation(uiProgram_, "uFont"),
-          gl::GetUniformLocation(uiProgram_, "uEdge"), gl::GetUniformLocation(uiProgram_, "uOrigin")};
+  static const char* const kSpriteNames[kSpriteKinds] = {"particles", "shadows", "rings", "shade"};
+  for (int kind = 0; kind < kSpriteKinds; ++kind) {
+    const std::string head = "#version 300 es\n#define SPRITE_KIND " + std::to_string(kind) + "\n";
+    SpriteProgram& sp = spritePrograms_[kind];
+    sp.id = gl::buildProgram((head + shaders::kSpriteVertex).c_str(), (head + shaders::kSpriteFragment).c_str(),
+                             kSpriteNames[kind]);
+    sp.viewProj = gl::GetUniformLocation(sp.id, "uViewProj");
+    sp.right = gl::GetUniformLocation(sp.id, "uRight");
+    sp.up = gl::GetUniformLocation(sp.id, "uUp");
+  }
+  static const char* const kUiNames[kUiModes] = {"text", "rectangles", "no signs", "arcs"};
+  for (int mode = 0; mode < kUiModes; ++mode) {
+    const std::string fragment =
+        "#version 300 es\n#define UI_MODE " + std::to_string(mode) + "\n" + shaders::kUiFragment;
+    UiProgram& up = uiPrograms_[mode];
+    up.id = gl::buildProgram(shaders::kUiVertex, fragment.c_str(), kUiNames[mode]);
+    up.screen = gl::GetUniformLocation(up.id, "uScreen");
+    up.font = gl::GetUniformLocation(up.id, "uFont");
+    up.edge = gl::GetUniformLocation(up.id, "uEdge");
+    up.origin = gl::GetUniformLocation(up.id, "uOrigin");
+  }
 
   gl::GenBuffers(1, &instanceBuffer_);
   for (int s = 0; s < kShapeCount; ++s) {
@@ -121,6 +138,29 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(4 * sizeof(float)));
   gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(8 * sizeof(float)));
   gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, spriteStride, reinterpret_cast<void*>(9 * sizeof(float)));
+
+  // The shade's band: a strip between a ring of directions scaled to the clear disc (z = 0) and
+  // the same directions carried out to the square's edge (z = 1). A multiple of 8 steps puts a
+  // step on each corner of the square, so the outer edge is the square's own.
+  constexpr int kShadeSteps = 64;
+  std::vector<float> band;
+  for (int i = 0; i <= kShadeSteps; ++i) {
+    const float angle = 6.2831853f * static_cast<float>(i % kShadeSteps) / kShadeSteps;
+    const float x = std::cos(angle), y = std::sin(angle);
+    band.insert(band.end(), {x, y, 0, x, y, 1});
+  }
+  shadeVertexCount_ = static_cast<GLsizei>(band.size() / 3);
+  gl::GenVertexArrays(1, &shadeVao_);
+  gl::BindVertexArray(shadeVao_);
+  gl::GenBuffers(1, &shadeRing_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, shadeRing_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(band.size() * sizeof(float)), band.data(), GL_STATIC_DRAW);
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  for (GLuint a = 1; a < 5; ++a) {
+    gl::EnableVertexAttribArray(a);
+    gl::VertexAttribDivisor(a, 1);
+  }
 
   gl::GenVertexArrays(1, &skyVao_);
   gl::BindVertexArray(skyVao_);
@@ -178,10 +218,13 @@ void Renderer::warmUp() {
     }
   ranges_.clear();
   drawSky({0, 0, 0, 1}, {0, 0, 0, 1});
-  list_.spriteData.assign(kSpriteFloats, 0.0f);
+  list_.spriteData.assign(kSpriteKinds * kSpriteFloats, 0.0f);
+  for (int kind = 0; kind < kSpriteKinds; ++kind) list_.spriteData[kind * kSpriteFloats + 8] = static_cast<float>(kind);
   drawSprites(identity, {1, 0, 0}, {0, 1, 0});
   list_.spriteData.clear();
-  list_.ui.assign(3, UiVertex{});
+  list_.ui.assign(3 * kUiModes, UiVertex{});
+  for (int mode = 0; mode < kUiModes; ++mode)
+    for (int v = 0; v < 3; ++v) list_.ui[mode * 3 + v].mode = static_cast<float>(mode);
   drawUi();
   list_.ui.clear();
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -194,10 +237,10 @@ Renderer::~Renderer() {
     gl::DeleteBuffers(1, &m.vertices);
     gl::DeleteBuffers(1, &m.indices);
   }
-  GLuint buffers[] = {instanceBuffer_, spriteCorners_, spriteBuffer_, uiBuffer_};
-  gl::DeleteBuffers(4, buffers);
-  GLuint vaos[] = {spriteVao_, uiVao_, skyVao_};
-  gl::DeleteVertexArrays(3, vaos);
+  GLuint buffers[] = {instanceBuffer_, spriteCorners_, spriteBuffer_, uiBuffer_, shadeRing_};
+  gl::DeleteBuffers(5, buffers);
+  GLuint vaos[] = {spriteVao_, uiVao_, skyVao_, shadeVao_};
+  gl::DeleteVertexArrays(4, vaos);
   for (auto& [key, t] : textures_) gl::DeleteTextures(1, &t.id);
   GLuint own[] = {whiteTexture_, fontTexture_};
   gl::DeleteTextures(2, own);
@@ -211,8 +254,8 @@ Renderer::~Renderer() {
   gl::DeleteBuffers(1, &modelInstanceBuffer_);
   gl::DeleteTextures(1, &jointTexture_);
   gl::DeleteProgram(skyProgram_);
-  gl::DeleteProgram(spriteProgram_);
-  gl::DeleteProgram(uiProgram_);
+  for (const SpriteProgram& sp : spritePrograms_) gl::DeleteProgram(sp.id);
+  for (const UiProgram& up : uiPrograms_) gl::DeleteProgram(up.id);
 }
 
 void Renderer::setViewport(int width, int height) {
@@ -583,17 +626,36 @@ void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
     gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_), nullptr, GL_STREAM_DRAW);
   }
   gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), list_.spriteData.data());
-  gl::UseProgram(spriteProgram_);
-  gl::UniformMatrix4fv(spriteU_.viewProj, 1, GL_FALSE, viewProj.m.data());
-  gl::Uniform3f(spriteU_.right, right.x, right.y, right.z);
-  gl::Uniform3f(spriteU_.up, up.x, up.y, up.z);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthMask(GL_FALSE);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::BindVertexArray(spriteVao_);
-  gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(list_.spriteData.size() / kSpriteFloats));
-  ++stats_.drawCalls;
+  const std::size_t count = list_.spriteData.size() / kSpriteFloats;
+  auto kindOf = [&](std::size_t i) {
+    return std::clamp(static_cast<int>(list_.spriteData[i * kSpriteFloats + 8] + 0.5f), 0, kSpriteKinds - 1);
+  };
+  const GLsizei stride = kSpriteFloats * sizeof(float);
+  for (std::size_t first = 0; first < count;) {
+    const int kind = kindOf(first);
+    std::size_t end = first + 1;
+    while (end < count && kindOf(end) == kind) ++end;
+    const SpriteProgram& sp = spritePrograms_[kind];
+    gl::UseProgram(sp.id);
+    gl::UniformMatrix4fv(sp.viewProj, 1, GL_FALSE, viewProj.m.data());
+    gl::Uniform3f(sp.right, right.x, right.y, right.z);
+    gl::Uniform3f(sp.up, up.x, up.y, up.z);
+    const bool shade = kind == 3;
+    gl::BindVertexArray(shade ? shadeVao_ : spriteVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
+    auto at = [&](std::size_t floats) { return reinterpret_cast<void*>((first * kSpriteFloats + floats) * sizeof(float)); };
+    gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(0));
+    gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(4));
+    gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(8));
+    gl::VertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, at(9));
+    gl::DrawArraysInstanced(GL_TRIANGLE_STRIP, 0, shade ? shadeVertexCount_ : 4, static_cast<GLsizei>(end - first));
+    ++stats_.drawCalls;
+    first = end;
+  }
   gl::DepthMask(GL_TRUE);
   gl::Disable(GL_BLEND);
 }
@@ -603,18 +665,29 @@ void Renderer::drawUi() {
   gl::Disable(GL_DEPTH_TEST);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  gl::UseProgram(uiProgram_);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, fontTexture_);
-  gl::Uniform1i(uiU_.font, 0);
-  gl::Uniform1f(uiU_.edge, font_.edgeValue());
   gl::BindVertexArray(uiVao_);
-  gl::Uniform2f(uiU_.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
-  gl::Uniform2f(uiU_.origin, static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()));
   gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   uploadUi(list_.ui);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list_.ui.size()));
-  ++stats_.drawCalls;
+  // Runs of triangles of one mode, in the order they were gathered (later ones cover earlier).
+  const std::vector<UiVertex>& ui = list_.ui;
+  auto modeOf = [&](std::size_t v) { return std::clamp(static_cast<int>(ui[v].mode + 0.5f), 0, kUiModes - 1); };
+  const std::size_t count = ui.size() - ui.size() % 3;
+  for (std::size_t first = 0; first < count;) {
+    const int mode = modeOf(first);
+    std::size_t end = first + 3;
+    while (end < count && modeOf(end) == mode) end += 3;
+    const UiProgram& up = uiPrograms_[mode];
+    gl::UseProgram(up.id);
+    gl::Uniform1i(up.font, 0);
+    gl::Uniform1f(up.edge, font_.edgeValue());
+    gl::Uniform2f(up.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    gl::Uniform2f(up.origin, static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom()));
+    gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+    ++stats_.drawCalls;
+    first = end;
+  }
   gl::Disable(GL_BLEND);
 }
 

@@ -115,16 +115,23 @@ class Renderer final : public engine::EngineSystem {
     GLint viewProj = -1, tex = -1, lightDir = -1;
   };
   MeshProgram meshPrograms_[2];  // plain colour, textured
-  GLuint skyProgram_ = 0, spriteProgram_ = 0, uiProgram_ = 0;
+  GLuint skyProgram_ = 0;
   struct {
     GLint bottom, top;
   } skyU_{};
-  struct {
-    GLint viewProj, right, up;
-  } spriteU_{};
-  struct {
-    GLint screen, font, edge, origin;
-  } uiU_{};
+  // One program per kind of sprite and per mode of UI quad (see Shaders.cpp), drawn in runs of
+  // one kind in the order they were gathered.
+  static constexpr int kSpriteKinds = 4, kUiModes = 4;
+  struct SpriteProgram {
+    GLuint id = 0;
+    GLint viewProj = -1, right = -1, up = -1;
+  };
+  SpriteProgram spritePrograms_[kSpriteKinds];
+  struct UiProgram {
+    GLuint id = 0;
+    GLint screen = -1, font = -1, edge = -1, origin = -1;
+  };
+  UiProgram uiPrograms_[kUiModes];
   GpuMesh meshes_[6];
   struct ModelProgram {
     GLuint id = 0;
@@ -145,6 +152,8 @@ class Renderer final : public engine::EngineSystem {
   GLuint instanceBuffer_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteBuffer_ = 0, skyVao_ = 0;
+  GLuint shadeVao_ = 0, shadeRing_ = 0;  // the band the floor's shade is drawn in
+  GLsizei shadeVertexCount_ = 0;
   std::size_t spriteCapacity_ = 0;
   GLuint uiVao_ = 0, uiBuffer_ = 0;
   std::size_t uiCapacity_ = 0;

@@ -113,58 +113,74 @@ out vec4 outColor;
 void main() { outColor = vColor; }
 )";
 
-const char* const kSpriteVertex = R"(#version 300 es
-layout(location = 0) in vec2 aCorner;
+// Sprites come in four kinds, each compiled on its own (SPRITE_KIND 0-3 defined before this
+// text): a software rasteriser runs every branch of a shader for every pixel, so one program
+// holding all four would pay for the dearest on every smoke puff and shadow.
+//   0 a particle facing the camera, 1 a blob shadow on the floor, 2 a ring on the floor (param:
+//   thickness), 3 the shade outside a clear disc on the floor (param: the disc's radius).
+const char* const kSpriteVertex = R"(
+layout(location = 0) in vec3 aCorner;  // kind 3: a direction, and 0 for the disc's ring or 1 for the edge
 layout(location = 1) in vec4 iPositionSize;
 layout(location = 2) in vec4 iColor;
-layout(location = 3) in float iFlat;
 layout(location = 4) in float iParam;
 uniform mat4 uViewProj;
 uniform vec3 uRight;
 uniform vec3 uUp;
 out vec2 vCorner;
 out vec4 vColor;
-out float vFlat;
 out float vParam;
+// The shade is drawn as a band from just inside the disc's edge out to the square's edge, so
+// the clear disc (most of the view) costs no pixels. The band starts this far (in half sides)
+// inside the edge, well beyond the few pixels of its soft rim.
+const float kShadeMargin = 0.03;
 void main() {
-  vec3 u = iFlat > 0.5 ? vec3(1.0, 0.0, 0.0) : uRight;
-  vec3 v = iFlat > 0.5 ? vec3(0.0, 0.0, 1.0) : uUp;
-  vec3 p = iPositionSize.xyz + (u * aCorner.x + v * aCorner.y) * (0.5 * iPositionSize.w);
-  vCorner = aCorner;
+#if SPRITE_KIND == 3
+  vec2 corner = aCorner.z < 0.5 ? aCorner.xy * max(iParam - kShadeMargin, 0.0)
+                                : aCorner.xy / max(abs(aCorner.x), abs(aCorner.y));
+#else
+  vec2 corner = aCorner.xy;
+#endif
+#if SPRITE_KIND == 0
+  vec3 u = uRight;
+  vec3 v = uUp;
+#else
+  vec3 u = vec3(1.0, 0.0, 0.0);
+  vec3 v = vec3(0.0, 0.0, 1.0);
+#endif
+  vec3 p = iPositionSize.xyz + (u * corner.x + v * corner.y) * (0.5 * iPositionSize.w);
+  vCorner = corner;
   vColor = iColor;
-  vFlat = iFlat;
   vParam = iParam;
   gl_Position = uViewProj * vec4(p, 1.0);
 }
 )";
 
-const char* const kSpriteFragment = R"(#version 300 es
+const char* const kSpriteFragment = R"(
 precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
-in float vFlat;
 in float vParam;
 out vec4 outColor;
 void main() {
   float r = length(vCorner);
   float a;
   vec3 rgb = vColor.rgb;
-  if (vFlat > 2.5) {
-    // Shade beyond a disc of radius vParam, with a faint light rim at its edge.
-    float w = max(fwidth(r) * 1.5, 1e-4);
-    float rim = 1.0 - smoothstep(w, 3.0 * w, abs(r - vParam));
-    a = max(smoothstep(vParam - w, vParam + w, r), rim * 0.6);
-    rgb = mix(rgb, vec3(1.0), rim);
-  } else if (vFlat > 1.5) {
-    // A ring vParam thick at the edge of the square's inner circle.
-    float w = max(fwidth(r), 1e-4);
-    a = 1.0 - smoothstep(vParam * 0.5 - w, vParam * 0.5 + w, abs(r - (1.0 - vParam * 0.5)));
-  } else if (vFlat > 0.5) {
-    a = 1.0 - smoothstep(0.35, 1.0, r);
-  } else {
-    a = 1.0 - smoothstep(0.45, 1.0, r);
-    rgb = mix(rgb, vec3(1.0), 0.3 * (1.0 - r * r));
-  }
+#if SPRITE_KIND == 3
+  // Shade beyond a disc of radius vParam, with a faint light rim at its edge.
+  float w = max(fwidth(r) * 1.5, 1e-4);
+  float rim = 1.0 - smoothstep(w, 3.0 * w, abs(r - vParam));
+  a = max(smoothstep(vParam - w, vParam + w, r), rim * 0.6);
+  rgb = mix(rgb, vec3(1.0), rim);
+#elif SPRITE_KIND == 2
+  // A ring vParam thick at the edge of the square's inner circle.
+  float w = max(fwidth(r), 1e-4);
+  a = 1.0 - smoothstep(vParam * 0.5 - w, vParam * 0.5 + w, abs(r - (1.0 - vParam * 0.5)));
+#elif SPRITE_KIND == 1
+  a = 1.0 - smoothstep(0.35, 1.0, r);
+#else
+  a = 1.0 - smoothstep(0.45, 1.0, r);
+  rgb = mix(rgb, vec3(1.0), 0.3 * (1.0 - r * r));
+#endif
   a *= vColor.a;
   if (a < 0.004) discard;
   outColor = vec4(rgb, a);
@@ -209,11 +225,13 @@ void main() {
 }
 )";
 
-// Modes: 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle (params:
-// mode, half width, half height, radius; uv = pixels from the centre), 2 a "no" sign (params:
-// mode, radius, thickness; uv = pixels from the centre), 3 an arc of a ring, clockwise from the
-// top (params: mode, radius, thickness, share of the full turn; uv = pixels from the centre).
-const char* const kUiFragment = R"(#version 300 es
+// Modes, each compiled on its own (UI_MODE 0-3 defined before this text, for the reason the
+// sprites are): 0 distance-field text (params: mode, weight, outline), 1 rounded rectangle
+// (params: mode, half width, half height, radius; uv = pixels from the centre), 2 a "no" sign
+// (params: mode, radius, thickness; uv = pixels from the centre), 3 an arc of a ring, clockwise
+// from the top (params: mode, radius, thickness, share of the full turn; uv = pixels from the
+// centre).
+const char* const kUiFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -222,39 +240,39 @@ uniform sampler2D uFont;
 uniform float uEdge;
 out vec4 outColor;
 void main() {
-  if (vParams.x < 0.5) {
-    float d = texture(uFont, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.004);
-    float edge = uEdge - vParams.y;
-    float fill = smoothstep(edge - w, edge + w, d);
-    float outline = smoothstep(edge - vParams.z - w, edge - vParams.z + w, d);
-    // A near-black rim: a red "50" must not read as a red member on the floor behind it.
-    vec3 rgb = mix(vColor.rgb * 0.06, vColor.rgb, fill);
-    float a = vColor.a * max(fill, outline * 0.85);
-    if (a < 0.004) discard;
-    outColor = vec4(rgb, a);
-  } else if (vParams.x > 2.5) {
-    float r = length(vUv);
-    float ring = abs(r - vParams.y) - vParams.z * 0.5;
-    float turn = fract(atan(vUv.x, vUv.y) / 6.2831853 + 1.0);
-    float a = vColor.a * clamp(0.5 - ring, 0.0, 1.0) * step(turn, vParams.w);
-    if (a < 0.004) discard;
-    outColor = vec4(vColor.rgb, a);
-  } else if (vParams.x > 1.5) {
-    // "No": a ring of radius params.y and thickness params.z with a bar across it.
-    float r = length(vUv);
-    float ring = abs(r - vParams.y) - vParams.z * 0.5;
-    float bar = max(abs(dot(vUv, vec2(0.70710678))) - vParams.z * 0.5, r - vParams.y);
-    float a = vColor.a * clamp(0.5 - min(ring, bar), 0.0, 1.0);
-    if (a < 0.004) discard;
-    outColor = vec4(vColor.rgb, a);
-  } else {
-    vec2 q = abs(vUv) - vParams.yz + vParams.w;
-    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
-    float a = vColor.a * clamp(0.5 - dist, 0.0, 1.0);
-    if (a < 0.004) discard;
-    outColor = vec4(vColor.rgb, a);
-  }
+#if UI_MODE == 0
+  float d = texture(uFont, vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.004);
+  float edge = uEdge - vParams.y;
+  float fill = smoothstep(edge - w, edge + w, d);
+  float outline = smoothstep(edge - vParams.z - w, edge - vParams.z + w, d);
+  // A near-black rim: a red "50" must not read as a red member on the floor behind it.
+  vec3 rgb = mix(vColor.rgb * 0.06, vColor.rgb, fill);
+  float a = vColor.a * max(fill, outline * 0.85);
+  if (a < 0.004) discard;
+  outColor = vec4(rgb, a);
+#elif UI_MODE == 3
+  float r = length(vUv);
+  float ring = abs(r - vParams.y) - vParams.z * 0.5;
+  float turn = fract(atan(vUv.x, vUv.y) / 6.2831853 + 1.0);
+  float a = vColor.a * clamp(0.5 - ring, 0.0, 1.0) * step(turn, vParams.w);
+  if (a < 0.004) discard;
+  outColor = vec4(vColor.rgb, a);
+#elif UI_MODE == 2
+  // "No": a ring of radius params.y and thickness params.z with a bar across it.
+  float r = length(vUv);
+  float ring = abs(r - vParams.y) - vParams.z * 0.5;
+  float bar = max(abs(dot(vUv, vec2(0.70710678))) - vParams.z * 0.5, r - vParams.y);
+  float a = vColor.a * clamp(0.5 - min(ring, bar), 0.0, 1.0);
+  if (a < 0.004) discard;
+  outColor = vec4(vColor.rgb, a);
+#else
+  vec2 q = abs(vUv) - vParams.yz + vParams.w;
+  float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vParams.w;
+  float a = vColor.a * clamp(0.5 - dist, 0.0, 1.0);
+  if (a < 0.004) discard;
+  outColor = vec4(vColor.rgb, a);
+#endif
 }
 )";
 

@@ -11,11 +11,11 @@ extern const char* const kMeshVertex;
 extern const char* const kMeshFragment;
 extern const char* const kModelVertex;  // after a "#version" line, with or without "#define SKINNED"
 extern const char* const kModelFragment;
-extern const char* const kSpriteVertex;
-extern const char* const kSpriteFragment;
+extern const char* const kSpriteVertex;    // after a "#version" line and "#define SPRITE_KIND 0..3"
+extern const char* const kSpriteFragment;  // likewise
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
 extern const char* const kUiVertex;
-extern const char* const kUiFragment;
+extern const char* const kUiFragment;  // after a "#version" line and "#define UI_MODE 0..3"
 
 }  // namespace render::shaders

@@ -39,8 +39,9 @@ TEST(Renderer, DrawsWhatTheSceneHolds) {
   // The sky shows above the floor, the floor below it.
   const std::uint8_t* sky = p.at(10, 10);
   EXPECT_GT(sky[2], sky[0]) << saved;
-  // One draw per shape and look, one for particles and shadows, one for the UI: well under 20.
-  EXPECT_LE(p.stats.drawCalls, 12);
+  // One draw per shape and look, one per run of sprites of one kind and of UI quads of one mode:
+  // well under 20.
+  EXPECT_LE(p.stats.drawCalls, 16);
   EXPECT_EQ(p.stats.meshInstances, 11);
   EXPECT_GE(p.stats.particles, 20);
 }
