@@ -4,14 +4,14 @@
 #   make web    build the browser version into build/web/
 #   make test-web   the browser build: same runs as the desktop, then the page in three browsers
 #   make serve-web / make audit-web / make bench-web   serve, audit and measure the page
-#   make test-asan / make bench / make soak / make fuzz / make clean
+#   make test-asan / make bench / make bench-window / make soak / make fuzz / make clean
 
 SHELL := /bin/bash
 JOBS  ?= $(shell nproc 2>/dev/null || echo 2)
 ARGS  ?=
 BENCH_ARGS ?=
 
-.PHONY: all deps play build test test-asan build-asan bench build-release soak build-fuzz fuzz clean
+.PHONY: all deps play build test test-asan build-asan bench bench-window build-release soak build-fuzz fuzz clean
 
 all: build
 
@@ -56,6 +56,10 @@ build-fuzz: deps build/fuzz/build.ninja
 
 fuzz: build-fuzz
 	fuzz/run.sh $(FUZZ_TIME)
+
+# The window's frame time on every level (540 x 960, a virtual X server); CORES=2 as a 2-core machine.
+bench-window: build-release
+	scripts/bench-window.sh build/release/app/skyfist $(or $(FRAMES),2400) $(CORES)
 
 # 300 levels in one process: memory growth per level and the last levels' speed.
 soak: build-release

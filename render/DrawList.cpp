@@ -91,6 +91,7 @@ void DrawList::gather(engine::Engine& eng, Vec3 cameraPosition, Vec3 cameraForwa
   particles.clear();
   spriteData.clear();
   ui.clear();
+  veils.clear();
   buttonRects_.clear();
   const double now = eng.time().time;
   for (engine::Scene* scene : {&eng.activeScene(), &eng.persistentScene()})
@@ -449,10 +450,7 @@ void DrawList::addPanel(const engine::SceneNode& node) {
   if (!any) return;
   const float pad = 48;
   // Dim the whole view a little, then a rounded card behind the panel's content.
-  const Vec2 corner{static_cast<float>(engine::Screen::left()), static_cast<float>(engine::Screen::bottom())};
-  addRect(corner,
-          corner + Vec2{static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height())},
-          {0.02f, 0.03f, 0.08f, 0.35f * alpha}, 0);
+  veils.push_back({{0.02f, 0.03f, 0.08f, 0.35f * alpha}, ui.size()});
   addRect({lo.x - pad, lo.y - pad}, {hi.x + pad, hi.y + pad}, {0.08f, 0.1f, 0.22f, 0.82f * alpha}, 36);
 }
 
@@ -485,6 +483,30 @@ void DrawList::addGlyphs(const std::vector<GlyphQuad>& quads, float alpha) {
     v(q.min.x + skew, q.max.y, q.uvMin.x, q.uvMax.y);
     ++glyphs;
   }
+}
+
+// Veils from `first` on (in the order met) as one: laying veil (c1, a1) and then (c2, a2) over a
+// colour x gives mix(mix(x, c1, a1), c2, a2) = mix(x, c, a) with a = 1 - (1 - a1)(1 - a2) and
+// c = (c1 a1 (1 - a2) + c2 a2) / a.
+Rgba composeVeils(const std::vector<Veil>& veils, std::size_t first) {
+  float r = 0, g = 0, b = 0, keep = 1;  // r, g, b: the colour the veils add; keep: what stays of x
+  for (std::size_t i = first; i < veils.size(); ++i) {
+    const Rgba& c = veils[i].color;
+    const float a = std::clamp(c.a, 0.0f, 1.0f);
+    r = r * (1 - a) + c.r * a;
+    g = g * (1 - a) + c.g * a;
+    b = b * (1 - a) + c.b * a;
+    keep *= 1 - a;
+  }
+  const float a = 1 - keep;
+  if (!(a > 0)) return {0, 0, 0, 0};
+  return {r / a, g / a, b / a, a};
+}
+
+Rgba veilOver(const std::vector<Veil>& veils, std::size_t v) {
+  std::size_t first = 0;
+  while (first < veils.size() && veils[first].uiBefore <= v) ++first;
+  return composeVeils(veils, first);
 }
 
 }  // namespace render

@@ -75,6 +75,20 @@ struct ModelBatch {
   int count() const { return static_cast<int>(data.size() / (skinned ? kSkinnedFloats : kInstanceFloats)); }
 };
 
+/// A shown panel's dimming of everything drawn before it: each such pixel goes `color.a` of the
+/// way to `color`. The renderer lays it over each pixel as it is drawn, which gives the picture a
+/// see-through sheet over the finished view would (blending is linear) without a layer the size
+/// of the view, the dearest thing a software rasteriser can be asked to blend.
+struct Veil {
+  engine::Rgba color{};
+  std::size_t uiBefore = 0;  ///< the UI vertices before this one lie under it (all of the 3D view does)
+};
+
+/// Veils from index `first` on, laid one over the other, as one veil (alpha 0: none).
+engine::Rgba composeVeils(const std::vector<Veil>& veils, std::size_t first);
+/// The veils over UI vertex `v`: those met after it.
+engine::Rgba veilOver(const std::vector<Veil>& veils, std::size_t v);
+
 class DrawList {
  public:
   /// Text is laid out with `font`, which must outlive the list.
@@ -90,6 +104,7 @@ class DrawList {
   std::vector<float> spriteData;   ///< kSpriteFloats per sprite: floor marks, then shadows
   std::vector<Particle> particles;
   std::vector<UiVertex> ui;
+  std::vector<Veil> veils;  ///< in the order met: a later one lies over an earlier one
   int glyphs = 0;                        ///< glyphs laid out by the last gather
   std::vector<ModelBatch> modelBatches;  ///< in the order first met; empty ones stay
   std::vector<float> jointTexels;        ///< 4 floats per texel, rows of kJointTextureWidth texels

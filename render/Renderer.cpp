@@ -50,6 +50,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
     mp.tex = gl::GetUniformLocation(mp.id, "uTexture");
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
+    mp.veil = gl::GetUniformLocation(mp.id, "uVeil");
   }
   for (int skinned = 0; skinned < 2; ++skinned) {
     const std::string vertex = std::string("#version 300 es\n") + (skinned ? "#define SKINNED 1\n" : "") +
@@ -59,6 +60,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
     mp.joints = gl::GetUniformLocation(mp.id, "uJoints");
+    mp.veil = gl::GetUniformLocation(mp.id, "uVeil");
   }
   gl::GenBuffers(1, &modelInstanceBuffer_);
   gl::GenTextures(1, &jointTexture_);
@@ -68,7 +70,8 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   skyProgram_ = gl::buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
-  skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop")};
+  skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop"),
+           gl::GetUniformLocation(skyProgram_, "uVeil")};
   static const char* const kSpriteNames[kSpriteKinds] = {"particles", "shadows", "rings", "shade"};
   for (int kind = 0; kind < kSpriteKinds; ++kind) {
     const std::string head = "#version 300 es\n#define SPRITE_KIND " + std::to_string(kind) + "\n";
@@ -78,6 +81,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     sp.viewProj = gl::GetUniformLocation(sp.id, "uViewProj");
     sp.right = gl::GetUniformLocation(sp.id, "uRight");
     sp.up = gl::GetUniformLocation(sp.id, "uUp");
+    sp.veil = gl::GetUniformLocation(sp.id, "uVeil");
   }
   static const char* const kUiNames[kUiModes] = {"text", "rectangles", "no signs", "arcs"};
   for (int mode = 0; mode < kUiModes; ++mode) {
@@ -89,6 +93,7 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
     up.font = gl::GetUniformLocation(up.id, "uFont");
     up.edge = gl::GetUniformLocation(up.id, "uEdge");
     up.origin = gl::GetUniformLocation(up.id, "uOrigin");
+    up.veil = gl::GetUniformLocation(up.id, "uVeil");
   }
 
   gl::GenBuffers(1, &instanceBuffer_);
@@ -258,6 +263,10 @@ Renderer::~Renderer() {
   for (const UiProgram& up : uiPrograms_) gl::DeleteProgram(up.id);
 }
 
+void Renderer::setVeil(GLint location, Rgba veil) const {
+  gl::Uniform4f(location, veil.r, veil.g, veil.b, veil.a);
+}
+
 void Renderer::setViewport(int width, int height) {
   width_ = std::max(1, width);
   height_ = std::max(1, height);
@@ -330,11 +339,15 @@ void Renderer::draw() {
     cameraPosition_ = cn.position();
     background = camera->backgroundColor;
   }
-  gl::ClearColor(background.r, background.g, background.b, 1);
+  // What the frame holds is gathered first (no GL in it): the panels' veils tint even the clear.
+  if (eng) list_.gather(*eng, cameraPosition_, cameraForward_, camera ? &viewProj : nullptr);
+  if (!eng) list_.veils.clear();
+  worldVeil_ = composeVeils(list_.veils, 0);
+  gl::ClearColor(background.r + (worldVeil_.r - background.r) * worldVeil_.a,
+                 background.g + (worldVeil_.g - background.g) * worldVeil_.a,
+                 background.b + (worldVeil_.b - background.b) * worldVeil_.a, 1);
   gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!eng) return;
-
-  list_.gather(*eng, cameraPosition_, cameraForward_, camera ? &viewProj : nullptr);
   stats_.glyphs = list_.glyphs;
   if (camera) {
     auto mixTo = [](Rgba a, Rgba b, float t) {
@@ -359,6 +372,7 @@ void Renderer::draw() {
 
 void Renderer::drawSky(Rgba bottom, Rgba top) {
   gl::UseProgram(skyProgram_);
+  setVeil(skyU_.veil, worldVeil_);
   gl::Uniform3f(skyU_.bottom, bottom.r, bottom.g, bottom.b);
   gl::Uniform3f(skyU_.top, top.r, top.g, top.b);
   gl::Enable(GL_DEPTH_TEST);
@@ -437,6 +451,7 @@ void Renderer::drawMeshes(const Mat4& viewProj, bool uiSpace, bool transparent) 
       current = mp.id;
       gl::UseProgram(mp.id);
       gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, viewProj.m.data());
+      setVeil(mp.veil, worldVeil_);
       gl::Uniform1i(mp.tex, 0);
       gl::Uniform3f(mp.lightDir, light.x, light.y, light.z);
     }
@@ -586,6 +601,7 @@ void Renderer::drawModels(const Mat4& viewProj) {
         gl::UseProgram(mp.id);
         gl::UniformMatrix4fv(mp.viewProj, 1, GL_FALSE, viewProj.m.data());
         gl::Uniform3f(mp.lightDir, kSunDirection.x, kSunDirection.y, kSunDirection.z);
+        setVeil(mp.veil, worldVeil_);
         if (mp.joints >= 0) gl::Uniform1i(mp.joints, 0);
       }
       const GpuMesh& m = gpuMeshOf(b);
@@ -644,6 +660,7 @@ void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
     gl::UniformMatrix4fv(sp.viewProj, 1, GL_FALSE, viewProj.m.data());
     gl::Uniform3f(sp.right, right.x, right.y, right.z);
     gl::Uniform3f(sp.up, up.x, up.y, up.z);
+    setVeil(sp.veil, worldVeil_);
     const bool shade = kind == 3;
     gl::BindVertexArray(shade ? shadeVao_ : spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
@@ -670,16 +687,23 @@ void Renderer::drawUi() {
   gl::BindVertexArray(uiVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, uiBuffer_);
   uploadUi(list_.ui);
-  // Runs of triangles of one mode, in the order they were gathered (later ones cover earlier).
+  // Runs of triangles of one mode under the same veils, in the order they were gathered (later
+  // ones cover earlier).
   const std::vector<UiVertex>& ui = list_.ui;
   auto modeOf = [&](std::size_t v) { return std::clamp(static_cast<int>(ui[v].mode + 0.5f), 0, kUiModes - 1); };
+  auto veilStartsAt = [&](std::size_t v) {
+    for (const Veil& veil : list_.veils)
+      if (veil.uiBefore == v) return true;
+    return false;
+  };
   const std::size_t count = ui.size() - ui.size() % 3;
   for (std::size_t first = 0; first < count;) {
     const int mode = modeOf(first);
     std::size_t end = first + 3;
-    while (end < count && modeOf(end) == mode) end += 3;
+    while (end < count && modeOf(end) == mode && !veilStartsAt(end)) end += 3;
     const UiProgram& up = uiPrograms_[mode];
     gl::UseProgram(up.id);
+    setVeil(up.veil, veilOver(list_.veils, first));
     gl::Uniform1i(up.font, 0);
     gl::Uniform1f(up.edge, font_.edgeValue());
     gl::Uniform2f(up.screen, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));

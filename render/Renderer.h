@@ -112,30 +112,30 @@ class Renderer final : public engine::EngineSystem {
 
   struct MeshProgram {
     GLuint id = 0;
-    GLint viewProj = -1, tex = -1, lightDir = -1;
+    GLint viewProj = -1, tex = -1, lightDir = -1, veil = -1;
   };
   MeshProgram meshPrograms_[2];  // plain colour, textured
   GLuint skyProgram_ = 0;
   struct {
-    GLint bottom, top;
+    GLint bottom, top, veil;
   } skyU_{};
   // One program per kind of sprite and per mode of UI quad (see Shaders.cpp), drawn in runs of
   // one kind in the order they were gathered.
   static constexpr int kSpriteKinds = 4, kUiModes = 4;
   struct SpriteProgram {
     GLuint id = 0;
-    GLint viewProj = -1, right = -1, up = -1;
+    GLint viewProj = -1, right = -1, up = -1, veil = -1;
   };
   SpriteProgram spritePrograms_[kSpriteKinds];
   struct UiProgram {
     GLuint id = 0;
-    GLint screen = -1, font = -1, edge = -1, origin = -1;
+    GLint screen = -1, font = -1, edge = -1, origin = -1, veil = -1;
   };
   UiProgram uiPrograms_[kUiModes];
   GpuMesh meshes_[6];
   struct ModelProgram {
     GLuint id = 0;
-    GLint viewProj = -1, lightDir = -1, joints = -1;
+    GLint viewProj = -1, lightDir = -1, joints = -1, veil = -1;
   };
   ModelProgram modelPrograms_[2];  // static, skinned
   struct GpuModelMesh {
@@ -171,6 +171,8 @@ class Renderer final : public engine::EngineSystem {
   std::vector<Range> ranges_;
   std::vector<float> instanceData_;
   engine::Rgba clearColor_{};
+  engine::Rgba worldVeil_{0, 0, 0, 0};  // every veil of the frame: over the 3D view and the screen's meshes
+  void setVeil(GLint location, engine::Rgba veil) const;
   engine::Vec3 cameraForward_{0, 0, 1};
   engine::Vec3 cameraPosition_{};
 };

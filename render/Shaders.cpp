@@ -3,7 +3,8 @@
 namespace render::shaders {
 
 // Lit per vertex: one sun and a sky/ground ambient vary slowly over these shapes, and a
-// software rasteriser then spends almost nothing per pixel.
+// software rasteriser then spends almost nothing per pixel. Every program below ends by laying
+// `uVeil` over its colour: the dimming of a shown panel (see Veil in DrawList.h), zero otherwise.
 const char* const kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -39,6 +40,7 @@ precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform vec4 uVeil;
 out vec4 outColor;
 void main() {
 #ifdef TEXTURED
@@ -46,6 +48,7 @@ void main() {
 #else
   outColor = vColor;
 #endif
+  outColor.rgb = mix(outColor.rgb, uVeil.rgb, uVeil.a);
 }
 )";
 
@@ -109,8 +112,9 @@ void main() {
 const char* const kModelFragment = R"(#version 300 es
 precision mediump float;
 in vec4 vColor;
+uniform vec4 uVeil;
 out vec4 outColor;
-void main() { outColor = vColor; }
+void main() { outColor = vec4(mix(vColor.rgb, uVeil.rgb, uVeil.a), vColor.a); }
 )";
 
 // Sprites come in four kinds, each compiled on its own (SPRITE_KIND 0-3 defined before this
@@ -160,6 +164,7 @@ precision mediump float;
 in vec2 vCorner;
 in vec4 vColor;
 in float vParam;
+uniform vec4 uVeil;
 out vec4 outColor;
 void main() {
   float r = length(vCorner);
@@ -183,7 +188,7 @@ void main() {
 #endif
   a *= vColor.a;
   if (a < 0.004) discard;
-  outColor = vec4(rgb, a);
+  outColor = vec4(mix(rgb, uVeil.rgb, uVeil.a), a);
 }
 )";
 
@@ -203,8 +208,9 @@ void main() {
 const char* const kSkyFragment = R"(#version 300 es
 precision mediump float;
 in vec3 vColor;
+uniform vec4 uVeil;
 out vec4 outColor;
-void main() { outColor = vec4(vColor, 1.0); }
+void main() { outColor = vec4(mix(vColor, uVeil.rgb, uVeil.a), 1.0); }
 )";
 
 const char* const kUiVertex = R"(#version 300 es
@@ -238,6 +244,7 @@ in vec4 vColor;
 in vec4 vParams;
 uniform sampler2D uFont;
 uniform float uEdge;
+uniform vec4 uVeil;
 out vec4 outColor;
 void main() {
 #if UI_MODE == 0
@@ -273,6 +280,7 @@ void main() {
   if (a < 0.004) discard;
   outColor = vec4(vColor.rgb, a);
 #endif
+  outColor.rgb = mix(outColor.rgb, uVeil.rgb, uVeil.a);
 }
 )";
 

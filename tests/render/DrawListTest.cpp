@@ -54,6 +54,36 @@ TEST(DrawList, GathersBatchesAndGlyphsWithoutAContext) {
   }
 }
 
+// Veils laid one over another compose into one; a UI vertex lies under the veils met after it.
+TEST(DrawList, VeilsComposeInTheOrderMet) {
+  const engine::Rgba dark{0.1f, 0.1f, 0.2f, 0.5f}, light{0.9f, 0.8f, 0.7f, 0.25f};
+  auto lay = [](float x, engine::Rgba v, float channel) { return x + (channel - x) * v.a; };
+  struct Case {
+    std::vector<Veil> veils;
+    std::size_t vertex;
+    int layered;  // how many of the veils, from the last, lie over the vertex
+  };
+  const std::vector<Case> cases = {
+      {{}, 0, 0},
+      {{{dark, 6}}, 0, 1},
+      {{{dark, 6}}, 6, 0},
+      {{{dark, 6}, {light, 12}}, 0, 2},
+      {{{dark, 6}, {light, 12}}, 6, 1},
+      {{{dark, 6}, {light, 12}}, 18, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.vertex);
+    const engine::Rgba one = veilOver(c.veils, c.vertex);
+    for (float x : {0.0f, 0.4f, 1.0f}) {
+      float expected = x;  // a grey x under each veil in turn, on the red channel
+      for (std::size_t i = c.veils.size() - c.layered; i < c.veils.size(); ++i)
+        expected = lay(expected, c.veils[i].color, c.veils[i].color.r);
+      EXPECT_NEAR(lay(x, one, one.r), expected, 1e-5f);
+    }
+    if (c.layered == 0) EXPECT_EQ(one.a, 0.0f);
+  }
+}
+
 // People and props: one batch per mesh of a model however many nodes show it, the people's
 // joints in the joint texels, their plain shapes left out, and what lies behind the camera
 // not gathered at all.

@@ -66,6 +66,32 @@ TEST(Renderer, CanvasGroupAlphaFadesItsLabelsAndHiddenNodesAreNotDrawn) {
   EXPECT_LT(p.count(light, 170, 35, 370, 85), 5);
 }
 
+// A shown panel dims the whole view behind it (laid over each pixel as it is drawn, not as a
+// layer over the view): what lies behind comes out as the finished view with the dimming blended
+// over it, to within a step of rounding.
+TEST(Renderer, APanelDimsTheViewBehindItAsASheetOverItWould) {
+  OffscreenScene scene(kCrowd);
+  auto* group = scene.engine().findNode("Panel")->getComponent<engine::CanvasGroup>();
+  group->alpha = 0;
+  scene.run(2);
+  const Picture clear = scene.picture();
+  const float dim[3] = {0.02f * 255, 0.03f * 255, 0.08f * 255};  // the panel's dimming, at 35 %
+  for (float alpha : {1.0f, 0.5f}) {
+    SCOPED_TRACE(alpha);
+    group->alpha = alpha;
+    scene.renderer().draw();
+    const Picture dimmed = scene.picture();
+    // The sky, a red member, a blue one, the floor: all outside the panel's card.
+    for (auto [x, y] : {std::pair{10, 10}, {120, 470}, {420, 470}, {270, 620}}) {
+      const std::uint8_t* before = clear.at(x, y);
+      const std::uint8_t* after = dimmed.at(x, y);
+      for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(after[c], before[c] + (dim[c] - before[c]) * 0.35f * alpha, 1.5f)
+            << "pixel " << x << "," << y << " channel " << c;
+    }
+  }
+}
+
 TEST(Renderer, DrawingChangesNothingAndRepeatsExactly) {
   OffscreenScene scene(kCrowd);
   scene.run(20);
