@@ -1,4 +1,5 @@
 #include "app/web/BrowserRun.h"
+#include "app/web/SlicedSceneText.h"
 
 #include <sys/stat.h>
 
@@ -259,46 +260,44 @@ void modelsOf(const engine::Json& j, std::vector<std::string>& out) {
   }
 }
 
-// True when `text` holds a NUL byte or nests deeper than the scene reader allows: such a file
-// is left to the scene reader, which refuses it with the place named.
-bool needsSceneReader(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\0') return true;
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > engine::scenefile::kMaxDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
+// A level's document read ahead of its load, a few of its top-level nodes per step: the whole
+// text in one go would be one of the longest pieces of the start. A file that cannot be read or
+// parsed is left alone: its load reads it again and reports it as it always does.
+class LevelReader {
+ public:
+  LevelReader(BrowserGame& game, int buildIndex) : game_(game), buildIndex_(buildIndex) {}
 
-// Reads and parses a level's file ahead of its load. A file that cannot be read or parsed is
-// left alone: its load reads it again and reports it as it always does. The levels hold text
-// beyond ASCII, which the scene reader's quick path hands to the general parser after reading a
-// part of it: that parser reads them here at once (the same document either way).
-void prepareLevel(BrowserGame& game, int buildIndex) {
-  if (game.prepared.count(buildIndex)) return;
-  const std::string file = levelSceneFile(buildIndex);
-  engine::files::ReadResult read = engine::files::readRegularFile(file, engine::scenefile::kMaxSceneBytes, "a scene file");
-  if (read.status != engine::files::ReadStatus::Read) return;
-  try {
-    const bool plain = std::all_of(read.text.begin(), read.text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (plain || needsSceneReader(read.text))
-      game.prepared.emplace(buildIndex, engine::scenefile::parse(read.text, file));
-    else
-      game.prepared.emplace(buildIndex, engine::Json::parse(read.text));
-  } catch (const std::exception&) {
+  Step step() {
+    try {
+      if (!started_) return start();
+      const double began = emscripten_get_now();
+      while (text_.parseNext())
+        if (emscripten_get_now() - began >= kStepBudgetMs) return Step::Again;
+      game_.prepared.emplace(buildIndex_, text_.take());
+    } catch (const std::exception&) {
+    }
+    return Step::Done;
   }
-}
+
+ private:
+  Step start() {
+    started_ = true;
+    if (game_.prepared.count(buildIndex_)) return Step::Done;
+    const std::string file = levelSceneFile(buildIndex_);
+    engine::files::ReadResult read = engine::files::readRegularFile(file, engine::scenefile::kMaxSceneBytes, "a scene file");
+    if (read.status != engine::files::ReadStatus::Read) return Step::Done;
+    if (!text_.begin(read.text)) {
+      game_.prepared.emplace(buildIndex_, engine::scenefile::parse(read.text, file));
+      return Step::Done;
+    }
+    return Step::Again;
+  }
+
+  BrowserGame& game_;
+  int buildIndex_;
+  bool started_ = false;
+  SlicedSceneText text_;
+};
 
 void startSteps(Startup& s) {
   BrowserGame* game = s.game;
@@ -407,10 +406,7 @@ void startSteps(Startup& s) {
   });
   // The first scene, then the level the first frame goes on to (the saved one): read ahead, so
   // that the first frame only builds it.
-  s.then([game] {
-    prepareLevel(*game, 0);
-    return Step::Done;
-  });
+  s.then([reader = std::make_shared<LevelReader>(*game, 0)] { return reader->step(); });
   s.then([game] {
     if (!game->eng->loadSceneNow(0)) {
       host::reportFatal("cannot start: " + sceneLoadProblem(game->eng->lastLoadFailure()));
@@ -418,8 +414,11 @@ void startSteps(Startup& s) {
     }
     return Step::Done;
   });
+  s.then([reader = std::shared_ptr<LevelReader>(), game]() mutable {
+    if (!reader) reader = std::make_shared<LevelReader>(*game, sceneOfLevel(savedLevel()));
+    return reader->step();
+  });
   s.then([&s, game] {
-    prepareLevel(*game, sceneOfLevel(savedLevel()));
     for (const auto& [index, doc] : game->prepared) modelsOf(doc, s.models);
     return Step::Done;
   });
