@@ -206,13 +206,12 @@ struct BrowserGame {
   }
 };
 
-
 // --- start-up --------------------------------------------------------------------------------
 //
 // The start is a list of steps, each run in a task of its own, with the browser free between
 // them: one long task would hold up the page (its input, its progress bar) for as long as the
-// whole start takes on a slow phone. The steps keep the order of a desktop start, so the game
-// starts in the same state; what they add is reading ahead (the level documents, the models, the
+// whole start takes on a slow phone. The steps keep the order the start had as one piece, so the
+// game starts in the same state; what they add is reading ahead (the level documents, the models, the
 // sounds) what the first frames would otherwise read all at once. A step returns Again to be run
 // once more (the font, a few glyphs at a time) and Stop once it has said why the game cannot start.
 enum class Step { Done, Again, Stop };
@@ -420,6 +419,13 @@ void startSteps(Startup& s) {
   });
   s.then([&s, game] {
     for (const auto& [index, doc] : game->prepared) modelsOf(doc, s.models);
+    // Only files that are there: a model that is missing is reported when it is drawn, as always.
+    std::error_code ec;
+    s.models.erase(std::remove_if(s.models.begin(), s.models.end(),
+                                  [&ec](const std::string& m) {
+                                    return !std::filesystem::is_regular_file(std::string(kAssetsDir) + "/" + m, ec);
+                                  }),
+                   s.models.end());
     return Step::Done;
   });
   s.then([&s] {
@@ -434,7 +440,9 @@ void startSteps(Startup& s) {
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/sounds", ec)) {
       const std::string name = entry.path().filename().string();
-      if (name.rfind("music_", 0) != 0) s.sounds.push_back("sounds/" + name);  // the music: below
+      const std::string ext = entry.path().extension().string();
+      // The music is decoded below, only the two pieces the first scenes play.
+      if ((ext == ".ogg" || ext == ".wav") && name.rfind("music_", 0) != 0) s.sounds.push_back("sounds/" + name);
     }
     return Step::Done;
   });
