@@ -62,50 +62,87 @@ std::string FontAtlas::defaultFontPath() {
   return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 }
 
+// Texel coordinates become 0..1 only at the end: the atlas may grow while glyphs are placed.
+void FontAtlas::normaliseCoordinates() {
+  for (auto& [cp, g] : glyphs_) {
+    g.u0 /= width_;
+    g.u1 /= width_;
+    g.v0 /= height_;
+    g.v1 /= height_;
+  }
+}
+
 std::optional<FontAtlas> FontAtlas::fromFile(const std::string& path, std::string& error) {
+  std::optional<FontAtlasBuilder> builder = FontAtlasBuilder::open(path, error);
+  if (!builder) return std::nullopt;
+  return builder->finish();
+}
+
+// --- the builder -----------------------------------------------------------------------------------
+
+namespace {
+constexpr unsigned char kOnEdge = 128;
+constexpr float kDistanceScale = static_cast<float>(kOnEdge) / kPadding;  // field units per texel
+}  // namespace
+
+struct FontAtlasBuilder::Font {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  float scale = 0;
+  std::vector<char32_t> characters = atlasCharacters();
+};
+
+FontAtlasBuilder::FontAtlasBuilder() = default;
+FontAtlasBuilder::FontAtlasBuilder(FontAtlasBuilder&&) noexcept = default;
+FontAtlasBuilder& FontAtlasBuilder::operator=(FontAtlasBuilder&&) noexcept = default;
+FontAtlasBuilder::~FontAtlasBuilder() = default;
+
+std::optional<FontAtlasBuilder> FontAtlasBuilder::open(const std::string& path, std::string& error) {
   engine::files::ReadResult read = engine::files::readRegularFile(path, kMaxFontBytes, "a font");
   if (read.status != engine::files::ReadStatus::Read) {
     error = "the font " + path + " cannot be read" + (read.problem.empty() ? std::string() : ": " + read.problem);
     return std::nullopt;
   }
-  std::vector<unsigned char> data(read.text.begin(), read.text.end());
-  stbtt_fontinfo info;
-  int offset = stbtt_GetFontOffsetForIndex(data.data(), 0);
-  if (data.size() < 12 || offset < 0 || !stbtt_InitFont(&info, data.data(), offset)) {
+  FontAtlasBuilder b;
+  b.font_ = std::make_unique<Font>();
+  Font& f = *b.font_;
+  f.data.assign(read.text.begin(), read.text.end());
+  int offset = stbtt_GetFontOffsetForIndex(f.data.data(), 0);
+  if (f.data.size() < 12 || offset < 0 || !stbtt_InitFont(&f.info, f.data.data(), offset)) {
     error = "the font " + path + " is not a TrueType font";
     return std::nullopt;
   }
 
-  FontAtlas atlas;
+  FontAtlas& atlas = b.atlas_;
   atlas.width_ = kAtlasWidth;
   atlas.height_ = 256;
   atlas.pixels_.assign(static_cast<std::size_t>(atlas.width_) * atlas.height_, 0);
   atlas.basePixelSize_ = 48;
-  const float scale = stbtt_ScaleForPixelHeight(&info, atlas.basePixelSize_);
+  f.scale = stbtt_ScaleForPixelHeight(&f.info, atlas.basePixelSize_);
   int ascent = 0, descent = 0, gap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &gap);
-  atlas.ascent_ = ascent * scale;
-  atlas.descent_ = -descent * scale;
-  atlas.lineHeight_ = (ascent - descent + gap) * scale;
-  constexpr unsigned char kOnEdge = 128;
-  const float distanceScale = static_cast<float>(kOnEdge) / kPadding;  // field units per texel
+  stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &gap);
+  atlas.ascent_ = ascent * f.scale;
+  atlas.descent_ = -descent * f.scale;
+  atlas.lineHeight_ = (ascent - descent + gap) * f.scale;
   atlas.edge_ = kOnEdge / 255.0f;
-  atlas.distancePerPixel_ = distanceScale / 255.0f;
+  atlas.distancePerPixel_ = kDistanceScale / 255.0f;
+  return b;
+}
 
-  struct Pending {
-    char32_t cp;
-    Glyph g;
-  };
-  for (char32_t cp : atlasCharacters()) {
-    int glyphIndex = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+bool FontAtlasBuilder::addGlyphs(std::size_t count) {
+  Font& f = *font_;
+  FontAtlas& atlas = atlas_;
+  for (; count > 0 && next_ < f.characters.size(); --count) {
+    const char32_t cp = f.characters[next_++];
+    int glyphIndex = stbtt_FindGlyphIndex(&f.info, static_cast<int>(cp));
     if (glyphIndex == 0 && cp != U' ') continue;
     int advance = 0, bearing = 0;
-    stbtt_GetGlyphHMetrics(&info, glyphIndex, &advance, &bearing);
+    stbtt_GetGlyphHMetrics(&f.info, glyphIndex, &advance, &bearing);
     Glyph g;
-    g.advance = advance * scale;
+    g.advance = advance * f.scale;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf = stbtt_GetGlyphSDF(&info, scale, glyphIndex, kPadding, kOnEdge, distanceScale, &w, &h, &xoff,
-                                           &yoff);
+    unsigned char* sdf = stbtt_GetGlyphSDF(&f.info, f.scale, glyphIndex, kPadding, kOnEdge, kDistanceScale, &w, &h,
+                                           &xoff, &yoff);
     if (sdf) {
       int ax = 0, ay = 0;
       if (atlas.place(w, h, ax, ay)) {
@@ -125,12 +162,13 @@ std::optional<FontAtlas> FontAtlas::fromFile(const std::string& path, std::strin
     }
     atlas.glyphs_[cp] = g;
   }
-  for (auto& [cp, g] : atlas.glyphs_) {
-    g.u0 /= atlas.width_;
-    g.u1 /= atlas.width_;
-    g.v0 /= atlas.height_;
-    g.v1 /= atlas.height_;
-  }
+  return next_ >= f.characters.size();
+}
+
+FontAtlas FontAtlasBuilder::finish() {
+  addGlyphs(font_->characters.size());
+  FontAtlas atlas = std::move(atlas_);
+  atlas.normaliseCoordinates();
   atlas.missing_ = atlas.glyphs_.count(U'?') ? atlas.glyphs_[U'?'] : Glyph{};
   return atlas;
 }
@@ -201,13 +239,7 @@ FontAtlas FontAtlas::builtIn() {
     }
     atlas.glyphs_[cp] = g;
   }
-  // Texel coordinates become 0..1 only now: the atlas may have grown while glyphs were placed.
-  for (auto& [cp, g] : atlas.glyphs_) {
-    g.u0 /= atlas.width_;
-    g.u1 /= atlas.width_;
-    g.v0 /= atlas.height_;
-    g.v1 /= atlas.height_;
-  }
+  atlas.normaliseCoordinates();
   atlas.missing_ = atlas.glyphs_[U'?'];
   return atlas;
 }

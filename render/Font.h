@@ -6,7 +6,9 @@
 // Glyph metrics are in "atlas pixels" of a glyph drawn at basePixelSize; a label of font size S
 // scales them by S / basePixelSize. y grows upwards (screen pixels, origin bottom-left).
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +29,8 @@ struct Glyph {
 
 /// The largest font file read: DejaVu Sans is 0.7 MB, the largest font families about 20 MB.
 inline constexpr std::uint64_t kMaxFontBytes = 64ull * 1024 * 1024;
+
+class FontAtlasBuilder;
 
 class FontAtlas {
  public:
@@ -55,8 +59,10 @@ class FontAtlas {
   float distancePerPixel() const { return distancePerPixel_; }
 
  private:
+  friend class FontAtlasBuilder;
   FontAtlas() = default;
   bool place(int w, int h, int& x, int& y);  // shelf packing
+  void normaliseCoordinates();
 
   int width_ = 0, height_ = 0;
   std::vector<std::uint8_t> pixels_;
@@ -66,6 +72,30 @@ class FontAtlas {
   float edge_ = 0.5f, distancePerPixel_ = 0.08f;
   bool builtIn_ = false;
   int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
+};
+
+/// The atlas of a TrueType file made a few glyphs at a time, for a caller that must hand control
+/// back between short steps (the page's start-up); FontAtlas::fromFile runs the same steps at once,
+/// so both give the same atlas to the bit.
+class FontAtlasBuilder {
+ public:
+  /// Reads the font; nullopt with the reason in `error` as FontAtlas::fromFile says.
+  static std::optional<FontAtlasBuilder> open(const std::string& path, std::string& error);
+  FontAtlasBuilder(FontAtlasBuilder&&) noexcept;
+  FontAtlasBuilder& operator=(FontAtlasBuilder&&) noexcept;
+  ~FontAtlasBuilder();
+
+  /// Draws up to `count` more glyphs into the atlas; true once every glyph is in.
+  bool addGlyphs(std::size_t count);
+  /// The finished atlas; the glyphs not yet drawn are drawn first.
+  FontAtlas finish();
+
+ private:
+  struct Font;
+  FontAtlasBuilder();
+  std::unique_ptr<Font> font_;  // the file's bytes and stb's view of them, at a fixed address
+  FontAtlas atlas_;
+  std::size_t next_ = 0;  // index of the next character to draw
 };
 
 /// A stretch of text with one look, as rich-text markup leaves it.

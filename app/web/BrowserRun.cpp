@@ -1,12 +1,21 @@
 #include "app/web/BrowserRun.h"
+#include "app/web/SlicedSceneText.h"
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <emscripten/emscripten.h>
 
 #include <nlohmann/json.hpp>
 
@@ -17,14 +26,19 @@
 #include "app/LevelObserver.h"
 #include "app/UrlOptions.h"
 #include "engine/core/Random.h"
+#include "engine/core/FileRead.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/loop/Engine.h"
 #include "engine/loop/Time.h"
+#include "engine/records/Audio.h"
 #include "engine/records/UiButton.h"
+#include "engine/resources/Model.h"
 #include "engine/scene/Camera.h"
+#include "engine/scene/SceneFile.h"
 #include "game/GameComponents.h"
 #include "game/GameMenu.h"
+#include "game/GameSounds.h"
 #include "game/StageManager.h"
 #include "host/Host.h"
 #include "render/Font.h"
@@ -119,6 +133,8 @@ struct BrowserGame {
   int kills = 0;
   bool over = false;
   std::string runResult;  // an autoplayed run's summary, kept once the player has taken over
+  // Level documents read ahead during the start; the first frame's load uses the last of them.
+  std::map<int, engine::Json> prepared;
 
   // The autoplayed run is over: its result stays what summary() says, and the page goes on as
   // the player's, on the real clock, so the panel's buttons work.
@@ -150,6 +166,9 @@ struct BrowserGame {
 
   bool animationFrame() {
     const auto began = std::chrono::steady_clock::now();
+    // The documents read ahead have served the first frame's load; freed a frame later, apart
+    // from that long frame.
+    if (frames >= 2 && !prepared.empty()) prepared.clear();
     const host::Events events = host->pumpEvents(pointer);
     if (events.resumed && clock) clock->resume();
     if (clock) clock->setNow(host->frameTime());
@@ -187,93 +206,288 @@ struct BrowserGame {
   }
 };
 
+// --- start-up --------------------------------------------------------------------------------
+//
+// The start is a list of steps, each run in a task of its own, with the browser free between
+// them: one long task would hold up the page (its input, its progress bar) for as long as the
+// whole start takes on a slow phone. The steps keep the order the start had as one piece, so the
+// game starts in the same state; what they add is reading ahead (the level documents, the models, the
+// sounds) what the first frames would otherwise read all at once. A step returns Again to be run
+// once more (the font, a few glyphs at a time) and Stop once it has said why the game cannot start.
+enum class Step { Done, Again, Stop };
+
+// The most a step that can split its work spends before it hands back to the browser; the audit
+// counts what a task takes beyond 50 ms on a phone 4x slower than this machine.
+constexpr double kStepBudgetMs = 8;
+
+struct Startup {
+  BrowserGame* game = nullptr;
+  std::deque<std::function<Step()>> steps;
+  std::string error;
+  std::optional<render::FontAtlasBuilder> fontBuilder;
+  std::optional<render::FontAtlas> font;
+  std::vector<std::string> models, sounds;  // read ahead, one a step
+
+  void then(std::function<Step()> step) { steps.push_back(std::move(step)); }
+};
+
+extern "C" void skyfist_next_step(void (*step)(void*), void* user);  // host/web/library_skyfist.js
+
+void runSteps(void* user) {
+  auto* s = static_cast<Startup*>(user);
+  if (s->steps.empty()) {
+    delete s;
+    return;
+  }
+  const Step result = s->steps.front()();
+  if (result == Step::Stop) {
+    delete s;
+    return;
+  }
+  if (result == Step::Done) s->steps.pop_front();
+  skyfist_next_step(&runSteps, s);
+}
+
+// Every string of a document that names a model file: the models its scene draws.
+void modelsOf(const engine::Json& j, std::vector<std::string>& out) {
+  if (j.is_string()) {
+    const std::string& v = j.get_ref<const std::string&>();
+    if (v.size() > 4 && v.compare(v.size() - 4, 4, ".glb") == 0 && std::find(out.begin(), out.end(), v) == out.end())
+      out.push_back(v);
+  } else if (j.is_array() || j.is_object()) {
+    for (const engine::Json& item : j) modelsOf(item, out);
+  }
+}
+
+// A level's document read ahead of its load, a few of its top-level nodes per step: the whole
+// text in one go would be one of the longest pieces of the start. A file that cannot be read or
+// parsed is left alone: its load reads it again and reports it as it always does.
+class LevelReader {
+ public:
+  LevelReader(BrowserGame& game, int buildIndex) : game_(game), buildIndex_(buildIndex) {}
+
+  Step step() {
+    try {
+      if (!started_) return start();
+      const double began = emscripten_get_now();
+      while (text_.parseNext())
+        if (emscripten_get_now() - began >= kStepBudgetMs) return Step::Again;
+      game_.prepared.emplace(buildIndex_, text_.take());
+    } catch (const std::exception&) {
+    }
+    return Step::Done;
+  }
+
+ private:
+  Step start() {
+    started_ = true;
+    if (game_.prepared.count(buildIndex_)) return Step::Done;
+    const std::string file = levelSceneFile(buildIndex_);
+    engine::files::ReadResult read = engine::files::readRegularFile(file, engine::scenefile::kMaxSceneBytes, "a scene file");
+    if (read.status != engine::files::ReadStatus::Read) return Step::Done;
+    if (!text_.begin(read.text)) {
+      game_.prepared.emplace(buildIndex_, engine::scenefile::parse(read.text, file));
+      return Step::Done;
+    }
+    return Step::Again;
+  }
+
+  BrowserGame& game_;
+  int buildIndex_;
+  bool started_ = false;
+  SlicedSceneText text_;
+};
+
+void startSteps(Startup& s) {
+  BrowserGame* game = s.game;
+  s.then([&s, game] {
+    game->host = host::open(host::HostConfig{}, s.error);
+    if (!game->host) {
+      host::reportFatal(s.error);
+      return Step::Stop;
+    }
+    return Step::Done;
+  });
+  s.then([&s, game] {
+    std::optional<UrlOptions> url = parseUrlOptions(game->host->launchQuery(), s.error);
+    if (!url) {
+      host::reportFatal(s.error);
+      return Step::Stop;
+    }
+    for (const std::string& name : url->ignored)
+      std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
+    game->url = std::move(*url);
+    return Step::Done;
+  });
+  s.then([game] {
+    const Options& o = game->url.options;
+    engine::paths::setDataPath(kAssetsDir);
+    registerSceneComponents();
+    resetProgramState();
+    engine::paths::setPersistentDataPath(kDataDir);
+    game->settingsFile = std::string(kDataDir) + "/settings.json";
+    engine::resetSettingsForPath(game->settingsFile);
+    if (o.level) {
+      engine::settings().setInt("Level", *o.level);
+      engine::settings().save();
+    }
+    if (!o.autoplay.empty()) {
+      // As the headless runner does, so the same seed plays the same run.
+      const std::uint32_t seed = o.seed.value_or(engine::Random::kDefaultSeed);
+      engine::Random::seed(seed);
+      ZevoTools::RandomReal::setTickSource([seed] { return static_cast<std::int64_t>(seed); });
+    } else if (o.seed) {
+      engine::Random::seed(*o.seed);
+    }
+    return Step::Done;
+  });
+  // The labels' atlas, a few glyphs a step: it is the longest single piece of the start.
+  s.then([&s] {
+    if (!s.fontBuilder) {
+      std::string fontError;
+      s.fontBuilder = render::FontAtlasBuilder::open(kFontFile, fontError);
+      if (!s.fontBuilder) {
+        std::fprintf(stderr, "[warning] %s; drawing text with the built-in block font\n", fontError.c_str());
+        s.font = render::FontAtlas::builtIn();
+        return Step::Done;
+      }
+    }
+    const double began = emscripten_get_now();
+    while (!s.fontBuilder->addGlyphs(1))
+      if (emscripten_get_now() - began >= kStepBudgetMs) return Step::Again;
+    s.font = s.fontBuilder->finish();
+    s.fontBuilder.reset();
+    return Step::Done;
+  });
+  s.then([&s, game] {
+    const bool virtualClock = !game->url.options.autoplay.empty();
+    game->eng = std::make_unique<engine::Engine>(engine::EngineOptions{true, virtualClock, 60});
+    engine::Engine& eng = *game->eng;
+    if (!virtualClock) {
+      auto clock = std::make_unique<BrowserClock>();
+      game->clock = clock.get();
+      eng.setClock(std::move(clock));
+    }
+    // The levels' files, read through the documents read ahead while there are any.
+    std::vector<engine::SceneSource> list;
+    for (int i = 0; i < 5; ++i) {
+      const std::string file = levelSceneFile(i);
+      list.push_back({"Level " + std::to_string(i + 1), {}, [game, i, file](engine::Scene& scene) {
+                        scene.setFile(file);
+                        const auto doc = game->prepared.find(i);
+                        if (doc == game->prepared.end()) {
+                          engine::scenefile::loadFile(scene, file);
+                          return;
+                        }
+                        try {
+                          engine::scenefile::load(scene, doc->second, file);
+                        } catch (const engine::SceneFileError&) {
+                          throw;
+                        } catch (const std::exception& e) {
+                          throw engine::SceneFileError(file, "", e.what());  // named as a file's load names it
+                        }
+                      }});
+    }
+    eng.setBuildList(std::move(list));
+    const Options& o = game->url.options;
+    if (virtualClock)
+      eng.input().setSource(std::make_unique<Autoplayer>(
+          o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
+    else {
+      auto pointer = std::make_unique<host::PointerInput>();
+      game->pointer = pointer.get();
+      eng.input().setSource(std::move(pointer));
+    }
+    engine::AudioOutput* audio = game->host->startAudio(s.error);
+    if (!audio) std::fprintf(stderr, "[warning] %s; playing silent\n", s.error.c_str());
+    engine::AudioOutput::install(audio);
+    return Step::Done;
+  });
+  // The first scene, then the level the first frame goes on to (the saved one): read ahead, so
+  // that the first frame only builds it.
+  s.then([reader = std::make_shared<LevelReader>(*game, 0)] { return reader->step(); });
+  s.then([game] {
+    if (!game->eng->loadSceneNow(0)) {
+      host::reportFatal("cannot start: " + sceneLoadProblem(game->eng->lastLoadFailure()));
+      return Step::Stop;
+    }
+    return Step::Done;
+  });
+  s.then([reader = std::shared_ptr<LevelReader>(), game]() mutable {
+    if (!reader) reader = std::make_shared<LevelReader>(*game, sceneOfLevel(savedLevel()));
+    return reader->step();
+  });
+  s.then([&s, game] {
+    for (const auto& [index, doc] : game->prepared) modelsOf(doc, s.models);
+    // Only files that are there: a model that is missing is reported when it is drawn, as always.
+    std::error_code ec;
+    s.models.erase(std::remove_if(s.models.begin(), s.models.end(),
+                                  [&ec](const std::string& m) {
+                                    return !std::filesystem::is_regular_file(std::string(kAssetsDir) + "/" + m, ec);
+                                  }),
+                   s.models.end());
+    return Step::Done;
+  });
+  s.then([&s] {
+    if (s.models.empty()) return Step::Done;
+    engine::ModelCache::get(s.models.back());
+    s.models.pop_back();
+    return s.models.empty() ? Step::Done : Step::Again;
+  });
+  // The sounds, one a step: a level's start decodes every effect and its music, the first frame
+  // for both scenes.
+  s.then([&s] {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/sounds", ec)) {
+      const std::string name = entry.path().filename().string();
+      const std::string ext = entry.path().extension().string();
+      // The music is decoded below, only the two pieces the first scenes play.
+      if ((ext == ".ogg" || ext == ".wav") && name.rfind("music_", 0) != 0) s.sounds.push_back("sounds/" + name);
+    }
+    return Step::Done;
+  });
+  s.then([&s] {
+    if (s.sounds.empty()) return Step::Done;
+    engine::AudioClip::load(s.sounds.back());
+    s.sounds.pop_back();
+    return s.sounds.empty() ? Step::Done : Step::Again;
+  });
+  s.then([] {
+    GameSounds::preload(0);
+    return Step::Done;
+  });
+  s.then([] {
+    GameSounds::preload(sceneOfLevel(savedLevel()));
+    return Step::Done;
+  });
+  s.then([&s, game] {
+    try {
+      game->renderer = &game->eng->installSystem(std::make_unique<render::Renderer>(std::move(*s.font)));
+    } catch (const std::exception& e) {
+      host::reportFatal(std::string("cannot draw: ") + e.what());
+      return Step::Stop;
+    }
+    return Step::Done;
+  });
+  s.then([game] {
+    const bool virtualClock = !game->url.options.autoplay.empty();
+    fitToDrawable(*game->host, *game->renderer);
+    game->observer = std::make_unique<LevelObserver>(*game->eng, /*quiet=*/false, virtualClock ? game->url.options.levels : 1);
+    game->observer->afterFrame();
+    game->saved = stampOf(game->settingsFile);
+    game->host->persist();  // the level the address set, and a store made fresh
+    game->host->run([game] { return game->animationFrame(); });
+    return Step::Done;
+  });
+}
+
 }  // namespace
 
 int runBrowser() {
-  std::string error;
-  std::unique_ptr<host::Host> opened = host::open(host::HostConfig{}, error);
-  if (!opened) {
-    host::reportFatal(error);
-    return 2;
-  }
-  std::optional<UrlOptions> url = parseUrlOptions(opened->launchQuery(), error);
-  if (!url) {
-    host::reportFatal(error);
-    return 2;
-  }
-  for (const std::string& name : url->ignored)
-    std::fprintf(stderr, "the page's address has \"%s\", which the game does not use\n", name.c_str());
-
-  auto* game = new BrowserGame();  // lives as long as the page
-  game->url = std::move(*url);
-  game->host = std::move(opened);
-  const Options& o = game->url.options;
-
-  engine::paths::setDataPath(kAssetsDir);
-  registerSceneComponents();
-  resetProgramState();
-  engine::paths::setPersistentDataPath(kDataDir);
-  game->settingsFile = std::string(kDataDir) + "/settings.json";
-  engine::resetSettingsForPath(game->settingsFile);
-  if (o.level) {
-    engine::settings().setInt("Level", *o.level);
-    engine::settings().save();
-  }
-  const bool virtualClock = !o.autoplay.empty();
-  if (virtualClock) {
-    // As the headless runner does, so the same seed plays the same run.
-    const std::uint32_t seed = o.seed.value_or(engine::Random::kDefaultSeed);
-    engine::Random::seed(seed);
-    ZevoTools::RandomReal::setTickSource([seed] { return static_cast<std::int64_t>(seed); });
-  } else if (o.seed) {
-    engine::Random::seed(*o.seed);
-  }
-
-  std::string fontError;
-  std::optional<render::FontAtlas> font = render::FontAtlas::fromFile(kFontFile, fontError);
-  if (!font) {
-    std::fprintf(stderr, "[warning] %s; drawing text with the built-in block font\n", fontError.c_str());
-    font = render::FontAtlas::builtIn();
-  }
-
-  game->eng = std::make_unique<engine::Engine>(engine::EngineOptions{true, virtualClock, 60});
-  engine::Engine& eng = *game->eng;
-  if (!virtualClock) {
-    auto clock = std::make_unique<BrowserClock>();
-    game->clock = clock.get();
-    eng.setClock(std::move(clock));
-  }
-  std::vector<engine::SceneSource> list;
-  for (int i = 0; i < 5; ++i) list.push_back({"Level " + std::to_string(i + 1), levelSceneFile(i), {}});
-  eng.setBuildList(std::move(list));
-  if (virtualClock)
-    eng.input().setSource(std::make_unique<Autoplayer>(
-        o.autoplay == "reckless" ? Autoplayer::Mode::Reckless : Autoplayer::Mode::Careful, o.levels));
-  else {
-    auto pointer = std::make_unique<host::PointerInput>();
-    game->pointer = pointer.get();
-    eng.input().setSource(std::move(pointer));
-  }
-  engine::AudioOutput* audio = game->host->startAudio(error);
-  if (!audio) std::fprintf(stderr, "[warning] %s; playing silent\n", error.c_str());
-  engine::AudioOutput::install(audio);
-
-  if (!eng.loadSceneNow(0)) {
-    host::reportFatal("cannot start: " + sceneLoadProblem(eng.lastLoadFailure()));
-    return 2;
-  }
-  try {
-    game->renderer = &eng.installSystem(std::make_unique<render::Renderer>(std::move(*font)));
-  } catch (const std::exception& e) {
-    host::reportFatal(std::string("cannot draw: ") + e.what());
-    return 2;
-  }
-  fitToDrawable(*game->host, *game->renderer);
-  game->observer = std::make_unique<LevelObserver>(eng, /*quiet=*/false, virtualClock ? o.levels : 1);
-  game->observer->afterFrame();
-  game->saved = stampOf(game->settingsFile);
-  game->host->persist();  // the level the address set, and a store made fresh
-  game->host->run([game] { return game->animationFrame(); });
+  auto* startup = new Startup();  // lives until its last step
+  startup->game = new BrowserGame();  // lives as long as the page
+  startSteps(*startup);
+  skyfist_next_step(&runSteps, startup);
   return 0;
 }
 

@@ -10,8 +10,9 @@
 
 namespace skyfist {
 
-/// Starts the game on the page; the browser drives it from here on. Returns at once: 0, or 2
-/// when the page's address or the assets are bad (said on the page and the console).
+/// Starts the game on the page: the start runs in short steps the browser calls, then the
+/// browser drives the frames. Returns 0 at once; a bad address or bad assets are said on the
+/// page and the console when the step that meets them runs.
 int runBrowser();
 
 }  // namespace skyfist

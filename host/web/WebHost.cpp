@@ -167,6 +167,9 @@ std::unique_ptr<WebHost> WebHost::open(const char* selector, std::string& error)
   attrs.antialias = EM_FALSE;
   attrs.premultipliedAlpha = EM_FALSE;
   attrs.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+  // The renderer draws with WebGL 2's core alone; turning on every extension the browser offers
+  // is the longest part of making the context.
+  attrs.enableExtensionsByDefault = EM_FALSE;
   h->context_ = emscripten_webgl_create_context(selector, &attrs);
   if (h->context_ <= 0) {
     error = "this browser offers no WebGL 2 context";

@@ -94,6 +94,32 @@ mergeInto(LibraryManager.library, {
     return SkyfistAudio.context && SkyfistAudio.context.state === 'running' ? 1 : 0;
   },
 
+  // --- start-up ---------------------------------------------------------------------------------
+  // Runs step(user) in a task of its own, as soon as the browser has handled what came in
+  // meanwhile: the start is cut into such steps (app/web/BrowserRun.cpp). A message posted to
+  // the page itself is not held back as a chain of timeouts is (4 ms each after the fifth), nor
+  // in a hidden tab.
+  $SkyfistSteps: { port: null, queue: [] },
+  skyfist_next_step__deps: ['$SkyfistSteps'],
+  skyfist_next_step: function (step, user) {
+    var steps = SkyfistSteps;
+    steps.queue.push([step, user]);
+    if (!steps.port) {
+      var run = function () {
+        var next = steps.queue.shift();
+        if (next) {{{ makeDynCall('vi', 'next[0]') }}}(next[1]);
+      };
+      if (typeof MessageChannel === 'function') {
+        var channel = new MessageChannel();
+        channel.port1.onmessage = run;
+        steps.port = channel.port2;
+      } else {
+        steps.port = { postMessage: function () { setTimeout(run, 0); } };
+      }
+    }
+    steps.port.postMessage(0);
+  },
+
   // --- the rest --------------------------------------------------------------------------------
   // Only where the browser offers vibration (no iPhone browser does), and only once the page was
   // touched: before that, browsers refuse it with a console message.

@@ -150,5 +150,34 @@ TEST(FontAtlas, MissingFileIsReportedAndTheBlockFontDrawsAscii) {
   EXPECT_GT(block.glyph(U'\u011F').advance, 0);
 }
 
+// The page makes its atlas a few glyphs per step; the labels must not tell the difference.
+TEST(FontAtlas, BuildingInStepsGivesTheSameAtlas) {
+  std::string error;
+  auto whole = FontAtlas::fromFile(FontAtlas::defaultFontPath(), error);
+  if (!whole) GTEST_SKIP() << error;
+  auto builder = FontAtlasBuilder::open(FontAtlas::defaultFontPath(), error);
+  ASSERT_TRUE(builder) << error;
+  int steps = 1;
+  while (!builder->addGlyphs(7)) ++steps;
+  EXPECT_GT(steps, 10);
+  FontAtlas stepped = builder->finish();
+  ASSERT_EQ(stepped.width(), whole->width());
+  ASSERT_EQ(stepped.height(), whole->height());  // grew in the same steps
+  EXPECT_TRUE(stepped.pixels() == whole->pixels());
+  EXPECT_EQ(stepped.lineHeight(), whole->lineHeight());
+  for (char32_t cp = 0; cp < 0x2700; ++cp) {
+    ASSERT_EQ(stepped.hasGlyph(cp), whole->hasGlyph(cp)) << static_cast<unsigned>(cp);
+    const Glyph &a = stepped.glyph(cp), &b = whole->glyph(cp);
+    EXPECT_TRUE(a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1 && a.u0 == b.u0 && a.v0 == b.v0 &&
+                a.u1 == b.u1 && a.v1 == b.v1 && a.advance == b.advance)
+        << static_cast<unsigned>(cp);
+  }
+  // A builder left half done finishes the rest itself.
+  auto half = FontAtlasBuilder::open(FontAtlas::defaultFontPath(), error);
+  ASSERT_TRUE(half);
+  half->addGlyphs(40);
+  EXPECT_TRUE(half->finish().pixels() == whole->pixels());
+}
+
 }  // namespace
 }  // namespace render
