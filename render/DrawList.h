@@ -104,7 +104,7 @@ class DrawList {
   std::vector<float> spriteData;   ///< kSpriteFloats per sprite: floor marks, then shadows
   std::vector<Particle> particles;
   std::vector<UiVertex> ui;
-  std::vector<Veil> veils;  ///< in the order met: a later one lies over an earlier one
+  std::vector<Veil> veils;               ///< in the order met: a later one lies over an earlier one
   int glyphs = 0;                        ///< glyphs laid out by the last gather
   std::vector<ModelBatch> modelBatches;  ///< in the order first met; empty ones stay
   std::vector<float> jointTexels;        ///< 4 floats per texel, rows of kJointTextureWidth texels

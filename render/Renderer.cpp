@@ -85,8 +85,8 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   }
   static const char* const kUiNames[kUiModes] = {"text", "rectangles", "no signs", "arcs"};
   for (int mode = 0; mode < kUiModes; ++mode) {
-    const std::string fragment =
-        "#version 300 es\n#define UI_MODE " + std::to_string(mode) + "\n" + shaders::kUiFragment;
+    const std::string fragment = "#version 300 es\n#define UI_MODE " + std::to_string(mode) + "\n" +
+                                 shaders::kUiFragment;
     UiProgram& up = uiPrograms_[mode];
     up.id = gl::buildProgram(shaders::kUiVertex, fragment.c_str(), kUiNames[mode]);
     up.screen = gl::GetUniformLocation(up.id, "uScreen");
@@ -263,9 +263,7 @@ Renderer::~Renderer() {
   for (const UiProgram& up : uiPrograms_) gl::DeleteProgram(up.id);
 }
 
-void Renderer::setVeil(GLint location, Rgba veil) const {
-  gl::Uniform4f(location, veil.r, veil.g, veil.b, veil.a);
-}
+void Renderer::setVeil(GLint location, Rgba veil) const { gl::Uniform4f(location, veil.r, veil.g, veil.b, veil.a); }
 
 void Renderer::setViewport(int width, int height) {
   width_ = std::max(1, width);
@@ -664,7 +662,9 @@ void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
     const bool shade = kind == 3;
     gl::BindVertexArray(shade ? shadeVao_ : spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
-    auto at = [&](std::size_t floats) { return reinterpret_cast<void*>((first * kSpriteFloats + floats) * sizeof(float)); };
+    auto at = [&](std::size_t floats) {
+      return reinterpret_cast<void*>((first * kSpriteFloats + floats) * sizeof(float));
+    };
     gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, at(0));
     gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, at(4));
     gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, at(8));

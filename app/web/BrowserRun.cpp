@@ -25,8 +25,8 @@
 #include "app/HeadlessRun.h"
 #include "app/LevelObserver.h"
 #include "app/UrlOptions.h"
-#include "engine/core/Random.h"
 #include "engine/core/FileRead.h"
+#include "engine/core/Random.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
 #include "engine/loop/Engine.h"
@@ -273,8 +273,7 @@ class LevelReader {
       while (text_.parseNext())
         if (emscripten_get_now() - began >= kStepBudgetMs) return Step::Again;
       game_.prepared.emplace(buildIndex_, text_.take());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return Step::Done;
   }
 
@@ -283,7 +282,8 @@ class LevelReader {
     started_ = true;
     if (game_.prepared.count(buildIndex_)) return Step::Done;
     const std::string file = levelSceneFile(buildIndex_);
-    engine::files::ReadResult read = engine::files::readRegularFile(file, engine::scenefile::kMaxSceneBytes, "a scene file");
+    engine::files::ReadResult read = engine::files::readRegularFile(file, engine::scenefile::kMaxSceneBytes,
+                                                                    "a scene file");
     if (read.status != engine::files::ReadStatus::Read) return Step::Done;
     if (!text_.begin(read.text)) {
       game_.prepared.emplace(buildIndex_, engine::scenefile::parse(read.text, file));
@@ -381,9 +381,7 @@ void startSteps(Startup& s) {
                         }
                         try {
                           engine::scenefile::load(scene, doc->second, file);
-                        } catch (const engine::SceneFileError&) {
-                          throw;
-                        } catch (const std::exception& e) {
+                        } catch (const engine::SceneFileError&) { throw; } catch (const std::exception& e) {
                           throw engine::SceneFileError(file, "", e.what());  // named as a file's load names it
                         }
                       }});
@@ -472,7 +470,8 @@ void startSteps(Startup& s) {
   s.then([game] {
     const bool virtualClock = !game->url.options.autoplay.empty();
     fitToDrawable(*game->host, *game->renderer);
-    game->observer = std::make_unique<LevelObserver>(*game->eng, /*quiet=*/false, virtualClock ? game->url.options.levels : 1);
+    game->observer = std::make_unique<LevelObserver>(*game->eng, /*quiet=*/false,
+                                                     virtualClock ? game->url.options.levels : 1);
     game->observer->afterFrame();
     game->saved = stampOf(game->settingsFile);
     game->host->persist();  // the level the address set, and a store made fresh
@@ -484,7 +483,7 @@ void startSteps(Startup& s) {
 }  // namespace
 
 int runBrowser() {
-  auto* startup = new Startup();  // lives until its last step
+  auto* startup = new Startup();      // lives until its last step
   startup->game = new BrowserGame();  // lives as long as the page
   startSteps(*startup);
   skyfist_next_step(&runSteps, startup);

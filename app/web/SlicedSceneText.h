@@ -42,7 +42,7 @@ inline bool needsSceneReader(const std::string& text) {
 // and each element's span. False when the text is not shaped as scene files are (an object
 // whose one "nodes" member is an array of objects, separated by single commas).
 inline bool nodeSlices(const std::string& t, std::size_t& open, std::size_t& close,
-                std::vector<std::pair<std::size_t, std::size_t>>& slices) {
+                       std::vector<std::pair<std::size_t, std::size_t>>& slices) {
   const auto space = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
   std::size_t i = 0;
   while (i < t.size() && space(t[i])) ++i;

@@ -42,7 +42,7 @@ TEST(SlicedSceneText, OnlyTextsShapedAsSceneFilesAreTaken) {
       {R"({"name": "a", "nodes": [{"name": "x", "children": [{"name": "[y]"}]}, {"name": "z"}], "settings": {}})", true},
       {R"( {"nodes": []} )", true},
       {R"({"name": "nodes", "nodes": [{"name": "\"}]"}]})", true},  // brackets and quotes inside strings
-      {R"({"nodes": [{"a": 1} {"b": 2}]})", false},                   // no comma between nodes
+      {R"({"nodes": [{"a": 1} {"b": 2}]})", false},                 // no comma between nodes
       {R"({"nodes": [{"a": 1},, {"b": 2}]})", false},
       {R"({"nodes": [{"a": 1},]})", false},
       {R"({"nodes": [, {"a": 1}]})", false},
@@ -74,8 +74,8 @@ TEST(SlicedSceneText, OnlyTextsShapedAsSceneFilesAreTaken) {
 }
 
 TEST(SlicedSceneText, BrokenTextThrowsAsTheParserDoes) {
-  for (const char* text : {R"({"nodes": [{"a": }]})", R"({"name": , "nodes": [{"a": 1}]})",
-                           R"({"nodes": [{"a": 1}}})", R"({"nodes": [{"a": "\xff"}]})"}) {
+  for (const char* text : {R"({"nodes": [{"a": }]})", R"({"name": , "nodes": [{"a": 1}]})", R"({"nodes": [{"a": 1}}})",
+                           R"({"nodes": [{"a": "\xff"}]})"}) {
     EXPECT_THROW(Json::parse(text), Json::exception) << text;
     EXPECT_THROW(sliced(text), Json::exception) << text;
   }
