@@ -51,8 +51,14 @@ std::int64_t lastFrame[kCueCount];
 
 void GameSounds::preload(int scene) {
   std::fill(std::begin(lastFrame), std::end(lastFrame), -1);
-  for (const CueSound& c : kCues) engine::AudioClip::load(c.file);
-  engine::AudioClip::load(musicFile(scene));
+  for (const std::string& file : files(scene)) engine::AudioClip::load(file);
+}
+
+std::vector<std::string> GameSounds::files(int scene) {
+  std::vector<std::string> out;
+  for (const CueSound& c : kCues) out.push_back(c.file);
+  out.push_back(musicFile(scene));
+  return out;
 }
 
 void GameSounds::play(Cue cue, float pitch) {

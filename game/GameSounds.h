@@ -6,6 +6,9 @@
 // Output only: nothing the game decides reads any of this, and nothing here touches the scene, so
 // a run and its state hash are the same with sound or without.
 
+#include <string>
+#include <vector>
+
 namespace skyfist {
 
 enum class Cue {
@@ -28,6 +31,8 @@ class GameSounds {
   /// index), so nothing is decoded while the level plays (files load once per run), and starts
   /// the once-per-frame count of each cue afresh.
   static void preload(int scene);
+  /// The files preload decodes for `scene`: every cue's, then its music.
+  static std::vector<std::string> files(int scene);
   /// Plays a cue; `pitch` 1 is its own. One play of a cue per frame: more in the same frame
   /// (a crowd falling at once, coins landing together) would only be louder.
   static void play(Cue cue, float pitch = 1);

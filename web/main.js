@@ -1,7 +1,8 @@
 // The page's side of the game: downloads the module's code and data at once (the code compiled
-// while it arrives), shows their progress, hands the canvas to the module, routes its output to
-// the console, shows fatal errors, asks for lasting storage, registers the offline worker once the
-// game runs and offers window.skyfist for tests and bug reports.
+// while it arrives) and the sounds once the game runs, shows the download's progress, hands the
+// canvas to the module, routes its output to the console, shows fatal errors, asks for lasting
+// storage, registers the offline worker once the game runs and offers window.skyfist for tests
+// and bug reports.
 //
 // The page step (web/tools/finish.mjs) inlines this file into index.html and fills in BUILD: the
 // build's version and each of the module's files with the name it is served under and its size.
@@ -41,6 +42,8 @@
     startupMs: null,
     // The errors the page showed or the game printed, for drivers without a console API.
     errors,
+    // True once the sounds' package is unpacked and handed to the game.
+    soundsIn: false,
   };
 
   // --- downloads ----------------------------------------------------------------------------
@@ -195,12 +198,44 @@
   if (!('WebAssembly' in window)) fail('this browser has no WebAssembly');
 
   // --- once the game runs -------------------------------------------------------------------
+  // The sounds come in a package of their own, fetched once the first frame is on screen: no
+  // browser plays a sound before the player's first touch, so the first frame need not wait for
+  // them. Unpacked into the module's files (web/tools/pack-folder.mjs wrote the package), then
+  // the game is told; until then it plays silent.
+  function fetchSounds() {
+    if (!FILES['skyfist-sounds.data']) return Promise.resolve();
+    return fetched('skyfist-sounds.data')
+      .then((response) => {
+        if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
+        return response.arrayBuffer();
+      })
+      .then((buffer) => {
+        const M = window.Module;
+        const length = new DataView(buffer).getUint32(0, true);
+        const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+        let at = 4 + length;
+        for (const [path, size] of index) {
+          const slash = path.lastIndexOf('/');
+          // A package cut short throws here (a view beyond the buffer): no file is half written.
+          const bytes = new Uint8Array(buffer, at, size);
+          M.FS_createPath('/', path.slice(1, slash), true, true);
+          M.FS_createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes, true, false, false);
+          at += size;
+        }
+        if (M.skyfistSoundsArrived) M.skyfistSoundsArrived();
+        window.skyfist.soundsIn = true;
+      })
+      .catch((err) => console.warn('the sounds did not come (' + err.message + '); the game plays silent'));
+  }
+
   function afterStart() {
+    const sounds = fetchSounds();
     // Offline play: the worker keeps the files this visit fetched. It registers only now, once
-    // they are all here, so it never downloads them a second time. Service workers run on
-    // https and on localhost only; elsewhere the game still plays, online.
+    // they are all here (the sounds too), so it never downloads them a second time. Service
+    // workers run on https and on localhost only; elsewhere the game still plays, online.
     if ('serviceWorker' in navigator && window.isSecureContext) {
-      Promise.all(keeping)
+      sounds
+        .then(() => Promise.all(keeping))
         .then(() => navigator.serviceWorker.register('sw.js'))
         .catch((err) => console.warn('offline cache not available: ' + err.message));
     }

@@ -211,9 +211,10 @@ struct BrowserGame {
 // The start is a list of steps, each run in a task of its own, with the browser free between
 // them: one long task would hold up the page (its input, its progress bar) for as long as the
 // whole start takes on a slow phone. The steps keep the order the start had as one piece, so the
-// game starts in the same state; what they add is reading ahead (the level documents, the models, the
-// sounds) what the first frames would otherwise read all at once. A step returns Again to be run
-// once more (the font, a few glyphs at a time) and Stop once it has said why the game cannot start.
+// game starts in the same state; what they add is reading ahead (the level documents, the models)
+// what the first frames would otherwise read all at once. A step returns Again to be run once more
+// (the font, a few glyphs at a time) and Stop once it has said why the game cannot start. The
+// sounds are not waited for: they come after the first frame (soundsArrived).
 enum class Step { Done, Again, Stop };
 
 // The most a step that can split its work spends before it hands back to the browser; the audit
@@ -226,12 +227,13 @@ struct Startup {
   std::string error;
   std::optional<render::FontAtlasBuilder> fontBuilder;
   std::optional<render::FontAtlas> font;
-  std::vector<std::string> models, sounds;  // read ahead, one a step
+  std::vector<std::string> models;  // read ahead, one a step
 
   void then(std::function<Step()> step) { steps.push_back(std::move(step)); }
 };
 
 extern "C" void skyfist_next_step(void (*step)(void*), void* user);  // host/web/library_skyfist.js
+extern "C" void skyfist_on_sounds_arrived(void (*arrived)());       // likewise
 
 void runSteps(void* user) {
   auto* s = static_cast<Startup*>(user);
@@ -298,6 +300,39 @@ class LevelReader {
   SlicedSceneText text_;
 };
 
+// The sounds still to decode, a file a step, once they have arrived; then the level's music.
+struct SoundsArriving {
+  std::vector<std::string> files;
+  int scene = 0;
+};
+
+void decodeNextSound(void* user) {
+  auto* s = static_cast<SoundsArriving*>(user);
+  if (!s->files.empty()) {
+    engine::AudioClip::load(s->files.back());
+    s->files.pop_back();
+    skyfist_next_step(&decodeNextSound, s);
+    return;
+  }
+  // The level began while its music was still to come: it starts now, as a level's start does.
+  engine::Engine* eng = engine::Engine::tryCurrent();
+  if (eng && eng->activeScene().buildIndex() == s->scene) GameSounds::startMusic(s->scene);
+  delete s;
+}
+
+// Called by the page (web/main.js) once the sounds' package is unpacked into /assets/sounds: no
+// browser plays a sound before the player's first touch, so the first frame does not wait for
+// them.
+void soundsArrived() {
+  engine::AudioClip::arrived();
+  engine::Engine* eng = engine::Engine::tryCurrent();
+  if (!eng) return;
+  auto* arriving = new SoundsArriving{};
+  arriving->scene = eng->activeScene().buildIndex();
+  arriving->files = GameSounds::files(arriving->scene);
+  skyfist_next_step(&decodeNextSound, arriving);
+}
+
 void startSteps(Startup& s) {
   BrowserGame* game = s.game;
   s.then([&s, game] {
@@ -322,6 +357,10 @@ void startSteps(Startup& s) {
   s.then([game] {
     const Options& o = game->url.options;
     engine::paths::setDataPath(kAssetsDir);
+    // The sounds come in a package of their own once the first frame is on screen (see
+    // skyfist_sounds_arrived): until then a sound asked for plays silent, unreported.
+    engine::AudioClip::expectLater("sounds/");
+    skyfist_on_sounds_arrived(&soundsArrived);
     registerSceneComponents();
     resetProgramState();
     engine::paths::setPersistentDataPath(kDataDir);
@@ -431,32 +470,6 @@ void startSteps(Startup& s) {
     engine::ModelCache::get(s.models.back());
     s.models.pop_back();
     return s.models.empty() ? Step::Done : Step::Again;
-  });
-  // The sounds, one a step: a level's start decodes every effect and its music, the first frame
-  // for both scenes.
-  s.then([&s] {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(kAssetsDir) + "/sounds", ec)) {
-      const std::string name = entry.path().filename().string();
-      const std::string ext = entry.path().extension().string();
-      // The music is decoded below, only the two pieces the first scenes play.
-      if ((ext == ".ogg" || ext == ".wav") && name.rfind("music_", 0) != 0) s.sounds.push_back("sounds/" + name);
-    }
-    return Step::Done;
-  });
-  s.then([&s] {
-    if (s.sounds.empty()) return Step::Done;
-    engine::AudioClip::load(s.sounds.back());
-    s.sounds.pop_back();
-    return s.sounds.empty() ? Step::Done : Step::Again;
-  });
-  s.then([] {
-    GameSounds::preload(0);
-    return Step::Done;
-  });
-  s.then([] {
-    GameSounds::preload(sceneOfLevel(savedLevel()));
-    return Step::Done;
   });
   s.then([&s, game] {
     try {

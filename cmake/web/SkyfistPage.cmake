@@ -3,7 +3,9 @@
 #   skyfist_web_page(<target>)
 #
 # <target> is the page's executable. Its module (skyfist.js, .wasm, and .data with everything
-# under assets/ and the labels' font) is linked into the build tree; the page step
+# under assets/ but the sounds, and the labels' font) is linked into the build tree, the sounds
+# packed on their own (skyfist-sounds.data, web/tools/pack-folder.mjs: the page fetches them once
+# the game's first frame is on screen, as no browser plays a sound before a touch); the page step
 # (web/tools/finish.mjs) then writes the page: the shell with its styles and glue inlined, the
 # module's files under names made from their contents (cached for a year), brotli and gzip copies
 # for the server, the manifest and icons, and the offline worker with this build's file list.
@@ -52,8 +54,24 @@ function(skyfist_web_page target)
     -lidbfs.js
     "SHELL:--js-library ${js_library}"
     "SHELL:--pre-js ${pre_js}"
-    "SHELL:--preload-file ${src}/assets@/assets"
     "SHELL:--preload-file ${font}@/fonts/DejaVuSans.ttf")
+  # Every folder under assets/ goes into the module's package, but the sounds.
+  file(GLOB asset_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS "${src}/assets/*")
+  foreach(folder IN LISTS asset_folders)
+    get_filename_component(name "${folder}" NAME)
+    if(IS_DIRECTORY "${folder}" AND NOT name STREQUAL "sounds")
+      target_link_options(${target} PRIVATE "SHELL:--preload-file ${folder}@/assets/${name}")
+    endif()
+  endforeach()
+  file(GLOB sounds CONFIGURE_DEPENDS "${src}/assets/sounds/*")
+  set(sounds_package "${module_dir}/skyfist-sounds.data")
+  add_custom_command(OUTPUT "${sounds_package}"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${module_dir}"
+    COMMAND "${SKYFIST_NODE}" "${src}/web/tools/pack-folder.mjs" "${src}/assets/sounds" /assets/sounds "${sounds_package}"
+    DEPENDS ${sounds} "${src}/web/tools/pack-folder.mjs"
+    COMMENT "Packing the sounds the page fetches after its start"
+    VERBATIM)
+  add_custom_target(${target}_sounds DEPENDS "${sounds_package}")
 
   # The page step: reruns when the module or any of the page's own files change.
   file(GLOB page_sources CONFIGURE_DEPENDS "${src}/web/*" "${src}/web/icons/*" "${src}/web/tools/finish.mjs")
@@ -61,7 +79,7 @@ function(skyfist_web_page target)
   add_custom_command(OUTPUT "${stamp}"
     COMMAND "${SKYFIST_NODE}" "${src}/web/tools/finish.mjs" "${src}/web" "${module_dir}" "${SKYFIST_WEB_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
-    DEPENDS ${target} ${page_sources}
+    DEPENDS ${target} ${target}_sounds "${sounds_package}" ${page_sources}
     COMMENT "Writing the page into ${SKYFIST_WEB_DIR}"
     VERBATIM)
   add_custom_target(${target}_page ALL DEPENDS "${stamp}")

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -138,6 +139,14 @@ bool parseOgg(const std::vector<unsigned char>& bytes, Pcm& out, std::string& wh
 
 }  // namespace
 
+namespace {
+std::string laterFolder;  // see AudioClip::expectLater
+}  // namespace
+
+void AudioClip::expectLater(std::string folder) { laterFolder = std::move(folder); }
+
+void AudioClip::arrived() { laterFolder.clear(); }
+
 std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
   // Kept for the run, failures too, so a broken file is reported once.
   // Looked up by the view itself: a sound played again in play builds no key string.
@@ -153,6 +162,14 @@ std::shared_ptr<AudioClip> AudioClip::load(std::string_view assetPath) {
   std::string name = slash == std::string::npos ? key : key.substr(slash + 1);
   if (auto dot = name.find_last_of('.'); dot != std::string::npos && dot > 0) name.erase(dot);
   auto clip = std::make_shared<AudioClip>(name, 0.0f);
+  if (!laterFolder.empty() && assetPath.substr(0, laterFolder.size()) == laterFolder) {
+    const auto file = paths::resolveAsset(assetPath);
+    std::error_code ec;
+    if (file && !std::filesystem::exists(*file, ec)) {
+      clip->placeholder_ = true;  // not kept: the file is on its way
+      return clip;
+    }
+  }
   cache.emplace(key, clip);
 
   std::string why;
@@ -210,7 +227,7 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 
 std::shared_ptr<AudioClip> AudioSource::loadedClip() {
   if (clip.empty()) return nullptr;
-  if (!loaded_ || loadedPath_ != clip.path) {
+  if (!loaded_ || loadedPath_ != clip.path || loaded_->placeholder()) {
     loaded_ = AudioClip::load(clip.path);
     loadedPath_ = clip.path;
   }

@@ -32,6 +32,13 @@ class AudioClip {
   /// The clip of an asset path, loaded once and shared; a failed load gives a silent clip. Only
   /// a regular file of at most kMaxFileBytes is read (a FIFO or a device is refused unread).
   static std::shared_ptr<AudioClip> load(std::string_view assetPath);
+  /// Files under `folder` (an asset path prefix such as "sounds/") come later: a page downloads
+  /// them after its start. Until arrived(), loading one that is not there yet gives a silent
+  /// placeholder that is neither reported nor kept, so a later load reads the file once it is
+  /// in. An empty `folder` expects nothing.
+  static void expectLater(std::string folder);
+  /// The files expected later are in place (or will not come): loads read and report as always.
+  static void arrived();
   /// A clip made in code: mono samples in -1..1 at `sampleRate` per second.
   static std::shared_ptr<AudioClip> fromSamples(std::string name, std::vector<float> samples, int sampleRate = 44100);
 
@@ -43,6 +50,8 @@ class AudioClip {
   int sampleRate() const { return sampleRate_; }
   /// Channels interleaved in `samples()` (1 = mono).
   int channels() const { return channels_; }
+  /// A stand-in given while the clip's file is still to come (see expectLater).
+  bool placeholder() const { return placeholder_; }
 
  private:
   std::string name_;
@@ -50,6 +59,7 @@ class AudioClip {
   std::vector<float> samples_;
   int sampleRate_ = 44100;
   int channels_ = 1;
+  bool placeholder_ = false;
 };
 
 /// Where sounds go. A front end implements it and installs it with AudioOutput::install.

@@ -120,6 +120,12 @@ mergeInto(LibraryManager.library, {
     steps.port.postMessage(0);
   },
 
+  // The page unpacks the sounds' package once the game runs (web/main.js) and then calls
+  // Module.skyfistSoundsArrived, which hands over to the game's callback.
+  skyfist_on_sounds_arrived: function (arrived) {
+    Module['skyfistSoundsArrived'] = function () { {{{ makeDynCall('v', 'arrived') }}}(); };
+  },
+
   // --- the rest --------------------------------------------------------------------------------
   // Only where the browser offers vibration (no iPhone browser does), and only once the page was
   // touched: before that, browsers refuse it with a console message.

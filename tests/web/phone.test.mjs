@@ -95,6 +95,9 @@ describe('a first visit', { skip }, () => {
       });
       for (const name of ['/', '/manifest.webmanifest']) assert.ok(cached.includes(name), `${name} is in the offline cache`);
       assert.equal(cached.filter((p) => /^\/skyfist\.[0-9a-f]{12}\.(js|wasm|data)$/.test(p)).length, 3, 'the module is in the offline cache');
+      // The sounds come after the first frame, in a package of their own, once, into the game.
+      assert.ok(cached.some((p) => /^\/skyfist-sounds\.[0-9a-f]{12}\.data$/.test(p)), 'the sounds are in the offline cache');
+      assert.equal(await page.evaluate(() => window.skyfist.soundsIn), true, 'the sounds were handed to the game');
     } finally {
       await context.close();
     }

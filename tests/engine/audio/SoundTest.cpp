@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/device/Paths.h"
 #include "engine/device/SettingsStore.h"
+#include "engine/records/Audio.h"
 #include "support/ScratchFolder.h"
 
 using namespace engine;
@@ -122,6 +123,34 @@ TEST_F(SoundTest, ABadSoundFileIsReportedOnceByNameAndPlaysSilent) {
     EXPECT_EQ(captured.records.size(), 1u);
     Sound::stopMusic();
   }
+}
+
+// A page downloads its sounds after its start: until they are in, a sound asked for plays silent
+// without a word and is asked for again, an audio source included; once they are in, each plays,
+// and one that never came is reported as any missing file is.
+TEST_F(SoundTest, SoundsThatComeLaterPlaySilentUntilTheyAreInAndThenPlay) {
+  std::filesystem::create_directories(dir / "later");
+  paths::setDataPath(dir);
+  AudioClip::expectLater("later/");
+  CapturedLog captured;
+  const auto early = AudioClip::load("later/coin.ogg");
+  EXPECT_TRUE(early->placeholder());
+  EXPECT_TRUE(early->samples().empty());
+  EXPECT_NE(AudioClip::load("later/coin.ogg"), early) << "a stand-in is not kept";
+  AudioSource source;
+  source.clip = AssetPath{"later/coin.ogg"};
+  EXPECT_TRUE(source.loadedClip()->placeholder());
+  EXPECT_TRUE(captured.records.empty()) << captured.records[0].text;
+
+  std::filesystem::copy_file(kSounds / "coin.ogg", dir / "later" / "coin.ogg");
+  AudioClip::arrived();
+  const auto in = AudioClip::load("later/coin.ogg");
+  EXPECT_FALSE(in->placeholder());
+  EXPECT_GT(in->duration(), 0);
+  EXPECT_EQ(source.loadedClip(), in) << "the source takes the real clip once it is in";
+  EXPECT_TRUE(AudioClip::load("later/gone.ogg")->samples().empty());
+  ASSERT_EQ(captured.records.size(), 1u);
+  EXPECT_NE(captured.records[0].text.find("'later/gone.ogg'"), std::string::npos) << captured.records[0].text;
 }
 
 TEST_F(SoundTest, TheSwitchesMuteTheMixAndAreKeptInTheSavedSettings) {
