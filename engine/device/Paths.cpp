@@ -1,7 +1,10 @@
 #include "engine/device/Paths.h"
 
 #include <cstdlib>
+#include <mutex>
+#include <string>
 #include <system_error>
+#include <unordered_map>
 
 #include "engine/core/Log.h"
 
@@ -39,6 +42,23 @@ bool isPrefix(const fs::path& root, const fs::path& p) {
     if (q == p.end() || *r != *q) return false;
   }
   return true;
+}
+
+// Resolving canonicalises the folder and the path, which asks the file system about every part
+// of both; the same paths are resolved again and again (every clone of a template checks the
+// model it names), and a browser's in-memory file system answers slowly. A path let in stays let
+// in for the run: the answers are kept (refusals are not, so they stay few), up to a bound, and a
+// new data folder forgets them.
+constexpr std::size_t kKeptResolutions = 4096;
+
+struct Resolutions {
+  std::mutex mutex;  // the font is loaded on a thread of its own while a scene loads
+  std::unordered_map<std::string, fs::path> kept;  // root, a NUL, the relative path -> full path
+};
+
+Resolutions& resolutions() {
+  static Resolutions r;
+  return r;
 }
 
 }  // namespace
@@ -91,7 +111,12 @@ fs::path defaultDataPath() {
 #endif
 }
 
-void setDataPath(fs::path path) { dataOverride() = std::move(path); }
+void setDataPath(fs::path path) {
+  dataOverride() = std::move(path);
+  Resolutions& r = resolutions();
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  r.kept.clear();
+}
 
 fs::path desktopPath() {
   const fs::path xdg = env("XDG_DESKTOP_DIR");
@@ -116,6 +141,14 @@ std::optional<fs::path> resolveUnder(const fs::path& root, std::string_view rela
   for (const auto& part : rel) {
     if (part == "..") return refuse("asset path must not contain \"..\": " + text);
   }
+  std::string key = root.string();
+  key += '\0';
+  key += text;
+  Resolutions& r = resolutions();
+  {
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    if (const auto it = r.kept.find(key); it != r.kept.end()) return it->second;
+  }
   std::error_code ec;
   const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
   if (ec) return refuse("cannot resolve data folder " + root.string() + ": " + ec.message());
@@ -123,6 +156,9 @@ std::optional<fs::path> resolveUnder(const fs::path& root, std::string_view rela
   const fs::path full = fs::weakly_canonical(base / rel, ec);
   if (ec) return refuse("cannot resolve asset path " + text + ": " + ec.message());
   if (!isPrefix(base, full)) return refuse("asset path leaves the data folder: " + text);
+  const std::lock_guard<std::mutex> lock(r.mutex);
+  if (r.kept.size() >= kKeptResolutions) r.kept.clear();
+  r.kept.emplace(std::move(key), full);
   return full;
 }
 

@@ -31,7 +31,8 @@ void setDataPath(std::filesystem::path path);
 std::filesystem::path desktopPath();
 /// Resolves a relative asset path under dataPath(). Refuses empty and absolute paths, ".." that
 /// climbs out, and symlinks leading outside the folder; on refusal returns nullopt and, if whyNot
-/// is given, writes the reason there.
+/// is given, writes the reason there. A path let in is kept for the run (until setDataPath): the
+/// folder's links are taken as they were when the path was first resolved.
 std::optional<std::filesystem::path> resolveAsset(std::string_view relative, std::string* whyNot = nullptr);
 /// As resolveAsset, under an explicit root folder.
 std::optional<std::filesystem::path> resolveUnder(const std::filesystem::path& root, std::string_view relative,

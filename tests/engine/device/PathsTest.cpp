@@ -96,6 +96,27 @@ TEST_F(PathsTest, DataAndDesktopPathsFollowOverrideThenEnvironment) {
   EXPECT_FALSE(fs::exists(dir / "home" / "Desktop"));  // callers create it when they write
 }
 
+// Answers are kept for speed: asked again, a path gives the same answer, and a new data folder is
+// asked afresh (a kept answer for the old folder would hand out a file of the wrong folder).
+TEST_F(PathsTest, AResolvedPathIsKeptUntilTheDataFolderChanges) {
+  for (const char* folder : {"one", "two"}) fs::create_directories(dir / folder / "levels");
+  fs::create_directories(dir / "outside");
+  fs::create_directory_symlink(dir / "outside", dir / "two" / "escape");
+  paths::setDataPath(dir / "one");
+  const auto first = paths::resolveAsset("levels/a.json");
+  ASSERT_TRUE(first);
+  EXPECT_EQ(paths::resolveAsset("levels/a.json"), first);
+  EXPECT_EQ(first->parent_path().parent_path(), fs::canonical(dir / "one"));
+  fs::create_directories(dir / "one" / "escape");
+  ASSERT_TRUE(paths::resolveAsset("escape/x.json"));
+
+  paths::setDataPath(dir / "two");
+  const auto second = paths::resolveAsset("levels/a.json");
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->parent_path().parent_path(), fs::canonical(dir / "two"));
+  EXPECT_FALSE(paths::resolveAsset("escape/x.json")) << "let in under the old folder, refused under the new one";
+}
+
 TEST_F(PathsTest, ResolveAssetAcceptsPathsInsideAndRefusesEscapes) {
   const fs::path assets = dir / "assets";
   fs::create_directories(assets / "levels");
