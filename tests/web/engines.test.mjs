@@ -22,7 +22,30 @@ const PHONE = {
 const COMPARED = ['result', 'stages', 'stages_cleared', 'red_kills', 'blue_kills', 'red_members_killed', 'blue_members_killed',
   'score', 'coins', 'frames', 'state_hash', 'level', 'scene'];
 
-const started = () => window.skyfist && window.skyfist.startupMs !== null && window.skyfist.summary() !== null;
+// Waits end early once the page has shown an error: a trap is then told at once, not at the timeout.
+const started = () => window.skyfist && (window.skyfist.errors.length > 0 || (window.skyfist.startupMs !== null && window.skyfist.summary() !== null));
+const over = () => window.skyfist && (window.skyfist.errors.length > 0 || (window.skyfist.summary() && window.skyfist.summary().result !== 'unfinished'));
+
+// Debian's WebKitGTK now and then traps inside the module ("RuntimeError: Out of bounds memory
+// access", about one page load in fifty, at the start or mid-level); chromium and firefox-esr
+// never have, nor has the desktop build of the same code under the address sanitizer. Until that
+// is settled, a WebKitGTK test that ends in such a trap runs once more, and says so; a second
+// trap fails it.
+const TRAP = /RuntimeError: Out of bounds memory access/;
+async function throwIfTrapped(page) {
+  const errors = await page.evaluate(() => (window.skyfist ? window.skyfist.errors : []));
+  const trap = errors.find((e) => TRAP.test(e));
+  if (trap) throw new Error(`the page stopped: ${trap}`);
+}
+async function onceMoreAfterATrap(engine, name, run) {
+  try {
+    return await run();
+  } catch (err) {
+    if (engine !== 'webkit' || !TRAP.test(String(err && err.message))) throw err;
+    console.log(`# ${name}: WebKitGTK trapped in the module (${err.message.slice(0, 160)}); running it once more`);
+    return await run();
+  }
+}
 
 for (const engine of enginesToTest()) {
   describe(`in ${engine}`, () => {
@@ -44,11 +67,12 @@ for (const engine of enginesToTest()) {
       ...server.served.slice(from).filter((s) => s.status >= 400).map((s) => `HTTP ${s.status}: ${s.path}`),
     ];
 
-    test('loads clean with WebGL 2 and draws, and a tap on a red member kills it', async () => {
+    test('loads clean with WebGL 2 and draws, and a tap on a red member kills it', () => onceMoreAfterATrap(engine, 'the tap', async () => {
       const from = server.served.length;
       const page = await browser.open(server.url, PHONE[engine]);
       try {
         await page.waitFor(started, null, { timeout: 60000 });
+        await throwIfTrapped(page);
         assert.equal(await page.evaluate(() => !!document.createElement('canvas').getContext('webgl2')), true, 'WebGL 2');
         // The level is in view once the crowds have walked in.
         await new Promise((r) => setTimeout(r, 1500));
@@ -68,16 +92,17 @@ for (const engine of enginesToTest()) {
       } finally {
         await page.close();
       }
-    });
+    }));
 
     for (const level of [0, 1, 2, 3, 4]) {
-      test(`level ${level + 1}: the careful autoplayer wins with the desktop's summary`, async () => {
+      test(`level ${level + 1}: the careful autoplayer wins with the desktop's summary`, () => onceMoreAfterATrap(engine, `level ${level + 1}`, async () => {
         const desktop = desktopRun(level, SEED);
         assert.equal(desktop.result, 'won');
         const from = server.served.length;
         const page = await browser.open(`${server.url}?autoplay=careful&level=${level}&seed=${SEED}&speed=25`, NINE_BY_SIXTEEN[engine]);
         try {
-          await page.waitFor(() => window.skyfist && window.skyfist.summary() && window.skyfist.summary().result !== 'unfinished', null, { timeout: 180000, polling: 250 });
+          await page.waitFor(over, null, { timeout: 180000, polling: 250 });
+          await throwIfTrapped(page);
           // The count-up after the win runs a few frames more.
           await page.waitFor((n) => window.skyfist.summary().frames >= n, desktop.frames, { timeout: 30000 });
           const web = await page.evaluate(() => window.skyfist.summary());
@@ -87,25 +112,28 @@ for (const engine of enginesToTest()) {
         } finally {
           await page.close();
         }
-      });
+      }));
     }
 
-    test('the saved level and coins survive a reload', async () => {
+    test('the saved level and coins survive a reload', () => onceMoreAfterATrap(engine, 'the reload', async () => {
       const page = await browser.open(`${server.url}?autoplay=careful&level=0&seed=${SEED}&speed=25`, NINE_BY_SIXTEEN[engine]);
       try {
-        await page.waitFor(() => window.skyfist && window.skyfist.summary() && window.skyfist.summary().result === 'won', null, { timeout: 180000, polling: 250 });
+        await page.waitFor(over, null, { timeout: 180000, polling: 250 });
+        await throwIfTrapped(page);
+        assert.equal((await page.evaluate(() => window.skyfist.summary())).result, 'won');
         await page.waitFor(() => window.Module.skyfistStorageIdle && window.Module.skyfistStorageIdle() && window.Module.skyfistSyncs > 0, null, { timeout: 10000 });
         const won = await page.evaluate(() => window.skyfist.summary());
         assert.ok(won.coins > 0, 'the win paid coins');
         // A plain visit, as a player comes back.
         await page.goto(server.url);
         await page.waitFor(started, null, { timeout: 60000 });
+        await throwIfTrapped(page);
         const back = await page.evaluate(() => window.skyfist.summary());
         assert.equal(back.coins, won.coins);
         assert.ok(back.level >= won.level, 'the saved level did not go back');
       } finally {
         await page.close();
       }
-    });
+    }));
   });
 }
