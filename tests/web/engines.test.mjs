@@ -28,7 +28,7 @@ const over = () => window.skyfist && (window.skyfist.errors.length > 0 || (windo
 
 // Debian's WebKitGTK now and then traps inside the module ("RuntimeError: Out of bounds memory
 // access", about one page load in fifty, at the start or mid-level); chromium and firefox-esr
-// never have, nor has the desktop build of the same code under the address sanitizer. Until that
+// never have, nor has the desktop build of the code they share under the sanitizers. Until that
 // is settled, a WebKitGTK test that ends in such a trap runs once more, and says so; a second
 // trap fails it.
 const TRAP = /RuntimeError: Out of bounds memory access/;
