@@ -659,7 +659,7 @@ void Renderer::drawSprites(const Mat4& viewProj, Vec3 right, Vec3 up) {
     gl::Uniform3f(sp.right, right.x, right.y, right.z);
     gl::Uniform3f(sp.up, up.x, up.y, up.z);
     setVeil(sp.veil, worldVeil_);
-    const bool shade = kind == 3;
+    const bool shade = kind == static_cast<int>(FloorMark::ShadeOutside);
     gl::BindVertexArray(shade ? shadeVao_ : spriteVao_);
     gl::BindBuffer(GL_ARRAY_BUFFER, spriteBuffer_);
     auto at = [&](std::size_t floats) {

@@ -19,23 +19,7 @@ namespace skyfist {
 // True when `text` holds a NUL byte or nests deeper than the scene reader allows: such a file
 // is left to the scene reader, which refuses it with the place named.
 inline bool needsSceneReader(const std::string& text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (c == '\0') return true;
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > engine::scenefile::kMaxDepth) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
+  return text.find('\0') != std::string::npos || engine::scenefile::firstTooDeep(text) != std::string::npos;
 }
 
 // Where the elements of the top-level "nodes" array lie in a scene file's text: its '[' and ']'

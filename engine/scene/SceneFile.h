@@ -48,6 +48,9 @@ void load(Scene& scene, const Json& document, const std::string& fileName);
 /// Parses JSON text, turning a syntax error into a SceneFileError with line and column.
 /// Documents nested deeper than kMaxDepth, and texts holding a NUL byte, are refused the same way.
 Json parse(const std::string& text, const std::string& fileName);
+/// The offset in `text` of the first bracket that opens a level deeper than kMaxDepth, or npos.
+/// Brackets inside strings do not count; the text need not be valid JSON.
+std::size_t firstTooDeep(const std::string& text);
 /// The quick reader alone: true and the document when it reads `text` itself, false when it
 /// leaves the text to the general parser (parse() always agrees with the general parser).
 bool quickParse(std::string_view text, Json& out);

@@ -217,8 +217,8 @@ std::string lineAndColumn(const std::string& text, std::size_t offset) {
   return "line " + std::to_string(line) + ", column " + std::to_string(col);
 }
 
-// The offset of the first bracket that opens a level deeper than kMaxDepth, or npos. Brackets
-// inside strings do not count; the text need not be valid JSON.
+}  // namespace
+
 std::size_t firstTooDeep(const std::string& text) {
   int depth = 0;
   bool inString = false;
@@ -237,8 +237,6 @@ std::size_t firstTooDeep(const std::string& text) {
   }
   return std::string::npos;
 }
-
-}  // namespace
 
 bool quickParse(std::string_view text, Json& out) { return QuickReader(text).read(out); }
 
