@@ -27,10 +27,10 @@ const started = () => window.skyfist && (window.skyfist.errors.length > 0 || (wi
 const over = () => window.skyfist && (window.skyfist.errors.length > 0 || (window.skyfist.summary() && window.skyfist.summary().result !== 'unfinished'));
 
 // Debian's WebKitGTK now and then traps inside the module ("RuntimeError: Out of bounds memory
-// access", about one page load in fifty, at the start or mid-level); chromium and firefox-esr
-// never have, nor has the desktop build of the code they share under the sanitizers. Until that
-// is settled, a WebKitGTK test that ends in such a trap runs once more, and says so; a second
-// trap fails it.
+// access", at the start or mid-level; rare: a few page loads in a hundred at most); chromium and
+// firefox-esr never have, nor has the desktop build of the code they share under the sanitizers.
+// Until that is settled, a WebKitGTK test that ends in such a trap runs once more, and says so; a
+// second trap fails it.
 const TRAP = /RuntimeError: Out of bounds memory access/;
 async function throwIfTrapped(page) {
   const errors = await page.evaluate(() => (window.skyfist ? window.skyfist.errors : []));
