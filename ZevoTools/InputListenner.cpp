@@ -26,10 +26,9 @@ InputListenner::NamedCallback InputListenner::NamedCallback::of(engine::SceneCom
   if (!info)
     throw std::invalid_argument("InputListenner: " + target.displayName() + " has no method \"" + method + "\"");
   engine::Ref<engine::SceneComponent> ref(target);
-  auto call = info->call;
   auto cast = type->fromComponent;
-  return NamedCallback(std::move(method), [ref, call, cast] {
-    if (engine::SceneComponent* c = ref.tryGet()) call(cast(c));
+  return NamedCallback(std::move(method), [ref, m = *info, cast] {
+    if (engine::SceneComponent* c = ref.tryGet()) m.call(cast(c));
   });
 }
 

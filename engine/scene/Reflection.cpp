@@ -461,8 +461,7 @@ LoadContext& CloneContext::loadContext() {
 
 void copyFields(const TypeInfo& type, const void* from, void* to, CloneContext& ctx) {
   for (const auto& f : type.fields) {
-    if (f.copy) f.copy(from, to, ctx);
-    else f.load(to, f.save(from, ctx.saveContext()), ctx.loadContext());  // declared by hand, without a copy
+    f.copy(from, to, ctx);
   }
 }
 

@@ -21,10 +21,13 @@
 // Curve, AssetPath, Ref<T> (a node or component), WiredEvent, std::vector of any of these, and
 // plain structs that have their own `static void describe(TypeBuilder<S>&)`.
 
-#include <functional>
+#include <cstddef>
+#include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -42,19 +45,73 @@ using Json = nlohmann::json;
 
 class CloneContext;
 
+/// Where a declared member is in an owner: the casts from the described type up to the base class
+/// that declared it (none for the type's own members), and the member pointer itself, kept as its
+/// bytes and read back by functions that know its type. Plain data, so that a field costs a few
+/// function pointers and no type-erased callable (whose per-lambda machinery and type names made up
+/// a large share of the browser build's code).
+struct MemberPath {
+  using Upcast = void* (*)(void* owner);
+  static constexpr std::size_t kMaxBaseDepth = 4;
+
+  /// The object that declares the member, given an object of the described type.
+  void* declarer(void* owner) const {
+    for (std::size_t i = 0; i < depth; ++i) owner = upcasts[i](owner);
+    return owner;
+  }
+  const void* declarer(const void* owner) const { return declarer(const_cast<void*>(owner)); }
+  /// The member pointer it was made from (M must be that pointer's type).
+  template <class M>
+  M member() const {
+    M m;
+    std::memcpy(&m, bytes, sizeof m);
+    return m;
+  }
+  /// A path to `m`, a member of the described type itself.
+  template <class M>
+  static MemberPath to(M m) {
+    static_assert(std::is_trivially_copyable_v<M> && sizeof(M) <= sizeof(bytes), "a member pointer fits");
+    MemberPath p;
+    std::memcpy(p.bytes, &m, sizeof m);
+    return p;
+  }
+
+  Upcast upcasts[kMaxBaseDepth] = {};
+  std::size_t depth = 0;
+  alignas(std::max_align_t) unsigned char bytes[2 * sizeof(void*)] = {};
+};
+
 /// One declared field: how to write it to JSON and read it back, and how to copy it from one
 /// owner to another when cloning (the same result as writing and reading it, without the text).
 struct FieldInfo {
+  using SaveFn = Json (*)(const MemberPath& at, const void* owner, SaveContext& ctx);
+  using LoadFn = void (*)(const MemberPath& at, void* owner, const Json& value, LoadContext& ctx);
+  using CopyFn = void (*)(const MemberPath& at, const void* from, void* to, CloneContext& ctx);
+
   std::string name;
-  std::function<Json(const void* owner, SaveContext& ctx)> save;
-  std::function<void(void* owner, const Json& value, LoadContext& ctx)> load;
-  std::function<void(const void* from, void* to, CloneContext& ctx)> copy;
+  MemberPath at;
+  SaveFn saveFn = nullptr;
+  LoadFn loadFn = nullptr;
+  CopyFn copyFn = nullptr;
+
+  /// The owner's value of this field as JSON.
+  Json save(const void* owner, SaveContext& ctx) const { return saveFn(at, owner, ctx); }
+  /// Sets the owner's value from JSON.
+  void load(void* owner, const Json& value, LoadContext& ctx) const { loadFn(at, owner, value, ctx); }
+  /// Copies the value from one owner to another.
+  void copy(const void* from, void* to, CloneContext& ctx) const { copyFn(at, from, to, ctx); }
 };
 
 /// One declared method that scenes may wire to events and delayed calls may name.
 struct MethodInfo {
+  using CallFn = void (*)(const MemberPath& at, void* owner);
+
   std::string name;
-  std::function<void(void* owner)> call;
+  MemberPath at;
+  CallFn callFn = nullptr;
+
+  /// Calls the method on an owner.
+  void call(void* owner) const { callFn(at, owner); }
 };
 
 /// What the registry knows about a component (or field-struct) type.
@@ -62,11 +119,11 @@ class TypeInfo {
  public:
   std::string name;
   std::type_index type = std::type_index(typeid(void));
-  std::function<std::unique_ptr<SceneComponent>()> create;  // null for structs
+  std::unique_ptr<SceneComponent> (*create)() = nullptr;  // null for structs
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   // Casts an owner pointer (void* to the registered most-derived type) from a SceneComponent*.
-  std::function<void*(SceneComponent*)> fromComponent;
+  void* (*fromComponent)(SceneComponent*) = nullptr;
 
   /// The field of that name, or null.
   const FieldInfo* findField(std::string_view n) const;
@@ -114,38 +171,47 @@ class TypeBuilder {
   TypeBuilder& field(const char* name, F T::*member);
   /// Declares a method that events and delayed calls can name.
   TypeBuilder& method(const char* name, void (T::*m)()) {
-    info_.methods.push_back({name, [m](void* owner) { (static_cast<T*>(owner)->*m)(); }});
+    using M = void (T::*)();
+    MethodInfo info{name, within(MemberPath::to(m)), nullptr};
+    info.callFn = [](const MemberPath& at, void* owner) { (static_cast<T*>(at.declarer(owner))->*at.member<M>())(); };
+    info_.methods.push_back(std::move(info));
     return *this;
   }
   /// Declares the fields and methods of a base class B of T (B must have describe()).
   template <class B>
   TypeBuilder& base() {
-    TypeInfo tmp;
-    TypeBuilder<B> b(tmp);
+    static_assert(std::is_base_of_v<B, T>, "a base class of the described type");
+    TypeBuilder<B> b(info_, upcasts_, depth_);
+    b.push([](void* owner) -> void* { return static_cast<B*>(static_cast<T*>(owner)); });
     B::describe(b);
-    for (auto& f : tmp.fields) {
-      auto save = f.save;
-      auto load = f.load;
-      auto copy = f.copy;
-      info_.fields.push_back(
-          {f.name,
-           [save](const void* o, SaveContext& c) { return save(static_cast<const B*>(static_cast<const T*>(o)), c); },
-           [load](void* o, const Json& v, LoadContext& c) { load(static_cast<B*>(static_cast<T*>(o)), v, c); },
-           [copy](const void* from, void* to, CloneContext& c) {
-             copy(static_cast<const B*>(static_cast<const T*>(from)), static_cast<B*>(static_cast<T*>(to)), c);
-           }});
-    }
-    for (auto& m : tmp.methods) {
-      auto call = m.call;
-      info_.methods.push_back({m.name, [call](void* o) { call(static_cast<B*>(static_cast<T*>(o))); }});
-    }
     return *this;
   }
   /// The type being described.
   TypeInfo& info() { return info_; }
 
  private:
+  template <class>
+  friend class TypeBuilder;
+
+  // Describes base class T of the type `info` is for, which reaches T through `upcasts`.
+  TypeBuilder(TypeInfo& info, const MemberPath::Upcast* upcasts, std::size_t depth) : info_(info), depth_(depth) {
+    for (std::size_t i = 0; i < depth; ++i) upcasts_[i] = upcasts[i];
+  }
+  void push(MemberPath::Upcast up) {
+    if (depth_ == MemberPath::kMaxBaseDepth)
+      throw std::logic_error(info_.name + ": base classes described deeper than the reflection allows");
+    upcasts_[depth_++] = up;
+  }
+  // A member of T as seen from the described type.
+  MemberPath within(MemberPath p) const {
+    for (std::size_t i = 0; i < depth_; ++i) p.upcasts[i] = upcasts_[i];
+    p.depth = depth_;
+    return p;
+  }
+
   TypeInfo& info_;
+  MemberPath::Upcast upcasts_[MemberPath::kMaxBaseDepth] = {};
+  std::size_t depth_ = 0;
 };
 
 template <class T, class = void>
@@ -163,16 +229,21 @@ namespace engine {
 template <class T>
 template <class F>
 TypeBuilder<T>& TypeBuilder<T>::field(const char* name, F T::*member) {
-  info_.fields.push_back({name,
-                          [member](const void* owner, SaveContext& ctx) {
-                            return FieldCodec<F>::save(static_cast<const T*>(owner)->*member, ctx);
-                          },
-                          [member](void* owner, const Json& value, LoadContext& ctx) {
-                            FieldCodec<F>::load(static_cast<T*>(owner)->*member, value, ctx);
-                          },
-                          [member](const void* from, void* to, CloneContext& ctx) {
-                            copyValue<F>(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
-                          }});
+  using M = F T::*;
+  FieldInfo info;
+  info.name = name;
+  info.at = within(MemberPath::to(member));
+  info.saveFn = [](const MemberPath& at, const void* owner, SaveContext& ctx) {
+    return FieldCodec<F>::save(static_cast<const T*>(at.declarer(owner))->*at.member<M>(), ctx);
+  };
+  info.loadFn = [](const MemberPath& at, void* owner, const Json& value, LoadContext& ctx) {
+    FieldCodec<F>::load(static_cast<T*>(at.declarer(owner))->*at.member<M>(), value, ctx);
+  };
+  info.copyFn = [](const MemberPath& at, const void* from, void* to, CloneContext& ctx) {
+    const M m = at.member<M>();
+    copyValue<F>(static_cast<const T*>(at.declarer(from))->*m, static_cast<T*>(at.declarer(to))->*m, ctx);
+  };
+  info_.fields.push_back(std::move(info));
   return *this;
 }
 

@@ -69,6 +69,26 @@ struct Patrol : SceneComponent {
   }
 };
 
+// A component whose fields and methods come partly from its bases: one base reached through a
+// second base class (so at an offset inside the object) and one a base's own base.
+struct Counter {
+  virtual ~Counter() = default;
+  int count = 0;  // not described: only there to move the next base away from the object's start
+};
+struct Tally {
+  int total = 0;
+  void Bump() { ++total; }
+  static void describe(TypeBuilder<Tally>& t) { t.field("total", &Tally::total).method("Bump", &Tally::Bump); }
+};
+struct Scored : Tally {
+  std::string title;
+  static void describe(TypeBuilder<Scored>& t) { t.base<Tally>().field("title", &Scored::title); }
+};
+struct Scoreboard : SceneComponent, Counter, Scored {
+  float scale = 1;
+  static void describe(TypeBuilder<Scoreboard>& t) { t.base<Scored>().field("scale", &Scoreboard::scale); }
+};
+
 const char* const kScene = R"({
   "name": "Test",
   "nodes": [
@@ -89,6 +109,7 @@ struct SceneFileTest : ::testing::Test {
   void SetUp() override {
     TypeRegistry::add<Patrol>("Patrol");
     TypeRegistry::add<TextLabel>("TextLabel");
+    TypeRegistry::add<Scoreboard>("Scoreboard");
   }
   void loadText(const std::string& text, const char* file = "test.json") {
     scenefile::load(eng.activeScene(), scenefile::parse(text, file), file);
@@ -119,6 +140,31 @@ TEST_F(SceneFileTest, LoadsNodesComponentsFieldsAndReferences) {
   EXPECT_FLOAT_EQ(p->route[0].wait, 0.5f);
   p->arrived.invoke();
   EXPECT_EQ(other->pings, 1);
+}
+
+TEST_F(SceneFileTest, FieldsAndMethodsOfBaseClassesReachTheirPartOfTheObject) {
+  loadText(R"({"name": "Board", "nodes": [ { "id": 1, "name": "Board", "components": [
+      { "id": 2, "type": "Scoreboard", "fields": { "total": 4, "title": "north", "scale": 2 } } ] } ]})");
+  SceneNode& node = *eng.activeScene().findActive("Board");
+  auto* board = node.getComponent<Scoreboard>();
+  ASSERT_NE(board, nullptr);
+  ASSERT_NE(static_cast<void*>(static_cast<Tally*>(board)), static_cast<void*>(board)) << "the fixture needs a base at an offset";
+  EXPECT_EQ(board->total, 4);
+  EXPECT_EQ(board->title, "north");
+  EXPECT_FLOAT_EQ(board->scale, 2);
+  EXPECT_EQ(board->count, 0) << "the undescribed base is left alone";
+
+  const TypeInfo* type = TypeRegistry::of(*board);
+  ASSERT_NE(type, nullptr);
+  type->findMethod("Bump")->call(type->fromComponent(board));
+  EXPECT_EQ(board->total, 5);
+
+  auto* copy = scenefile::instantiate(node, nullptr).getComponent<Scoreboard>();
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->total, 5);
+  EXPECT_EQ(copy->title, "north");
+  const Json saved = scenefile::save(eng.activeScene());
+  EXPECT_EQ(saved["nodes"][0]["components"][0]["fields"], (Json{{"total", 5}, {"title", "north"}, {"scale", 2.0}}));
 }
 
 TEST_F(SceneFileTest, SaveThenLoadGivesTheSameDocument) {
