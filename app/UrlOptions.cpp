@@ -1,7 +1,9 @@
 #include "app/UrlOptions.h"
 
-#include <cstdlib>
-#include <utility>
+#include <charconv>
+#include <cstdint>
+#include <limits>
+#include <system_error>
 
 namespace skyfist {
 namespace {
@@ -30,16 +32,32 @@ std::string decode(const std::string& s) {
   return out;
 }
 
+// A whole number in [lo, hi] in plain decimal digits, nothing before or after them.
+template <class N>
+std::optional<N> wholeNumber(const std::string& text, N lo, N hi) {
+  if (text.empty() || text[0] < '0' || text[0] > '9') return std::nullopt;  // no sign, no space
+  N n{};
+  const char* end = text.data() + text.size();
+  const auto r = std::from_chars(text.data(), end, n);
+  if (r.ec != std::errc() || r.ptr != end || n < lo || n > hi) return std::nullopt;
+  return n;
+}
+
 }  // namespace
 
+// The values are checked here as the command line checks them (tests/app/UrlOptionsTest.cpp holds
+// the two to the same answers): the page's module then has no command-line parser to carry.
 std::optional<UrlOptions> parseUrlOptions(const std::string& query, std::string& error) {
   std::string q = query;
   if (!q.empty() && q[0] == '?') q.erase(0, 1);
   if (const auto hash = q.find('#'); hash != std::string::npos) q.erase(hash);
 
   UrlOptions result;
-  // Each known name becomes its command-line option, so the values meet the same checks.
-  std::vector<std::string> args{"skyfist"};
+  Options& o = result.options;
+  auto refuse = [&error](const std::string& name, const char* expected, const std::string& value) {
+    error = "the page's address: " + name + " must be " + expected + ", got \"" + value + "\"";
+    return std::nullopt;
+  };
   std::optional<std::string> speed;
   std::size_t start = 0;
   while (start <= q.size()) {
@@ -51,39 +69,34 @@ std::optional<UrlOptions> parseUrlOptions(const std::string& query, std::string&
     const std::size_t eq = pair.find('=');
     const std::string name = decode(pair.substr(0, eq));
     const std::string value = eq == std::string::npos ? "" : decode(pair.substr(eq + 1));
-    if (name == "level" || name == "seed" || name == "levels") {
-      args.push_back("--" + name);
-      args.push_back(value);
+    if (name == "level") {
+      // Empty: unset, as on the command line.
+      if (!(o.level = wholeNumber<int>(value, 0, std::numeric_limits<int>::max())) && !value.empty())
+        return refuse(name, "a whole number 0 or more", value);
+    } else if (name == "seed") {
+      if (!(o.seed = wholeNumber<std::uint32_t>(value, 0, std::numeric_limits<std::uint32_t>::max())) && !value.empty())
+        return refuse(name, "a whole number 0..4294967295", value);
+    } else if (name == "levels") {
+      const std::optional<int> n = wholeNumber<int>(value, 1, 1000);
+      if (!n) return refuse(name, "a whole number 1..1000", value);
+      o.levels = *n;
     } else if (name == "autoplay") {
-      args.push_back(value.empty() ? "--autoplay" : "--autoplay=" + value);
+      o.autoplay = value.empty() ? "careful" : value;
+      if (o.autoplay != "careful" && o.autoplay != "reckless") return refuse(name, "careful or reckless", value);
     } else if (name == "speed") {
       speed = value;
     } else {
       result.ignored.push_back(name);
     }
   }
-  std::vector<const char*> argv;
-  for (const std::string& a : args) argv.push_back(a.c_str());
-  std::string help;
-  std::optional<Options> o = parseOptions(static_cast<int>(argv.size()), argv.data(), error, help);
-  if (!o) {
-    if (error.empty()) error = "the page's address asks for help, which the page has none of";
-    error = "the page's address: " + error;
-    return std::nullopt;
-  }
-  result.options = std::move(*o);
   if (speed) {
-    char* end = nullptr;
-    const long n = std::strtol(speed->c_str(), &end, 10);
-    if (speed->empty() || *end != '\0' || n < 1 || n > 100) {
-      error = "the page's address: speed must be a whole number 1..100, got \"" + *speed + "\"";
-      return std::nullopt;
-    }
-    if (result.options.autoplay.empty()) {
+    const std::optional<int> n = wholeNumber<int>(*speed, 1, 100);
+    if (!n) return refuse("speed", "a whole number 1..100", *speed);
+    if (o.autoplay.empty()) {
       error = "the page's address: speed works with autoplay only (a player's taps keep real time)";
       return std::nullopt;
     }
-    result.speed = static_cast<int>(n);
+    result.speed = *n;
   }
   return result;
 }

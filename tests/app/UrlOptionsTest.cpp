@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/Options.h"
 #include "app/UrlOptions.h"
 
 namespace skyfist {
@@ -48,6 +49,72 @@ TEST(UrlOptions, BadValuesAreRefusedWithTheirName) {
     std::string error;
     EXPECT_FALSE(parseUrlOptions(c.query, error)) << c.query;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << c.query << ": " << error;
+  }
+}
+
+// The page checks its address itself, without the command line's parser. What the page takes,
+// the command line takes too and reads alike; the page is the stricter (plain decimal digits only,
+// where the command line also reads "+2", " 2" and "0x10"). An empty number leaves it unset on both.
+TEST(UrlOptions, WhatTheAddressTakesTheCommandLineTakesAlike) {
+  const struct {
+    const char* name;
+    const char* value;
+    bool taken;
+  } cases[] = {
+      {"level", "0", true},
+      {"level", "3", true},
+      {"level", "", true},
+      {"level", "-1", false},
+      {"level", "two", false},
+      {"level", "1.5", false},
+      {"level", "2147483648", false},
+      {"level", "--data-dir", false},
+      {"level", "+2", false},
+      {"level", " 2", false},
+      {"level", "0x10", false},
+      {"level", "-0", false},
+      {"seed", "0", true},
+      {"seed", "4294967295", true},
+      {"seed", "", true},
+      {"seed", "4294967296", false},
+      {"seed", "-1", false},
+      {"seed", "7x", false},
+      {"levels", "1", true},
+      {"levels", "1000", true},
+      {"levels", "0", false},
+      {"levels", "1001", false},
+      {"levels", "", false},
+      {"autoplay", "", true},
+      {"autoplay", "careful", true},
+      {"autoplay", "reckless", true},
+      {"autoplay", "wild", false},
+      {"autoplay", "Careful", false},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.name, value = c.value, what = name + "=" + value;
+    std::string urlError;
+    const std::optional<UrlOptions> url = parseUrlOptions(what, urlError);
+    ASSERT_EQ(url.has_value(), c.taken) << what << ": " << urlError;
+    if (!url) {
+      EXPECT_NE(urlError.find(name), std::string::npos) << what << ": " << urlError;
+      continue;
+    }
+    std::vector<std::string> args{"skyfist"};
+    if (name == "autoplay") {
+      args.push_back(value.empty() ? "--autoplay" : "--autoplay=" + value);
+    } else {
+      args.push_back("--" + name);
+      args.push_back(value);
+    }
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::string cliError, help;
+    const std::optional<Options> cli = parseOptions(static_cast<int>(argv.size()), argv.data(), cliError, help);
+    ASSERT_TRUE(cli) << what << ": the command line refuses what the page takes: " << cliError;
+    EXPECT_EQ(url->options.level, cli->level) << what;
+    EXPECT_EQ(url->options.seed, cli->seed) << what;
+    EXPECT_EQ(url->options.levels, cli->levels) << what;
+    EXPECT_EQ(url->options.autoplay, cli->autoplay) << what;
   }
 }
 
