@@ -3,12 +3,13 @@
 #   skyfist_web_page(<target>)
 #
 # <target> is the page's executable. Its module (skyfist.js, .wasm, and .data with everything
-# under assets/ but the sounds, and the labels' font) is linked into the build tree, the sounds
-# packed on their own (skyfist-sounds.data, web/tools/pack-folder.mjs: the page fetches them once
-# the game's first frame is on screen, as no browser plays a sound before a touch); the page step
-# (web/tools/finish.mjs) then writes the page: the shell with its styles and glue inlined, the
-# module's files under names made from their contents (cached for a year), brotli and gzip copies
-# for the server, the manifest and icons, and the offline worker with this build's file list.
+# under assets/ but the sounds, the scenes without their layout, and the labels' font) is linked
+# into the build tree, the sounds packed on their own (skyfist-sounds.data,
+# web/tools/pack-folder.mjs: the page fetches them once the game's first frame is on screen, as no
+# browser plays a sound before a touch); the page step (web/tools/finish.mjs) then writes the page:
+# the shell with its styles and glue inlined, the module's files under names made from their
+# contents (cached for a year), brotli and gzip copies for the server, the manifest and icons, and
+# the offline worker with this build's file list.
 #
 # The font is cut down with Debian's fonttools to ASCII and the characters the assets' texts hold
 # (the atlas, render/Font.cpp, skips what the font lacks): the page loads 12 KB instead of 760 KB,
@@ -55,14 +56,31 @@ function(skyfist_web_page target)
     "SHELL:--js-library ${js_library}"
     "SHELL:--pre-js ${pre_js}"
     "SHELL:--preload-file ${font}@/fonts/DejaVuSans.ttf")
-  # Every folder under assets/ goes into the module's package, but the sounds.
+  # Every folder under assets/ goes into the module's package, but the sounds; the scenes as
+  # compact copies (web/tools/compact-json.mjs: the same tokens without the layout).
   file(GLOB asset_folders LIST_DIRECTORIES true CONFIGURE_DEPENDS "${src}/assets/*")
   foreach(folder IN LISTS asset_folders)
     get_filename_component(name "${folder}" NAME)
-    if(IS_DIRECTORY "${folder}" AND NOT name STREQUAL "sounds")
+    if(IS_DIRECTORY "${folder}" AND NOT name STREQUAL "sounds" AND NOT name STREQUAL "scenes")
       target_link_options(${target} PRIVATE "SHELL:--preload-file ${folder}@/assets/${name}")
     endif()
   endforeach()
+  set(scenes_dir "${CMAKE_BINARY_DIR}/page-scenes")
+  file(GLOB scenes CONFIGURE_DEPENDS "${src}/assets/scenes/*.json")
+  set(compact_scenes "")
+  foreach(scene IN LISTS scenes)
+    get_filename_component(name "${scene}" NAME)
+    list(APPEND compact_scenes "${scenes_dir}/${name}")
+  endforeach()
+  add_custom_command(OUTPUT ${compact_scenes}
+    COMMAND "${SKYFIST_NODE}" "${src}/web/tools/compact-json.mjs" "${scenes_dir}" ${scenes}
+    DEPENDS ${scenes} "${src}/web/tools/compact-json.mjs"
+    COMMENT "Taking the layout out of the scenes the page loads"
+    VERBATIM)
+  add_custom_target(${target}_scenes DEPENDS ${compact_scenes})
+  add_dependencies(${target} ${target}_scenes)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${compact_scenes})
+  target_link_options(${target} PRIVATE "SHELL:--preload-file ${scenes_dir}@/assets/scenes")
   file(GLOB sounds CONFIGURE_DEPENDS "${src}/assets/sounds/*")
   set(sounds_package "${module_dir}/skyfist-sounds.data")
   add_custom_command(OUTPUT "${sounds_package}"
