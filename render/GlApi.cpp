@@ -22,48 +22,68 @@ bool load(ProcLoader loader, std::string& missing) {
 
 namespace {
 
-GLuint compile(GLenum type, const char* source, const char* name) {
+GLuint startShader(GLenum type, const char* source) {
   GLuint shader = CreateShader(type);
   ShaderSource(shader, 1, &source, nullptr);
   CompileShader(shader);
+  return shader;
+}
+
+// Throws with the driver's log if the shader did not compile.
+void checkShader(GLuint shader, GLenum type, const char* name) {
   GLint ok = 0;
   GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048] = {};
-    GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    DeleteShader(shader);
-    throw std::runtime_error(std::string("shader '") + name +
-                             (type == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") + " does not compile: " + log);
-  }
-  return shader;
+  if (ok) return;
+  char log[2048] = {};
+  GetShaderInfoLog(shader, sizeof log, nullptr, log);
+  throw std::runtime_error(std::string("shader '") + name + (type == GL_VERTEX_SHADER ? "' (vertex)" : "' (fragment)") +
+                           " does not compile: " + log);
 }
 
 }  // namespace
 
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-  GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, name);
-  GLuint fs = 0;
-  try {
-    fs = compile(GL_FRAGMENT_SHADER, fragmentSource, name);
-  } catch (...) {
-    DeleteShader(vs);
-    throw;
-  }
-  GLuint program = CreateProgram();
-  AttachShader(program, vs);
-  AttachShader(program, fs);
-  LinkProgram(program);
-  DeleteShader(vs);
-  DeleteShader(fs);
+PendingProgram startProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
+  PendingProgram p;
+  p.name = name;
+  p.vertex = startShader(GL_VERTEX_SHADER, vertexSource);
+  p.fragment = startShader(GL_FRAGMENT_SHADER, fragmentSource);
+  p.program = CreateProgram();
+  AttachShader(p.program, p.vertex);
+  AttachShader(p.program, p.fragment);
+  LinkProgram(p.program);
+  return p;
+}
+
+void dropProgram(const PendingProgram& p) {
+  DeleteShader(p.vertex);
+  DeleteShader(p.fragment);
+  DeleteProgram(p.program);
+}
+
+GLuint finishProgram(const PendingProgram& p) {
   GLint ok = 0;
-  GetProgramiv(program, GL_LINK_STATUS, &ok);
+  GetProgramiv(p.program, GL_LINK_STATUS, &ok);
   if (!ok) {
+    // A stage that did not compile says more than the link does.
+    try {
+      checkShader(p.vertex, GL_VERTEX_SHADER, p.name);
+      checkShader(p.fragment, GL_FRAGMENT_SHADER, p.name);
+    } catch (...) {
+      dropProgram(p);
+      throw;
+    }
     char log[2048] = {};
-    GetProgramInfoLog(program, sizeof log, nullptr, log);
-    DeleteProgram(program);
-    throw std::runtime_error(std::string("shader '") + name + "' does not link: " + log);
+    GetProgramInfoLog(p.program, sizeof log, nullptr, log);
+    dropProgram(p);
+    throw std::runtime_error(std::string("shader '") + p.name + "' does not link: " + log);
   }
-  return program;
+  DeleteShader(p.vertex);
+  DeleteShader(p.fragment);
+  return p.program;
+}
+
+GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
+  return finishProgram(startProgram(vertexSource, fragmentSource, name));
 }
 
 }  // namespace render::gl

@@ -93,4 +93,19 @@ bool load(ProcLoader loader, std::string& missing);
 /// driver's log when either stage or the link fails.
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name);
 
+/// A program handed to the driver to compile and link, not yet asked how that went: asking waits
+/// for the driver, so a caller with other work starts its programs first and finishes them later
+/// (a browser's driver compiles in another process meanwhile).
+struct PendingProgram {
+  GLuint program = 0, vertex = 0, fragment = 0;
+  const char* name = "";
+};
+/// Hands both stages and the link to the driver; nothing is checked yet.
+PendingProgram startProgram(const char* vertexSource, const char* fragmentSource, const char* name);
+/// The linked program, once the driver has it. Throws as buildProgram does; either way the
+/// shaders are released, and the program too when it failed.
+GLuint finishProgram(const PendingProgram& pending);
+/// Releases a started program that will not be finished.
+void dropProgram(const PendingProgram& pending);
+
 }  // namespace render::gl

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -40,23 +41,57 @@ Mat4 screenOrtho(float left, float bottom, float w, float h) {
 
 // --- setup ----------------------------------------------------------------------------------------
 
-Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
+namespace {
+// One program per sprite kind and per UI mode, in the order of their numbers in the shaders.
+constexpr const char* kSpriteNames[] = {"particles", "shadows", "rings", "shade"};
+constexpr const char* kUiNames[] = {"text", "rectangles", "no signs", "arcs"};
+}  // namespace
+
+RendererPrograms RendererPrograms::start() {
+  RendererPrograms p;
+  auto add = [&p](const std::string& vertex, const std::string& fragment, const char* name) {
+    p.pending_.push_back(gl::startProgram(vertex.c_str(), fragment.c_str(), name));
+  };
+  const std::string version = "#version 300 es\n";
+  add(shaders::kMeshVertex, version + shaders::kMeshFragment, "mesh");
+  add(shaders::kMeshVertex, version + "#define TEXTURED 1\n" + shaders::kMeshFragment, "textured mesh");
+  add(version + shaders::kModelVertex, shaders::kModelFragment, "model");
+  add(version + "#define SKINNED 1\n" + shaders::kModelVertex, shaders::kModelFragment, "skinned model");
+  add(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  for (int kind = 0; kind < static_cast<int>(std::size(kSpriteNames)); ++kind) {
+    const std::string head = version + "#define SPRITE_KIND " + std::to_string(kind) + "\n";
+    add(head + shaders::kSpriteVertex, head + shaders::kSpriteFragment, kSpriteNames[kind]);
+  }
+  for (int mode = 0; mode < static_cast<int>(std::size(kUiNames)); ++mode)
+    add(shaders::kUiVertex, version + "#define UI_MODE " + std::to_string(mode) + "\n" + shaders::kUiFragment,
+        kUiNames[mode]);
+  return p;
+}
+
+RendererPrograms::~RendererPrograms() {
+  for (const gl::PendingProgram& p : pending_) gl::dropProgram(p);
+}
+
+Renderer::Renderer(FontAtlas font, RendererPrograms programs) : font_(std::move(font)), list_(font_) {
+  static_assert(std::size(kSpriteNames) == kSpriteKinds && std::size(kUiNames) == kUiModes);
   auto started = std::chrono::steady_clock::now();
+  // Finished in the order started; a failure releases the rest with `programs`.
+  auto finish = [&programs] {
+    const gl::PendingProgram p = programs.pending_.at(0);
+    programs.pending_.erase(programs.pending_.begin());
+    return gl::finishProgram(p);
+  };
   for (int textured = 0; textured < 2; ++textured) {
-    const std::string fragment = std::string("#version 300 es\n") + (textured ? "#define TEXTURED 1\n" : "") +
-                                 shaders::kMeshFragment;
     MeshProgram& mp = meshPrograms_[textured];
-    mp.id = gl::buildProgram(shaders::kMeshVertex, fragment.c_str(), textured ? "textured mesh" : "mesh");
+    mp.id = finish();
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
     mp.tex = gl::GetUniformLocation(mp.id, "uTexture");
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
     mp.veil = gl::GetUniformLocation(mp.id, "uVeil");
   }
   for (int skinned = 0; skinned < 2; ++skinned) {
-    const std::string vertex = std::string("#version 300 es\n") + (skinned ? "#define SKINNED 1\n" : "") +
-                               shaders::kModelVertex;
     ModelProgram& mp = modelPrograms_[skinned];
-    mp.id = gl::buildProgram(vertex.c_str(), shaders::kModelFragment, skinned ? "skinned model" : "model");
+    mp.id = finish();
     mp.viewProj = gl::GetUniformLocation(mp.id, "uViewProj");
     mp.lightDir = gl::GetUniformLocation(mp.id, "uLightDir");
     mp.joints = gl::GetUniformLocation(mp.id, "uJoints");
@@ -69,26 +104,20 @@ Renderer::Renderer(FontAtlas font) : font_(std::move(font)), list_(font_) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  skyProgram_ = gl::buildProgram(shaders::kSkyVertex, shaders::kSkyFragment, "sky");
+  skyProgram_ = finish();
   skyU_ = {gl::GetUniformLocation(skyProgram_, "uBottom"), gl::GetUniformLocation(skyProgram_, "uTop"),
            gl::GetUniformLocation(skyProgram_, "uVeil")};
-  static const char* const kSpriteNames[kSpriteKinds] = {"particles", "shadows", "rings", "shade"};
   for (int kind = 0; kind < kSpriteKinds; ++kind) {
-    const std::string head = "#version 300 es\n#define SPRITE_KIND " + std::to_string(kind) + "\n";
     SpriteProgram& sp = spritePrograms_[kind];
-    sp.id = gl::buildProgram((head + shaders::kSpriteVertex).c_str(), (head + shaders::kSpriteFragment).c_str(),
-                             kSpriteNames[kind]);
+    sp.id = finish();
     sp.viewProj = gl::GetUniformLocation(sp.id, "uViewProj");
     sp.right = gl::GetUniformLocation(sp.id, "uRight");
     sp.up = gl::GetUniformLocation(sp.id, "uUp");
     sp.veil = gl::GetUniformLocation(sp.id, "uVeil");
   }
-  static const char* const kUiNames[kUiModes] = {"text", "rectangles", "no signs", "arcs"};
   for (int mode = 0; mode < kUiModes; ++mode) {
-    const std::string fragment = "#version 300 es\n#define UI_MODE " + std::to_string(mode) + "\n" +
-                                 shaders::kUiFragment;
     UiProgram& up = uiPrograms_[mode];
-    up.id = gl::buildProgram(shaders::kUiVertex, fragment.c_str(), kUiNames[mode]);
+    up.id = finish();
     up.screen = gl::GetUniformLocation(up.id, "uScreen");
     up.font = gl::GetUniformLocation(up.id, "uFont");
     up.edge = gl::GetUniformLocation(up.id, "uEdge");

@@ -49,6 +49,23 @@ class UiButton;
 
 namespace render {
 
+/// The renderer's programs, handed to the driver ahead of the renderer (gl::PendingProgram): the
+/// page starts them as soon as it has a context and builds the renderer once its level is read,
+/// so the driver compiles while the game reads. What is not taken by a renderer is released.
+class RendererPrograms {
+ public:
+  /// Starts every program in the GL context that is current.
+  static RendererPrograms start();
+  RendererPrograms(RendererPrograms&& other) noexcept : pending_(std::move(other.pending_)) { other.pending_.clear(); }
+  RendererPrograms& operator=(RendererPrograms&&) = delete;
+  ~RendererPrograms();
+
+ private:
+  friend class Renderer;
+  RendererPrograms() = default;
+  std::vector<gl::PendingProgram> pending_;  // meshes (2), models (2), sky, sprites, UI modes
+};
+
 class Renderer final : public engine::EngineSystem {
  public:
   /// What the last frame took.
@@ -59,9 +76,10 @@ class Renderer final : public engine::EngineSystem {
     int glyphs = 0;
   };
 
-  /// Compiles the shaders and uploads meshes and the font in the GL context that is current.
-  /// Throws std::runtime_error naming what failed (a shader the driver refuses).
-  explicit Renderer(FontAtlas font);
+  /// Compiles the shaders (or finishes those started) and uploads meshes and the font in the GL
+  /// context that is current. Throws std::runtime_error naming what failed (a shader the driver
+  /// refuses).
+  explicit Renderer(FontAtlas font, RendererPrograms programs = RendererPrograms::start());
   ~Renderer() override;
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;

@@ -1,8 +1,9 @@
-// The page's side of the game: downloads the module's code and data at once (the code compiled
-// while it arrives) and the sounds once the game runs, shows the download's progress, hands the
-// canvas to the module, routes its output to the console, shows fatal errors, asks for lasting
-// storage, registers the offline worker once the game runs and offers window.skyfist for tests
-// and bug reports.
+// The page's side of the game: downloads the module's code and its font at once (the code
+// compiled while it arrives), the assets as the code's last bytes come (the game starts on what
+// needs no asset meanwhile) and the sounds once the game runs; shows the download's progress,
+// hands the canvas to the module, routes its output to the console, shows fatal errors, asks for
+// lasting storage, registers the offline worker once the game runs and offers window.skyfist for
+// tests and bug reports.
 //
 // The page step (web/tools/finish.mjs) inlines this file into index.html and fills in BUILD: the
 // build's version and each of the module's files with the name it is served under and its size.
@@ -48,24 +49,26 @@
 
   // --- downloads ----------------------------------------------------------------------------
   const url = (name) => (FILES[name] ? FILES[name].url : name);
-  const loaded = { wasm: 0, data: 0 };
-  const expected = (FILES['skyfist.wasm'] ? FILES['skyfist.wasm'].size : 0) + (FILES['skyfist.data'] ? FILES['skyfist.data'].size : 0);
+  const sizeOf = (name) => (FILES[name] ? FILES[name].size : 0);
+  const loaded = { wasm: 0, data: 0, assets: 0 };
+  const expected = sizeOf('skyfist.wasm') + sizeOf('skyfist.data') + sizeOf('skyfist-assets.data');
   let shown = -1;
   function progress() {
-    const percent = expected ? Math.min(100, Math.floor((100 * (loaded.wasm + loaded.data)) / expected)) : 0;
+    const percent = expected ? Math.min(100, Math.floor((100 * (loaded.wasm + loaded.data + loaded.assets)) / expected)) : 0;
     if (percent === shown) return;
     shown = percent;
     bar.firstElementChild.style.transform = 'scaleX(' + percent / 100 + ')';
     bar.setAttribute('aria-valuenow', String(percent));
   }
-  // The response's body, counted into loaded[key] as it arrives.
-  function counted(response, key) {
+  // The response's body, counted into loaded[key] as it arrives; then(bytes so far) after each piece.
+  function counted(response, key, then) {
     if (!response.ok) throw new Error('the server answered ' + response.status + ' for ' + response.url);
     if (!response.body || typeof TransformStream !== 'function') return response;
     const count = new TransformStream({
       transform(chunk, out) {
         loaded[key] += chunk.byteLength;
         progress();
+        if (then) then(loaded[key]);
         out.enqueue(chunk);
       },
     });
@@ -88,8 +91,48 @@
     return response;
   });
 
+  // A package of web/tools/pack-folder.mjs written into the module's files: a little-endian
+  // length, a JSON index of [path, size], the files' bytes. A package cut short throws (a view
+  // beyond the buffer) before any file of it is half written.
+  function unpack(buffer) {
+    const M = window.Module;
+    const length = new DataView(buffer).getUint32(0, true);
+    const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
+    let at = 4 + length;
+    const files = index.map(([path, size]) => {
+      const bytes = new Uint8Array(buffer, at, size);
+      at += size;
+      return [path, bytes];
+    });
+    for (const [path, bytes] of files) {
+      const slash = path.lastIndexOf('/');
+      M.FS_createPath('/', path.slice(1, slash), true, true);
+      M.FS_createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes, true, false, false);
+    }
+  }
+
+  // The assets' package goes into the module's files once both it and the module's runtime are
+  // here, whichever comes last; then the game, which starts without them, is told.
+  let assetsBuffer = null, runtimeUp = false;
+  function assetsIn() {
+    if (!assetsBuffer || !runtimeUp || window.Module.skyfistAssetsIn) return;
+    try {
+      unpack(assetsBuffer);
+    } catch (err) {
+      fail('the game\'s files did not unpack (' + err.message + ')');
+      return;
+    }
+    assetsBuffer = null;
+    window.Module.skyfistAssetsIn = true;
+    if (window.Module.skyfistAssetsArrived) window.Module.skyfistAssetsArrived();
+  }
+
   window.Module = {
     canvas,
+    preRun: [() => {
+      runtimeUp = true;
+      assetsIn();
+    }],
     // The module's stdout: the event lines of the run, one console line each.
     print(line) { console.log(line); },
     // Its stderr: the engine log. Errors stay errors; the rest is a warning or information.
@@ -119,18 +162,57 @@
     onAbort(what) { fail(String(what)); },
   };
 
+  // The assets are asked for one round trip before the code is expected to be in: their first
+  // bytes then follow its last, the code (which everything waits for) has the line to itself, and
+  // the game starts on what needs no asset (the labels' font, the renderer) while they come.
+  let assetsAsked = false;
+  function fetchAssets() {
+    if (assetsAsked || !FILES['skyfist-assets.data']) return;
+    assetsAsked = true;
+    fetched('skyfist-assets.data')
+      .then((response) => counted(response, 'assets').arrayBuffer())
+      .then((buffer) => {
+        assetsBuffer = buffer;
+        assetsIn();
+      })
+      .catch((err) => fail('the game could not be downloaded (' + err.message + ')'));
+  }
+  // Called with the code's bytes so far: the round trip is the wait for its first bytes, the rate
+  // what came since.
+  function codeArriving(askedAt) {
+    let firstAt = 0, firstBytes = 0;
+    return (bytes) => {
+      const now = performance.now();
+      if (!firstAt) {
+        firstAt = now;
+        firstBytes = bytes;
+        return;
+      }
+      const rate = (bytes - firstBytes) / Math.max(1, now - firstAt);
+      if (rate > 0 && (sizeOf('skyfist.wasm') - bytes) / rate <= firstAt - askedAt) fetchAssets();
+    };
+  }
+
   // The downloads start once the loading screen is on the screen: the player sees it at once, and
   // a page audit, which counts every request made before that paint as holding it up, sees the
   // page's largest paint come at its first.
   let compiled, data;
   function start() {
     // The code: compiled while it streams in where the browser can.
+    const askedAt = performance.now();
     compiled = fetched('skyfist.wasm').then((response) => {
-      const body = counted(response, 'wasm');
+      const body = counted(response, 'wasm', codeArriving(askedAt));
+      // Where the body cannot be counted, once it is all here.
+      if (body === response) return response.arrayBuffer().then((bytes) => {
+        fetchAssets();
+        return WebAssembly.compile(bytes);
+      });
       if (WebAssembly.compileStreaming && /^application\/wasm/.test(body.headers.get('content-type'))) return WebAssembly.compileStreaming(body);
       return body.arrayBuffer().then((bytes) => WebAssembly.compile(bytes));
     });
-    // The data package, read into one buffer.
+    // Should the code's size be off, the assets are asked for once it is in at the latest.
+    compiled.then(fetchAssets, () => {});
+    // The data package (the labels' font), read into one buffer.
     data = fetched('skyfist.data').then((response) => counted(response, 'data').arrayBuffer());
 
     // The module's script, fetched like the rest (so the offline cache gets it from here too).
@@ -154,7 +236,13 @@
     }).catch((err) => fail('the game could not be downloaded (' + err.message + ')'));
     progress();
     // Making the WebGL context takes a while; made now, while the files download, the game's own
-    // request (host/web/WebHost.cpp asks for the same attributes) gets this context back.
+    // request (host/web/WebHost.cpp asks for the same attributes) gets this context back. Sized
+    // now too, as the game sizes it (its CSS pixels at a pixel ratio of 1 to 2), so that its
+    // drawing buffer is not made twice.
+    const box = canvas.getBoundingClientRect();
+    const ratio = Math.min(2, Math.max(1, window.devicePixelRatio || 1));
+    canvas.width = Math.max(1, Math.round(box.width * ratio));
+    canvas.height = Math.max(1, Math.round(box.height * ratio));
     try {
       canvas.getContext('webgl2', { alpha: false, depth: true, stencil: false, antialias: false, premultipliedAlpha: false, powerPreference: 'high-performance' });
     } catch (e) {
@@ -210,18 +298,8 @@
         return response.arrayBuffer();
       })
       .then((buffer) => {
+        unpack(buffer);
         const M = window.Module;
-        const length = new DataView(buffer).getUint32(0, true);
-        const index = JSON.parse(new TextDecoder().decode(new Uint8Array(buffer, 4, length)));
-        let at = 4 + length;
-        for (const [path, size] of index) {
-          const slash = path.lastIndexOf('/');
-          // A package cut short throws here (a view beyond the buffer): no file is half written.
-          const bytes = new Uint8Array(buffer, at, size);
-          M.FS_createPath('/', path.slice(1, slash), true, true);
-          M.FS_createDataFile(path.slice(0, slash), path.slice(slash + 1), bytes, true, false, false);
-          at += size;
-        }
         if (M.skyfistSoundsArrived) M.skyfistSoundsArrived();
         window.skyfist.soundsIn = true;
       })

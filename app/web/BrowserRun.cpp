@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -212,10 +213,12 @@ struct BrowserGame {
 // them: one long task would hold up the page (its input, its progress bar) for as long as the
 // whole start takes on a slow phone. The steps keep the order the start had as one piece, so the
 // game starts in the same state; what they add is reading ahead (the level documents, the models)
-// what the first frames would otherwise read all at once. A step returns Again to be run once more
-// (the font, a few glyphs at a time) and Stop once it has said why the game cannot start. The
-// sounds are not waited for: they come after the first frame (soundsArrived).
-enum class Step { Done, Again, Stop };
+// what the first frames would otherwise read all at once, and making the renderer before the
+// assets are in (it is installed where it always was). A step returns Again to be run once more
+// (the font, a few glyphs at a time), Wait to be run again once the assets' package has arrived
+// (assetsArrived) and Stop once it has said why the game cannot start. The sounds are not waited
+// for: they come after the first frame (soundsArrived).
+enum class Step { Done, Again, Wait, Stop };
 
 // The most a step that can split its work spends before it hands back to the browser; the audit
 // counts what a task takes beyond 50 ms on a phone 4x slower than this machine.
@@ -227,13 +230,21 @@ struct Startup {
   std::string error;
   std::optional<render::FontAtlasBuilder> fontBuilder;
   std::optional<render::FontAtlas> font;
-  std::vector<std::string> models;  // read ahead, one a step
+  std::optional<render::RendererPrograms> programs;  // compiled by the driver while the level is read
+  std::unique_ptr<render::Renderer> renderer;        // made while the assets come, installed after the level
+  std::vector<std::string> models;                   // read ahead, one a step
 
   void then(std::function<Step()> step) { steps.push_back(std::move(step)); }
 };
 
 extern "C" void skyfist_next_step(void (*step)(void*), void* user);  // host/web/library_skyfist.js
-extern "C" void skyfist_on_sounds_arrived(void (*arrived)());       // likewise
+extern "C" void skyfist_on_sounds_arrived(void (*arrived)());        // likewise
+extern "C" void skyfist_on_assets_arrived(void (*arrived)());        // likewise
+
+// The assets' package (levels, models): the page fetches it while the code's last bytes come and
+// unpacks it into /assets, which may be before or after the steps need it.
+bool gAssetsIn = false;
+Startup* gWaitingForAssets = nullptr;
 
 void runSteps(void* user) {
   auto* s = static_cast<Startup*>(user);
@@ -246,8 +257,17 @@ void runSteps(void* user) {
     delete s;
     return;
   }
+  if (result == Step::Wait) {
+    gWaitingForAssets = s;  // assetsArrived goes on
+    return;
+  }
   if (result == Step::Done) s->steps.pop_front();
   skyfist_next_step(&runSteps, s);
+}
+
+void assetsArrived() {
+  gAssetsIn = true;
+  if (Startup* s = std::exchange(gWaitingForAssets, nullptr)) skyfist_next_step(&runSteps, s);
 }
 
 // Every string of a document that names a model file: the models its scene draws.
@@ -341,6 +361,7 @@ void startSteps(Startup& s) {
       host::reportFatal(s.error);
       return Step::Stop;
     }
+    s.programs.emplace(render::RendererPrograms::start());
     return Step::Done;
   });
   s.then([&s, game] {
@@ -361,6 +382,7 @@ void startSteps(Startup& s) {
     // skyfist_sounds_arrived): until then a sound asked for plays silent, unreported.
     engine::AudioClip::expectLater("sounds/");
     skyfist_on_sounds_arrived(&soundsArrived);
+    skyfist_on_assets_arrived(&assetsArrived);
     registerSceneComponents();
     resetProgramState();
     engine::paths::setPersistentDataPath(kDataDir);
@@ -440,6 +462,16 @@ void startSteps(Startup& s) {
     engine::AudioOutput::install(audio);
     return Step::Done;
   });
+  s.then([&s] {
+    try {
+      s.renderer = std::make_unique<render::Renderer>(std::move(*s.font), std::move(*s.programs));
+    } catch (const std::exception& e) {
+      host::reportFatal(std::string("cannot draw: ") + e.what());
+      return Step::Stop;
+    }
+    return Step::Done;
+  });
+  s.then([] { return gAssetsIn ? Step::Done : Step::Wait; });
   // The first scene, then the level the first frame goes on to (the saved one): read ahead, so
   // that the first frame only builds it.
   s.then([reader = std::make_shared<LevelReader>(*game, 0)] { return reader->step(); });
@@ -472,12 +504,7 @@ void startSteps(Startup& s) {
     return s.models.empty() ? Step::Done : Step::Again;
   });
   s.then([&s, game] {
-    try {
-      game->renderer = &game->eng->installSystem(std::make_unique<render::Renderer>(std::move(*s.font)));
-    } catch (const std::exception& e) {
-      host::reportFatal(std::string("cannot draw: ") + e.what());
-      return Step::Stop;
-    }
+    game->renderer = &game->eng->installSystem(std::move(s.renderer));
     return Step::Done;
   });
   s.then([game] {

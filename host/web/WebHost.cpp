@@ -233,7 +233,11 @@ bool WebHost::fitCanvas() {
   cssW_ = std::max(1.0, w);
   cssH_ = std::max(1.0, h);
   if (dw == drawW_ && dh == drawH_) return false;
-  emscripten_set_canvas_element_size(selector_.c_str(), dw, dh);
+  // Setting a canvas's size remakes its drawing buffer even when the size is the same; the page
+  // (web/main.js) sizes the canvas so while the game downloads.
+  int cw = 0, ch = 0;
+  emscripten_get_canvas_element_size(selector_.c_str(), &cw, &ch);
+  if (cw != dw || ch != dh) emscripten_set_canvas_element_size(selector_.c_str(), dw, dh);
   drawW_ = dw;
   drawH_ = dh;
   return true;

@@ -125,6 +125,13 @@ mergeInto(LibraryManager.library, {
   skyfist_on_sounds_arrived: function (arrived) {
     Module['skyfistSoundsArrived'] = function () { {{{ makeDynCall('v', 'arrived') }}}(); };
   },
+  // Likewise the assets' package (the levels, the models), which may come before or after the
+  // game asks: the page calls Module.skyfistAssetsArrived once they are unpacked, or at once if
+  // they already are.
+  skyfist_on_assets_arrived: function (arrived) {
+    Module['skyfistAssetsArrived'] = function () { {{{ makeDynCall('v', 'arrived') }}}(); };
+    if (Module['skyfistAssetsIn']) Module['skyfistAssetsArrived']();
+  },
 
   // --- the rest --------------------------------------------------------------------------------
   // Only where the browser offers vibration (no iPhone browser does), and only once the page was

@@ -26,8 +26,9 @@ const fail = (text) => {
   process.exit(1);
 };
 
-// The module's files, the sounds' package last (the page fetches it once the game runs).
-const moduleFiles = ['skyfist.js', 'skyfist.wasm', 'skyfist.data', 'skyfist-sounds.data'];
+// The module's files and the packages the page unpacks itself, the sounds' last (the page fetches
+// it once the game runs).
+const moduleFiles = ['skyfist.js', 'skyfist.wasm', 'skyfist.data', 'skyfist-assets.data', 'skyfist-sounds.data'];
 for (const f of moduleFiles) if (!existsSync(join(moduleDir, f))) fail(`${moduleDir} lacks ${f}: link the module first`);
 const iconDir = join(source, 'icons');
 const icons = readdirSync(iconDir).filter((f) => f.endsWith('.png')).sort();
