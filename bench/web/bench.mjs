@@ -57,7 +57,9 @@ try {
     drawable: [document.getElementById('canvas').width, document.getElementById('canvas').height],
   }), start);
 
-  // First visits on a slow phone, each in a fresh context.
+  // First visits on a slow phone, each in a fresh context, with the page above closed: its game
+  // would go on drawing and share the browser's GPU process with them.
+  await context.close();
   const slow = [];
   for (let i = 0; i < 3; i++) {
     const c = await browser.newContext({ ...PHONE, deviceScaleFactor: 2 });
