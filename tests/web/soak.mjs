@@ -6,9 +6,11 @@
 //   node tests/web/soak.mjs [--runs 20] [--engine webkit] [--levels 5] [--speed 25] [--seed 7]
 //                           [--query "&x=y"] [--log FILE]
 //
-// SKYFIST_WEB_DIR picks the page (build/web by default); environment variables set here reach
-// the browser (JSC_* options, for instance). One line per run, then the totals; --log appends the
-// lines (JSON) to FILE too. Not part of the test suite: a run of 20 takes about half an hour.
+// SKYFIST_WEB_DIR picks the page (build/web by default; the page with every load and store
+// checked, scripts/web-checked.sh, stops far more often); environment variables set here reach
+// the browser (WebKit's JSC_* options, for instance: JSC_useOMGJIT=false). One line per run, then
+// the totals; --log appends the runs (JSON) to FILE too. Not part of the test suite: a load of
+// five levels takes about 6 s in WebKitGTK.
 import { appendFileSync } from 'node:fs';
 import { parseArgs } from 'node:util';
 
@@ -98,7 +100,10 @@ const url = `${server.url}?autoplay=careful&level=0&levels=${args.levels}&seed=$
 console.log(`# ${browser.version}; ${url}; ${args.runs} runs`);
 // Stopped early: the browser, its driver and the virtual X server go too.
 for (const signal of ['SIGINT', 'SIGTERM'])
-  process.once(signal, () => browser.close().finally(() => process.exit(130)));
+  process.once(signal, () => {
+    setTimeout(() => process.exit(130), 10000).unref();  // a driver that does not answer
+    browser.close().finally(() => process.exit(130));
+  });
 const totals = {};
 try {
   for (let i = 1; i <= Number(args.runs); i++) {
