@@ -37,6 +37,8 @@ const look = () => ({
   started: !!(window.skyfist && window.skyfist.startupMs !== null),
   summary: window.skyfist ? window.skyfist.summary() : null,
   memory: window.Module && window.Module.HEAP8 ? window.Module.HEAP8.buffer.byteLength : 0,
+  // The heap's top, where the module exports sbrk (the checked build does).
+  heapTop: window.Module && typeof window.Module._sbrk === 'function' ? window.Module._sbrk(0) >>> 0 : 0,
 });
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
@@ -45,7 +47,7 @@ const MB = (bytes) => Math.round(bytes / 1048576);
 async function oneRun(browser, url) {
   const began = Date.now();
   const page = await browser.open(url, SIZE);
-  const run = { outcome: 'timeout', where: null, level: null, frames: null, memoryFirst: 0, memoryLast: 0, error: null };
+  const run = { outcome: 'timeout', where: null, level: null, frames: null, memoryFirst: 0, memoryLast: 0, heapTop: 0, error: null };
   try {
     for (;;) {
       let s;
@@ -62,6 +64,7 @@ async function oneRun(browser, url) {
       if (s) {
         if (s.memory && !run.memoryFirst) run.memoryFirst = s.memory;
         if (s.memory) run.memoryLast = s.memory;
+        if (s.heapTop > (run.heapTop || 0)) run.heapTop = s.heapTop;
         const lastFrames = run.frames;
         if (s.summary) {
           run.level = s.summary.level;
@@ -115,7 +118,7 @@ try {
     }
     totals[run.outcome] = (totals[run.outcome] || 0) + 1;
     console.log(`${i}\t${run.outcome}\t${run.where ?? ''}\tlevel ${run.level}\tframe ${run.frames}\t` +
-      `memory ${MB(run.memoryFirst)}->${MB(run.memoryLast)} MB\t${run.seconds}s${run.stateHash ? `\t${run.stateHash}` : ''}${run.error ? `\t${run.error.slice(0, 160)}` : ''}`);
+      `memory ${MB(run.memoryFirst)}->${MB(run.memoryLast)} MB${run.heapTop ? ` (heap top ${(run.heapTop / 1048576).toFixed(1)} MB)` : ''}\t${run.seconds}s${run.stateHash ? `\t${run.stateHash}` : ''}${run.error ? `\t${run.error.slice(0, 160)}` : ''}`);
     if (args.log) appendFileSync(args.log, JSON.stringify({ run: i, url, ...run }) + '\n');
   }
 } finally {
