@@ -73,6 +73,7 @@ async function oneRun(browser, url) {
         if (s.errors.length) {
           run.outcome = 'error';
           run.error = s.errors[0];
+          run.errors = s.errors.slice(0, 40);
           run.where = s.started ? 'mid-level' : 'start-up';
           break;
         }
