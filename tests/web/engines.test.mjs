@@ -29,8 +29,13 @@ const over = () => window.skyfist && (window.skyfist.errors.length > 0 || (windo
 // Debian's WebKitGTK now and then traps inside the module ("RuntimeError: Out of bounds memory
 // access", at the start or mid-level; rare: a few page loads in a hundred at most); chromium and
 // firefox-esr never have, nor has the desktop build of the code they share under the sanitizers.
-// Until that is settled, a WebKitGTK test that ends in such a trap runs once more, and says so; a
-// second trap fails it.
+// It is the engine's: the page built with every load and store checked (scripts/web-checked.sh)
+// stops at a bad address in about a third of its loads in WebKitGTK, each time somewhere else
+// (Bullet, the Ogg decoder, the C library's number parser), and never in chromium, nor in
+// WebKitGTK with its optimising tier, the checks that start it or its compiler threads switched
+// off (JSC_useOMGJIT, JSC_useBBQTierUpChecks, JSC_useConcurrentJIT=false; tests/web/soak.mjs
+// counts). A page cannot switch those off: a WebKitGTK test that ends in such a trap runs once
+// more, and says so; a second trap fails it.
 const TRAP = /RuntimeError: Out of bounds memory access/;
 async function throwIfTrapped(page) {
   const errors = await page.evaluate(() => (window.skyfist ? window.skyfist.errors : []));
