@@ -11,7 +11,7 @@
 #   SKYFIST_WEB_DIR=build/web-checked node tests/web/soak.mjs    many loads in WebKitGTK
 #
 # Needs what `make web` needs (Bullet from scripts/web-deps.sh in build/web-deps, or SKYFIST_WEB_DEPS;
-# SKYFIST_WEB_EXCEPTIONS=wasm builds both with WebAssembly's own exceptions, in a folder of their own).
+# SKYFIST_WEB_EXCEPTIONS=js builds both with exceptions through JavaScript, in a folder of their own).
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -22,7 +22,7 @@ export NODE_PATH=/usr/share/nodejs   # emscripten's JavaScript tools
 cd "$root"
 SKYFIST_WEB_DEPS="$deps" "$root/scripts/web-deps.sh"
 cmake --preset web -B "$tree" -DSKYFIST_WEB_DIR="$page" -DSKYFIST_WEB_DEPS="$deps" \
-  -DSKYFIST_WEB_EXCEPTIONS="${SKYFIST_WEB_EXCEPTIONS:-js}" \
+  -DSKYFIST_WEB_EXCEPTIONS="${SKYFIST_WEB_EXCEPTIONS:-wasm}" \
   "-DCMAKE_EXE_LINKER_FLAGS=-sSAFE_HEAP=1 -sASSERTIONS=2 -sSTACK_OVERFLOW_CHECK=2 --profiling-funcs --post-js $root/scripts/web-checked-post.js" \
   >/dev/null
 cmake --build "$tree" --parallel "${JOBS:-4}"

@@ -23,7 +23,7 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"   # emscripten's tools load t
 say() { echo "web-deps.sh: $*" >&2; }
 die() { say "$*"; exit 1; }
 
-case "${SKYFIST_WEB_EXCEPTIONS:-js}" in
+case "${SKYFIST_WEB_EXCEPTIONS:-wasm}" in
   wasm) exceptions=-fwasm-exceptions ;;
   js) exceptions=-fexceptions ;;
   *) die "SKYFIST_WEB_EXCEPTIONS is \"$SKYFIST_WEB_EXCEPTIONS\"; it must be wasm or js" ;;

@@ -16,13 +16,14 @@ set(SKYFIST_SYSTEM_INCLUDE "/usr/include" CACHE PATH "Where the system's header-
 # thread (no -pthread: threads would need cross-origin isolation in the browser). The packaged
 # emscripten fails when it minifies an .html page it writes, so it does not.
 #
-# Exceptions: "js" goes through JavaScript (every call that may throw goes out through an
-# invoke_ stub); "wasm" uses WebAssembly's own exception handling, 3 % smaller compressed, but
-# WebKitGTK 2.50's optimising tier traps on that module now and then (an out-of-bounds access in
-# the middle of a level, about once in 20 to 40 runs; never with that tier off, never with "js").
-# WebKit is every iPhone browser's engine, so "js" it is. Bullet is built the same way
-# (scripts/web-deps.sh reads this choice from SKYFIST_WEB_EXCEPTIONS too).
-set(SKYFIST_WEB_EXCEPTIONS "js" CACHE STRING "How the browser build implements C++ exceptions: wasm or js")
+# Exceptions: "wasm" uses WebAssembly's own exception handling; "js" goes through JavaScript
+# (every call that may throw goes out through an invoke_ stub): 4 % more to download and, on a
+# phone 4x slower than this machine, 0.2 s more of the start. WebKitGTK's optimising tier now and
+# then traps on either module alike (its background compiler's fault: the page with every load and
+# store checked, scripts/web-checked.sh, stops as often with both, and never with that tier off).
+# Bullet is built the same way (scripts/web-deps.sh reads this choice from SKYFIST_WEB_EXCEPTIONS
+# too).
+set(SKYFIST_WEB_EXCEPTIONS "wasm" CACHE STRING "How the browser build implements C++ exceptions: wasm or js")
 set_property(CACHE SKYFIST_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
 if(SKYFIST_WEB_EXCEPTIONS STREQUAL "wasm")
   set(SKYFIST_WEB_EXCEPTION_FLAG -fwasm-exceptions)
