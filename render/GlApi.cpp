@@ -82,8 +82,4 @@ GLuint finishProgram(const PendingProgram& p) {
   return p.program;
 }
 
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name) {
-  return finishProgram(startProgram(vertexSource, fragmentSource, name));
-}
-
 }  // namespace render::gl

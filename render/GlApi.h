@@ -89,10 +89,6 @@ using ProcLoader = void* (*)(const char* name);
 /// first missing function in `missing` when the driver lacks one.
 bool load(ProcLoader loader, std::string& missing);
 
-/// Compiles and links a program from GLSL ES 3.00 sources. Throws std::runtime_error with the
-/// driver's log when either stage or the link fails.
-GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const char* name);
-
 /// A program handed to the driver to compile and link, not yet asked how that went: asking waits
 /// for the driver, so a caller with other work starts its programs first and finishes them later
 /// (a browser's driver compiles in another process meanwhile).
@@ -100,10 +96,12 @@ struct PendingProgram {
   GLuint program = 0, vertex = 0, fragment = 0;
   const char* name = "";
 };
-/// Hands both stages and the link to the driver; nothing is checked yet.
+/// Hands both stages of a program from GLSL ES 3.00 sources and its link to the driver; nothing
+/// is checked yet.
 PendingProgram startProgram(const char* vertexSource, const char* fragmentSource, const char* name);
-/// The linked program, once the driver has it. Throws as buildProgram does; either way the
-/// shaders are released, and the program too when it failed.
+/// The linked program, once the driver has it. Throws std::runtime_error naming the program, the
+/// stage that did not compile (or the link) and the driver's log; either way the shaders are
+/// released, and the program too when it failed.
 GLuint finishProgram(const PendingProgram& pending);
 /// Releases a started program that will not be finished.
 void dropProgram(const PendingProgram& pending);

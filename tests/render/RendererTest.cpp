@@ -2,10 +2,13 @@
 
 #include <cmath>
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 #include "engine/records/CanvasGroup.h"
 #include "engine/records/TextLabel.h"
 #include "engine/scene/Camera.h"
+#include "render/GlApi.h"
 #include "render/OffscreenScene.h"
 
 namespace rendertest {
@@ -89,6 +92,42 @@ TEST(Renderer, APanelDimsTheViewBehindItAsASheetOverItWould) {
         EXPECT_NEAR(after[c], before[c] + (dim[c] - before[c]) * 0.35f * alpha, 1.5f)
             << "pixel " << x << "," << y << " channel " << c;
     }
+  }
+}
+
+// A program the driver refuses is named with the stage at fault (or the link) and its log.
+TEST(Renderer, AProgramTheDriverRefusesIsNamedWithItsStage) {
+  OffscreenScene scene(kCrowd);  // for its GL context
+  const char* vertex = "#version 300 es\nin vec4 p;\nout float v;\nvoid main() { v = 1.0; gl_Position = p; }\n";
+  const char* fragment =
+      "#version 300 es\nprecision mediump float;\nin float v;\nout vec4 c;\nvoid main() { c = vec4(v); }\n";
+  const struct {
+    const char* vertex;
+    const char* fragment;
+    const char* says;  // null: it links
+  } cases[] = {
+      {vertex, fragment, nullptr},
+      {"#version 300 es\nvoid main() { gl_Position = nonsense; }\n", fragment,
+       "shader 'case' (vertex) does not compile: "},
+      {vertex, "#version 300 es\nprecision mediump float;\nout vec4 c;\nvoid main() { c = 1; }\n",
+       "shader 'case' (fragment) does not compile: "},
+      // Both compile, but the fragment stage reads what the vertex stage never writes.
+      {vertex,
+       "#version 300 es\nprecision mediump float;\nin vec2 w;\nout vec4 c;\nvoid main() { c = vec4(w, 0, 1); }\n",
+       "shader 'case' does not link: "},
+  };
+  for (const auto& c : cases) {
+    const render::gl::PendingProgram pending = render::gl::startProgram(c.vertex, c.fragment, "case");
+    if (!c.says) {
+      const GLuint program = render::gl::finishProgram(pending);
+      EXPECT_NE(program, 0u);
+      render::gl::DeleteProgram(program);
+      continue;
+    }
+    try {
+      render::gl::finishProgram(pending);
+      ADD_FAILURE() << "no refusal; expected: " << c.says;
+    } catch (const std::runtime_error& e) { EXPECT_EQ(std::string(e.what()).rfind(c.says, 0), 0u) << e.what(); }
   }
 }
 
